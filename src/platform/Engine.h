@@ -1,0 +1,91 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Handle.h"
+#include "platform/scene/Services.h"
+
+namespace lh {
+
+class Scene;
+class InputScript;
+class Window;
+struct FrameTime;
+
+struct EngineOptions {
+    bool headless = true;
+    std::string assetDir;        // empty: the build's asset directory
+    std::string dataDir;         // empty: the per-user data directory
+    uint64_t seed = 1;
+    bool offscreen = false;      // headless with a real (software) renderer, for screenshots
+    int screenWidth = 540;       // play-area pixels when headless or offscreen
+    int screenHeight = 960;
+    std::string waveFile;        // capture the mix into this WAV file (headless)
+    bool nullAudio = true;       // headless default: record plays, make no sound
+};
+
+/// Owns every platform kind and runs the frame in the order the game relies on:
+/// clock, input, starts, fixed steps (fixedUpdate, physics, events), pointer presses on
+/// colliders, starts again and update, routines, tweens, lateUpdate, render, end of frame.
+class Engine {
+public:
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Services& services() { return services_; }
+    Scene& scene() { return *scene_; }
+    const EngineOptions& options() const { return options_; }
+
+    /// Runs one frame. Windowed, the frame time is measured (capped at 0.1 s); headless it is
+    /// exactly 1/60 s.
+    void frame();
+    /// Runs frames until `frames` have run (0 = until the window closes).
+    void run(uint64_t frames);
+    bool quitRequested() const;
+    void requestQuit() { quit_ = true; }
+
+    /// Scripted input applied at the start of each frame (headless runs, tests, autoplay).
+    void setInputScript(InputScript* script) { script_ = script; }
+    /// Called at the start of each frame after the input is fed, before any handler; the
+    /// autoplayer drives the pointer from here.
+    void setInputHook(std::function<void(uint64_t frame)> hook) { inputHook_ = std::move(hook); }
+    /// Called when the program goes to the background or is about to end (the game saves).
+    void setSuspendHook(std::function<void()> hook) { suspendHook_ = std::move(hook); }
+
+    /// The screen point (play-area pixels) mapped into the world through the main camera.
+    std::optional<Vec3> screenToWorld(Vec2 screen, float z = 0) const;
+
+    /// Frame durations measured so far, milliseconds.
+    const std::vector<float>& frameMillis() const { return frameMillis_; }
+    uint64_t frameCount() const;
+    bool screenshot(const std::string& pngPath);
+
+private:
+    void fixedSteps();
+    void routePointer();
+
+    EngineOptions options_;
+    Services services_;
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+    std::unique_ptr<Scene> scene_;
+    InputScript* script_ = nullptr;
+    std::function<void(uint64_t)> inputHook_;
+    std::function<void()> suspendHook_;
+    EntityRef pressed_;
+    double accumulator_ = 0;
+    bool quit_ = false;
+    bool wasPaused_ = false;
+    std::chrono::steady_clock::time_point lastFrame_;
+    std::vector<float> frameMillis_;
+};
+
+}  // namespace lh

@@ -1,0 +1,155 @@
+#pragma once
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "platform/assets/FieldReaders.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+#include "platform/time/Routine.h"
+
+namespace lh {
+
+class Behaviour;
+class Component;
+
+/// The optional argument of an operation called from data (a button, an animation event).
+using OpArg = std::variant<std::monostate, int, float>;
+
+struct FieldInfo {
+    std::string name;
+    /// Reads the value from data into the object; returns an error message or empty.
+    std::function<std::string(Object&, const JsonValue&, LoadContext&)> read;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    bool isComponent = false;
+    bool isDataAsset = false;
+    std::function<std::unique_ptr<Object>()> create;
+    std::vector<FieldInfo> fields;
+    std::unordered_map<std::string, std::function<bool(Object&, const OpArg&)>> ops;
+    std::unordered_map<std::string, std::function<Routine(Object&)>> routines;
+
+    const FieldInfo* field(std::string_view n) const;
+};
+
+template <class T>
+class TypeBuilder;
+
+/// Every type that data can name: behaviours, platform components, data assets and plain
+/// records. Fields carry the names the data uses; operations and routines can be called by name.
+class TypeRegistry {
+public:
+    template <class T>
+    TypeBuilder<T> add(std::string name);
+
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+    template <class T>
+    const TypeInfo* find() const {
+        return find(typeid(T));
+    }
+
+    /// Calls an operation by name on an object of a registered type. False (and one debug-log
+    /// line) when the type has no such operation or the argument does not fit.
+    bool call(Object& target, std::string_view op, const OpArg& arg = {}) const;
+    bool hasOp(std::type_index type, std::string_view op) const;
+    /// Makes the routine registered under `name` for the behaviour's type.
+    std::optional<Routine> makeRoutine(Behaviour& owner, std::string_view name) const;
+
+    const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
+
+private:
+    TypeInfo& addInfo(std::string name, std::type_index type);
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, TypeInfo*> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+/// Fluent registration: `types.add<AnchorBehavior>("AnchorBehavior").field("maxDragDistance",
+/// &AnchorBehavior::maxDragDistance).op("Launch", &AnchorBehavior::Launch);`
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(&info) {}
+
+    template <class M>
+    TypeBuilder& field(std::string name, M T::*member) {
+        info_->fields.push_back({std::move(name), [member](Object& o, const JsonValue& v, LoadContext& ctx) {
+                                     return fields::read(static_cast<T&>(o).*member, v, ctx);
+                                 }});
+        return *this;
+    }
+
+    /// A field whose value goes through a setter (platform components that must react).
+    template <class V>
+    TypeBuilder& property(std::string name, std::function<void(T&, V)> set) {
+        info_->fields.push_back({std::move(name), [set](Object& o, const JsonValue& v, LoadContext& ctx) {
+                                     V value{};
+                                     std::string err = fields::read(value, v, ctx);
+                                     if (err.empty()) set(static_cast<T&>(o), std::move(value));
+                                     return err;
+                                 }});
+        return *this;
+    }
+
+    TypeBuilder& op(std::string name, void (T::*fn)()) {
+        info_->ops[std::move(name)] = [fn](Object& o, const OpArg&) {
+            (static_cast<T&>(o).*fn)();
+            return true;
+        };
+        return *this;
+    }
+    TypeBuilder& op(std::string name, void (T::*fn)(int)) {
+        info_->ops[std::move(name)] = [fn](Object& o, const OpArg& a) {
+            if (const int* i = std::get_if<int>(&a)) {
+                (static_cast<T&>(o).*fn)(*i);
+                return true;
+            }
+            return false;
+        };
+        return *this;
+    }
+    TypeBuilder& op(std::string name, void (T::*fn)(float)) {
+        info_->ops[std::move(name)] = [fn](Object& o, const OpArg& a) {
+            if (const float* f = std::get_if<float>(&a)) {
+                (static_cast<T&>(o).*fn)(*f);
+                return true;
+            }
+            if (const int* i = std::get_if<int>(&a)) {
+                (static_cast<T&>(o).*fn)(static_cast<float>(*i));
+                return true;
+            }
+            return false;
+        };
+        return *this;
+    }
+    TypeBuilder& routine(std::string name, Routine (T::*fn)()) {
+        info_->routines[std::move(name)] = [fn](Object& o) { return (static_cast<T&>(o).*fn)(); };
+        return *this;
+    }
+
+private:
+    TypeInfo* info_;
+};
+
+template <class T>
+TypeBuilder<T> TypeRegistry::add(std::string name) {
+    TypeInfo& info = addInfo(std::move(name), typeid(T));
+    info.isComponent = std::derived_from<T, Component>;
+    info.isDataAsset = std::derived_from<T, DataAsset>;
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        info.create = [] { return std::unique_ptr<Object>(new T()); };
+    return TypeBuilder<T>(info);
+}
+
+}  // namespace lh

@@ -1,0 +1,38 @@
+#include "platform/scene/Behaviour.h"
+
+#include "platform/assets/TypeRegistry.h"
+#include "platform/scene/Entity.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/RoutineScheduler.h"
+
+namespace lh {
+
+void Behaviour::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (entity().isLive()) scene().onBehaviourEnabledChanged(*this);
+}
+
+bool Behaviour::isActiveAndEnabled() const { return enabled_ && entity().activeInHierarchy(); }
+
+void Behaviour::startRoutine(Routine routine) {
+    // A routine cannot run for an inactive entity: starting one is a no-op, as stopping
+    // would have ended it at once.
+    if (!entity().activeInHierarchy()) return;
+    if (auto* r = services().routines) r->start(*this, std::move(routine));
+}
+
+bool Behaviour::startRoutine(std::string_view name) {
+    auto* types = services().types;
+    if (!types) return false;
+    auto routine = types->makeRoutine(*this, name);
+    if (!routine) return false;
+    startRoutine(std::move(*routine));
+    return true;
+}
+
+void Behaviour::stopAllRoutines() {
+    if (auto* r = services().routines) r->stopAll(*this);
+}
+
+}  // namespace lh

@@ -1,0 +1,53 @@
+#pragma once
+#include <string_view>
+
+#include "platform/scene/Component.h"
+#include "platform/time/Routine.h"
+
+namespace lh {
+
+class Collider;
+struct Collision;
+
+/// A game behaviour. The scene calls the handlers in the order of the frame:
+/// start (once, before the first update), fixedUpdate and the physics events in each fixed
+/// step, the pointer handlers, update, lateUpdate. Handlers run only while the behaviour is
+/// enabled and its entity active.
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    bool hasStarted() const { return started_; }
+
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
+
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionExit(const Collision&) {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+
+    /// The pointer went down on a collider of this behaviour's entity.
+    virtual void onPointerDown() {}
+    /// The pointer came up after going down on a collider of this entity (wherever it is now).
+    virtual void onPointerUp() {}
+
+    // Timed routines owned by this behaviour. They stop when the entity is deactivated or
+    // destroyed. A started routine runs at once up to its first wait.
+    void startRoutine(Routine routine);
+    /// Starts a routine registered under `name` for this behaviour's type; false if unknown.
+    bool startRoutine(std::string_view name);
+    void stopAllRoutines();
+
+private:
+    friend class Scene;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool awoken_ = false;
+};
+
+}  // namespace lh

@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+
+#include "platform/scene/Object.h"
+
+namespace lh {
+
+class Entity;
+class Scene;
+struct Services;
+
+/// Anything an entity carries: behaviours and the platform's components (bodies,
+/// colliders, sprites, labels ...). Components live and die with their entity.
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Entity& entity() const { return *entity_; }
+    Scene& scene() const;
+    Services& services() const;
+
+    /// The registered type name ("PlayerScript", "Body" ...), empty for unregistered types.
+    const std::string& typeName() const { return typeName_; }
+
+    // Lifecycle, called by the scene. Platform components use these to create and switch
+    // their library objects; behaviours override them as the game's handlers.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+private:
+    friend class Entity;
+    friend class Scene;
+    Entity* entity_ = nullptr;
+    std::string typeName_;
+};
+
+}  // namespace lh

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+namespace lh {
+
+/// The clock as behaviours see it.
+struct FrameTime {
+    static constexpr float kFixedStep = 0.02f;
+
+    float deltaTime = 0;         // duration of the current frame, seconds
+    double time = 0;             // time since start, seconds (sum of deltaTime)
+    float fixedDeltaTime = kFixedStep;
+    uint64_t frameCount = 0;     // frames rendered so far, the current one included
+    bool inFixedStep = false;    // true while fixedUpdate and physics events run
+
+    /// In a fixed step, `deltaTime` reads as the fixed step, as behaviours expect.
+    float dt() const { return inFixedStep ? fixedDeltaTime : deltaTime; }
+};
+
+}  // namespace lh
