@@ -1,0 +1,246 @@
+// Data files: what loads, and the one line a bad file stops loading with.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/assets/AssetLibrary.h"
+#include "platform/assets/TypeRegistry.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/FrameTime.h"
+#include "platform/time/RoutineScheduler.h"
+
+namespace lh {
+namespace {
+
+class Spring : public Component {
+public:
+    float frequency = 1;
+};
+
+class Sling : public Behaviour {
+public:
+    float maxDragDistance = 2;
+    bool isProxyEnabled = false;
+    int age = 0;
+    Vec3 offset;
+    Color tint;
+    std::string label;
+    EntityRef proxy;
+    Ref<Spring> sj;
+    const EntityTemplate* anchor = nullptr;
+    std::vector<float> steps;
+    int launches = 0;
+    int lastArg = -1;
+    std::vector<std::string>* log = nullptr;
+
+    void awake() override { awakeSawProxy = proxy.get() != nullptr; }
+    void Launch() { ++launches; }
+    void Pick(int n) { lastArg = n; }
+    Routine Blink() {
+        co_await wait(0.1f);
+        ++launches;
+    }
+    bool awakeSawProxy = false;
+};
+
+struct Entry : Object {
+    std::string name;
+    float volume = 1;
+};
+
+class Table : public Behaviour {
+public:
+    std::vector<Entry> sounds;
+};
+
+class Skin : public DataAsset {
+public:
+    std::string idle;
+    int number = 0;
+};
+
+class LoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        types.add<Spring>("Spring").field("frequency", &Spring::frequency);
+        types.add<Sling>("Sling")
+            .field("maxDragDistance", &Sling::maxDragDistance)
+            .field("isProxyEnabled", &Sling::isProxyEnabled)
+            .field("age", &Sling::age)
+            .field("offset", &Sling::offset)
+            .field("tint", &Sling::tint)
+            .field("label", &Sling::label)
+            .field("proxy", &Sling::proxy)
+            .field("sj", &Sling::sj)
+            .field("anchor", &Sling::anchor)
+            .field("steps", &Sling::steps)
+            .op("Launch", &Sling::Launch)
+            .op("Pick", &Sling::Pick)
+            .routine("Blink", &Sling::Blink);
+        types.add<Entry>("Sound").field("name", &Entry::name).field("volume", &Entry::volume);
+        types.add<Table>("Table").field("sounds", &Table::sounds);
+        types.add<Skin>("Skin").field("idle", &Skin::idle).field("number", &Skin::number);
+        services.types = &types;
+        services.assets = &assets;
+        services.time = &time;
+        services.routines = &routines;
+        dir = std::filesystem::temp_directory_path() / ("lilyhop-loader-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "templates");
+        std::filesystem::create_directories(dir / "data");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    void write(const std::string& rel, const std::string& text) {
+        std::ofstream(dir / rel) << text;
+    }
+    /// The error of loading a scene text, or "" when it loads.
+    std::string sceneError(const std::string& text) {
+        try {
+            assets.loadSceneText(scene, text, "scenes/test.json");
+        } catch (const LoadError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    std::filesystem::path dir;
+    TypeRegistry types;
+    AssetLibrary assets{"", types};
+    FrameTime time;
+    RoutineScheduler routines;
+    Services services;
+    Scene scene{services};
+};
+
+const char* kAnchor = R"({
+  "name": "Anchor", "tag": "Slingshot",
+  "components": [
+    {"type": "Spring", "frequency": 2},
+    {"type": "Sling", "maxDragDistance": 2.5, "isProxyEnabled": true, "age": 3, "offset": [1, 2],
+     "tint": "#FF8000", "label": "a", "proxy": "Ball/Proxy", "sj": ".", "steps": [0.5, 1.5]}
+  ],
+  "children": [ {"name": "Ball", "position": [0, -1], "children": [ {"name": "Proxy"} ]} ]
+})";
+
+TEST_F(LoaderTest, TemplateFieldsAndReferencesLoad) {
+    const EntityTemplate& t = assets.addTemplateText("templates/anchor", kAnchor);
+    Entity& a = scene.instantiate(t, {5, 1, 0});
+    auto* s = a.get<Sling>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(a.tag(), "Slingshot");
+    EXPECT_FLOAT_EQ(s->maxDragDistance, 2.5f);
+    EXPECT_TRUE(s->isProxyEnabled);
+    EXPECT_EQ(s->age, 3);
+    EXPECT_EQ(s->offset, (Vec3{1, 2, 0}));
+    EXPECT_EQ(s->tint, Color::rgba8(255, 128, 0));
+    EXPECT_EQ(s->steps, (std::vector<float>{0.5f, 1.5f}));
+    ASSERT_TRUE(s->proxy);
+    EXPECT_EQ(s->proxy->name(), "Proxy");
+    EXPECT_TRUE(s->awakeSawProxy) << "references are wired before awake runs";
+    EXPECT_EQ(s->sj.get(), a.get<Spring>());
+    EXPECT_NEAR(a.childAny("Ball")->position().y, 0, 1e-6) << "instantiated at the given position";
+
+    // Each copy has its own references.
+    Entity& b = scene.instantiate(t, {0, 0, 0});
+    EXPECT_NE(b.get<Sling>()->proxy.get(), s->proxy.get());
+}
+
+TEST_F(LoaderTest, OperationsAndRoutinesByName) {
+    const EntityTemplate& t = assets.addTemplateText("templates/anchor", kAnchor);
+    Sling& s = *scene.instantiate(t).get<Sling>();
+    EXPECT_TRUE(types.call(s, "Launch"));
+    EXPECT_TRUE(types.call(s, "Pick", 7));
+    EXPECT_EQ(s.launches, 1);
+    EXPECT_EQ(s.lastArg, 7);
+    EXPECT_FALSE(types.call(s, "Pick")) << "an int operation needs its argument";
+    EXPECT_FALSE(types.call(s, "Nope"));
+    EXPECT_TRUE(s.startRoutine("Blink"));
+    EXPECT_FALSE(s.startRoutine("Nope"));
+    routines.tick(0.2);
+    EXPECT_EQ(s.launches, 2);
+}
+
+TEST_F(LoaderTest, ScenesReferToTheirEntitiesAndToTemplates) {
+    write("templates/anchor.json", kAnchor);
+    write("data/frog.json", R"({"type": "Skin", "idle": "art/frog/idle", "number": 10})");
+    AssetLibrary lib(dir.string(), types);
+    services.assets = &lib;
+    lib.loadSceneText(scene, R"({"entities": [
+        {"name": "Screens", "children": [{"name": "Panel", "active": false}]},
+        {"name": "Frog", "components": [{"type": "Sling", "anchor": "templates/anchor", "proxy": "Screens/Panel"}]},
+        {"template": "templates/anchor", "name": "FirstAnchor", "position": [1, 2, 3],
+         "set": {"Sling": {"age": 9}}},
+        {"name": "Audio", "components": [{"type": "Table", "sounds": [{"name": "Jump", "volume": 0.5}, {"name": "Thud1"}]}]}
+    ]})", "scenes/play.json");
+    Entity* frog = scene.findByName("Frog");
+    ASSERT_NE(frog, nullptr);
+    std::string none;
+    EXPECT_EQ(frog->get<Sling>()->anchor, lib.findTemplate("templates/anchor", none));
+    EXPECT_EQ(frog->get<Sling>()->proxy->name(), "Panel");
+    Entity* first = scene.findByName("FirstAnchor");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->get<Sling>()->age, 9);
+    EXPECT_FLOAT_EQ(first->get<Sling>()->maxDragDistance, 2.5f) << "the template's own values stay";
+    EXPECT_EQ(first->position(), (Vec3{1, 2, 3}));
+    auto& sounds = scene.findByName("Audio")->get<Table>()->sounds;
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0].name, "Jump");
+    EXPECT_FLOAT_EQ(sounds[1].volume, 1.0f);
+    const Skin* skin = lib.get<Skin>("data/frog");
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->number, 10);
+}
+
+TEST_F(LoaderTest, BadDataStopsWithFileAndPlace) {
+    write("templates/broken.json", R"({"name": "B", "components": [{"type": "Sling", "age": "old"}]})");
+    AssetLibrary lib(dir.string(), types);
+    services.assets = &lib;
+    auto err = [&](const std::string& text) {
+        try {
+            lib.loadSceneText(scene, text, "scenes/test.json");
+        } catch (const LoadError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    struct Case {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"entities": [{"components": [{"type": "Sling", "maxDrag": 1}]}]})",
+         "scenes/test.json: /entities/0/components/0/maxDrag: unknown field \"maxDrag\" of Sling"},
+        {R"({"entities": [{"components": [{"type": "Sling", "isProxyEnabled": 1}]}]})",
+         "scenes/test.json: /entities/0/components/0/isProxyEnabled: expected a boolean, got an integer"},
+        {R"({"entities": [{"components": [{"type": "Slingo"}]}]})",
+         "scenes/test.json: /entities/0/components/0/type: unknown component type \"Slingo\""},
+        {R"({"entities": [{"name": "A"}, {"components": [{"type": "Sling", "proxy": "A/Missing"}]}]})",
+         "scenes/test.json: /entities/1/components/0/proxy: no entity at path \"A/Missing\""},
+        {R"({"entities": [{"name": "A"}, {"components": [{"type": "Sling", "sj": "A"}]}]})",
+         "scenes/test.json: /entities/1/components/0/sj: entity \"A\" has no Spring"},
+        {R"({"entities": [{"children": [{"name": "x", "colour": 1}]}]})",
+         "scenes/test.json: /entities/0/children/0/colour: unknown key \"colour\" of an entity"},
+        {R"({"entities": [{"components": [{"type": "Sling", "steps": [1, "x"]}]}]})",
+         "scenes/test.json: /entities/0/components/0/steps/1: expected a number, got a string"},
+        {R"({"entities": [{"components": [{"type": "Table", "sounds": [{"name": "a", "pitch": 1}]}]}]})",
+         "scenes/test.json: /entities/0/components/0/sounds/0/pitch: unknown field \"pitch\" of Sound"},
+        {R"({"entities": [{"template": "templates/broken"}]})",
+         "scenes/test.json: /entities/0/template: templates/broken.json: /components/0/age: expected an integer, "
+         "got a string"},
+        {R"({"entities": [{"components": [{"type": "Sling", "anchor": "templates/none"}]}]})",
+         "scenes/test.json: /entities/0/components/0/anchor: templates/none.json: cannot open the file"},
+        {R"({"entities": [ )", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string e = err(c.json);
+        if (c.message)
+            EXPECT_EQ(e, c.message) << c.json;
+        else
+            EXPECT_EQ(e.rfind("scenes/test.json: /: not valid JSON", 0), 0u) << e;
+        EXPECT_EQ(e.find('\n'), std::string::npos) << "one line";
+    }
+    EXPECT_EQ(scene.entityCount(), 0u) << "a failed load leaves nothing behind";
+}
+
+}  // namespace
+}  // namespace lh
