@@ -157,6 +157,7 @@ TEST_F(LoaderTest, OperationsAndRoutinesByName) {
     EXPECT_FALSE(types.call(s, "Nope"));
     EXPECT_TRUE(s.startRoutine("Blink"));
     EXPECT_FALSE(s.startRoutine("Nope"));
+    routines.tick(0.05);  // the frame it was started in
     routines.tick(0.2);
     EXPECT_EQ(s.launches, 2);
 }

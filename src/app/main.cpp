@@ -1,1 +1,42 @@
-int main() { return 0; }
+// lilyhop: plays the game in a window, or headless for tests, tools and soak runs.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include "app/Game.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/core/Log.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Lilyhop: pull the slingshot, let go, hop across the pond."};
+    lh::EngineOptions options;
+    options.headless = false;
+    uint64_t frames = 0;
+    bool report = false;
+    std::string screenshot;
+    app.add_flag("--headless", options.headless, "no window, no sound device, fixed 1/60 s frames");
+    app.add_option("--frames", frames, "stop after N frames");
+    app.add_option("--seed", options.seed, "seed of the shared random source");
+    app.add_option("--data-dir", options.dataDir, "where the save file and the settings live");
+    app.add_flag("--report", report, "print a JSON summary on exit");
+    app.add_option("--screenshot", screenshot, "write the last frame as PNG");
+    app.add_option("--wave", options.waveFile, "headless: write the sound mix to a WAV file");
+    app.add_option("--assets", options.assetDir, "asset directory (default: the one the build came from)");
+    CLI11_PARSE(app, argc, argv);
+    if (options.headless && !screenshot.empty()) options.offscreen = true;
+
+    try {
+        lh::Game game(options);
+        game.load();
+        game.run(frames);
+        if (!screenshot.empty() && !game.engine().screenshot(screenshot)) {
+            std::fprintf(stderr, "could not write the screenshot %s\n", screenshot.c_str());
+            return 1;
+        }
+        if (report) std::printf("%s\n", game.report().toJson().c_str());
+    } catch (const lh::LoadError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    return 0;
+}

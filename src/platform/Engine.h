@@ -77,6 +77,7 @@ private:
     struct Parts;
     std::unique_ptr<Parts> parts_;
     std::unique_ptr<Scene> scene_;
+    Scene* sceneRaw_ = nullptr;
     InputScript* script_ = nullptr;
     std::function<void(uint64_t)> inputHook_;
     std::function<void()> suspendHook_;

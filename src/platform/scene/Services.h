@@ -19,6 +19,8 @@ class AssetLibrary;
 class AdService;
 class ReviewService;
 class HttpClient;
+class PictureLibrary;
+class ClipLibrary;
 
 /// The platform kinds a behaviour can reach. Owned by the engine; a scene points at one set.
 /// Members a test does not need may stay null; behaviours test what they use.
@@ -37,6 +39,8 @@ struct Services {
     SettingsStore* settings = nullptr;
     TypeRegistry* types = nullptr;
     AssetLibrary* assets = nullptr;
+    PictureLibrary* pictures = nullptr;
+    ClipLibrary* clips = nullptr;
     AdService* ads = nullptr;
     ReviewService* review = nullptr;
     HttpClient* http = nullptr;

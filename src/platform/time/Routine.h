@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -53,6 +54,8 @@ public:
         std::shared_ptr<void> waitOp;
         bool (*opDone)(const std::shared_ptr<void>&) = nullptr;
         double* now = nullptr;  // the scheduler's clock, set when the routine is adopted
+        const uint64_t* ticks = nullptr;  // the scheduler's count of finished ticks
+        uint64_t suspendedAt = 0;         // that count when the routine last suspended
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -62,18 +65,21 @@ public:
 
         std::suspend_always await_transform(routine_detail::WaitSeconds w) {
             resumeAt = (now ? *now : 0) + static_cast<double>(w.seconds);
+            suspendedAt = ticks ? *ticks : 0;
             waitingFrame = false;
             waitOp.reset();
             return {};
         }
         std::suspend_always await_transform(routine_detail::NextFrame) {
             waitingFrame = true;
+            suspendedAt = ticks ? *ticks : 0;
             waitOp.reset();
             return {};
         }
         template <class T>
         std::suspend_always await_transform(const AsyncOp<T>& op) {
             waitingFrame = false;
+            suspendedAt = ticks ? *ticks : 0;
             waitOp = op.state();
             opDone = [](const std::shared_ptr<void>& s) {
                 return static_cast<typename AsyncOp<T>::State*>(s.get())->done;

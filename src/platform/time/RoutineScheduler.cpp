@@ -13,6 +13,7 @@ void RoutineScheduler::start(Behaviour& owner, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return;
     h.promise().now = &now_;
+    h.promise().ticks = &finishedTicks_;
     entries_.push_back({&owner, h, true});
     resume(entries_.size() - 1);
     if (depth_ == 0) compact();
@@ -54,7 +55,9 @@ void RoutineScheduler::tick(double now) {
         if (!entries_[i].alive) continue;
         auto& p = entries_[i].handle.promise();
         bool ready;
-        if (p.waitOp)
+        if (p.suspendedAt >= finishedTicks_)
+            ready = false;
+        else if (p.waitOp)
             ready = p.opDone(p.waitOp);
         else if (p.waitingFrame)
             ready = true;
@@ -62,6 +65,7 @@ void RoutineScheduler::tick(double now) {
             ready = now_ + 1e-9 >= p.resumeAt;
         if (ready) resume(i);
     }
+    ++finishedTicks_;
     if (depth_ == 0) compact();
 }
 

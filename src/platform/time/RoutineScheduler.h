@@ -44,6 +44,7 @@ private:
 
     std::vector<Entry> entries_;
     double now_ = 0;
+    uint64_t finishedTicks_ = 0;  // a routine never resumes in the tick of the frame it waited in
     int depth_ = 0;  // > 0 while resuming: removals are deferred
 };
 

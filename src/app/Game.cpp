@@ -1,0 +1,57 @@
+#include "app/Game.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/PlatformTypes.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/assets/Project.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Scene.h"
+
+namespace lh {
+
+void registerAllTypes(TypeRegistry& types) { registerPlatformTypes(types); }
+
+Game::Game(EngineOptions options) : engine_(std::make_unique<Engine>(std::move(options))) {
+    Services& s = engine_->services();
+    registerAllTypes(*s.types);
+}
+
+Game::~Game() = default;
+
+void Game::load() {
+    Services& s = engine_->services();
+    project_ = std::make_unique<ProjectSettings>(ProjectSettings::load(*s.assets));
+    s.physics->setLayers(project_->layers, project_->ignoredLayerPairs);
+    s.physics->setGravity(project_->gravity);
+    s.physics->setGeneralGravity(project_->generalGravity);
+    s.renderer->setSortingLayers(project_->sortingLayers);
+    std::string sceneName = project_->scene;
+    AssetLibrary* assets = s.assets;
+    Scene& scene = engine_->scene();
+    // A reload rebuilds from the same data; it was checked at start, so it cannot fail then.
+    scene.setBuilder([assets, sceneName](Scene& sc) { assets->loadScene(sc, sceneName); });
+    scene.load();
+}
+
+Report Game::report() const {
+    Report r;
+    const auto& ms = engine_->frameMillis();
+    auto percentile = [&](double q) {
+        if (ms.empty()) return 0.0;
+        std::vector<float> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        size_t i = static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5);
+        return static_cast<double>(sorted[i]);
+    };
+    r.add("frames", static_cast<int64_t>(engine_->frameCount()));
+    r.add("entities", static_cast<int64_t>(engine_->scene().entityCount()));
+    r.add("active_entities", static_cast<int64_t>(engine_->scene().activeEntityCount()));
+    r.add("frame_ms_p50", percentile(0.5));
+    r.add("frame_ms_p99", percentile(0.99));
+    return r;
+}
+
+}  // namespace lh

@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/Report.h"
+#include "platform/Engine.h"
+
+namespace lh {
+
+class TypeRegistry;
+class AssetLibrary;
+struct ProjectSettings;
+
+/// Registers every type that data can name: the platform's components and the game's behaviours.
+void registerAllTypes(TypeRegistry& types);
+
+/// The game put together: an engine, every registered type, the project settings and the
+/// play scene. The program, the tests that play the real scene and the tools all start here.
+class Game {
+public:
+    explicit Game(EngineOptions options);
+    ~Game();
+
+    Engine& engine() { return *engine_; }
+    Scene& scene() { return engine_->scene(); }
+
+    /// Reads the project settings and loads its scene. Throws LoadError on bad data, before
+    /// any frame has run.
+    void load();
+    void run(uint64_t frames) { engine_->run(frames); }
+    Report report() const;
+
+private:
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<ProjectSettings> project_;
+};
+
+}  // namespace lh

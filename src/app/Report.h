@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lh {
+
+/// The JSON summary `--report` prints on exit: keys in the order they were added.
+class Report {
+public:
+    void add(std::string key, int64_t value);
+    void add(std::string key, double value);
+    void add(std::string key, std::string value);
+    std::string toJson() const;
+
+private:
+    std::vector<std::pair<std::string, std::string>> entries_;  // key, JSON value text
+};
+
+}  // namespace lh

@@ -1,0 +1,239 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/assets/AssetLibrary.h"
+#include "platform/assets/TypeRegistry.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/core/Random.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/PictureLibrary.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/scene/ProgramState.h"
+#include "platform/scene/Scene.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/storage/Storage.h"
+#include "platform/time/FrameTime.h"
+#include "platform/time/RoutineScheduler.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Canvas.h"
+
+namespace lh {
+
+struct Engine::Parts {
+    Random random;
+    ProgramState state;
+    FrameTime time;
+    RoutineScheduler routines;
+    TweenManager tweens;
+    PhysicsWorld physics;
+    Input input;
+    std::unique_ptr<Storage> storage;
+    std::unique_ptr<SettingsStore> settings;
+    TypeRegistry types;
+    std::unique_ptr<AssetLibrary> assets;
+    std::unique_ptr<AudioSystem> audio;
+    std::unique_ptr<PictureLibrary> pictures;
+    ClipLibrary clips;
+    bool clipsLoaded = false;
+    Canvas canvas;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+};
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {
+    Parts& p = *parts_;
+    p.random.seed(options_.seed);
+    std::string dataDir = options_.dataDir.empty() ? Storage::defaultDataDir() : options_.dataDir;
+    p.storage = std::make_unique<Storage>(dataDir);
+    p.settings = std::make_unique<SettingsStore>(*p.storage);
+    std::string assetDir = options_.assetDir.empty() ? std::string(LILYHOP_ASSET_DIR) : options_.assetDir;
+    p.assets = std::make_unique<AssetLibrary>(assetDir, p.types);
+
+    AudioMode mode = !options_.waveFile.empty() ? AudioMode::Capture
+                     : options_.headless        ? AudioMode::Null
+                                                : AudioMode::Device;
+    p.audio = makeAudioSystem(mode, options_.waveFile);
+
+    p.pictures = std::make_unique<PictureLibrary>(assetDir);
+    p.pictures->addProviderTo(*p.assets);
+    // Clips are made on first use: rendering the whole sound table costs a moment that a
+    // test without sound should not pay.
+    p.assets->addProvider(typeid(AudioClip), [this, assetDir](std::string_view name, std::string& error) -> const void* {
+        Parts& parts = *parts_;
+        if (!parts.clipsLoaded) {
+            parts.clipsLoaded = true;
+            std::string err = parts.clips.load(assetDir, parts.audio.get());
+            if (!err.empty()) throw LoadError(err);
+        }
+        std::string_view key = name;
+        if (key.rfind("sounds/", 0) == 0) key.remove_prefix(7);
+        const AudioClip* clip = parts.clips.find(key);
+        if (!clip) error = "no sound \"" + std::string(key) + "\" in " + ClipLibrary::kTableFile;
+        return clip;
+    });
+
+    if (options_.headless) {
+        p.renderer = options_.offscreen ? Renderer::makeOffscreen(options_.screenWidth, options_.screenHeight)
+                                        : Renderer::makeNull(options_.screenWidth, options_.screenHeight);
+    } else {
+        p.window = std::make_unique<Window>("Lilyhop");
+        p.renderer = Renderer::makeForWindow(*p.window);
+    }
+
+    services_.random = &p.random;
+    services_.state = &p.state;
+    services_.time = &p.time;
+    services_.routines = &p.routines;
+    services_.tweens = &p.tweens;
+    services_.physics = &p.physics;
+    services_.input = &p.input;
+    services_.audio = p.audio.get();
+    services_.renderer = p.renderer.get();
+    services_.storage = p.storage.get();
+    services_.settings = p.settings.get();
+    services_.types = &p.types;
+    services_.assets = p.assets.get();
+    services_.pictures = p.pictures.get();
+    services_.clips = &p.clips;
+    services_.canvas = &p.canvas;
+    p.canvas.setScreenSize(p.renderer->screenSize());
+    if (p.renderer) {
+        Scene* const* scene = &sceneRaw_;
+        p.renderer->setCanvasHook([this, scene](RenderTarget& target) { parts_->canvas.draw(**scene, target); });
+    }
+    scene_ = std::make_unique<Scene>(services_);
+    sceneRaw_ = scene_.get();
+    lastFrame_ = std::chrono::steady_clock::now();
+}
+
+Engine::~Engine() {
+    // Components talk to the services while they go: the scene goes first.
+    scene_.reset();
+}
+
+uint64_t Engine::frameCount() const { return parts_->time.frameCount; }
+
+bool Engine::quitRequested() const { return quit_ || (parts_->window && parts_->window->closeRequested()); }
+
+std::optional<Vec3> Engine::screenToWorld(Vec2 screen, float z) const {
+    const Camera* cam = scene_->find<Camera>();
+    if (!cam) return std::nullopt;
+    return cam->screenToWorld(screen, z);
+}
+
+void Engine::frame() {
+    Parts& p = *parts_;
+    auto begin = std::chrono::steady_clock::now();
+
+    // 1. Clock.
+    float dt = 1.0f / 60.0f;
+    if (p.window) {
+        p.input.beginFrame();
+        p.window->pumpEvents(p.input);
+        if (p.window->paused()) {
+            // In the background the game stands still; the frame after coming back
+            // must not see the whole pause as one long frame.
+            if (!wasPaused_ && suspendHook_) suspendHook_();
+            wasPaused_ = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            lastFrame_ = std::chrono::steady_clock::now();
+            return;
+        }
+        wasPaused_ = false;
+        auto now = std::chrono::steady_clock::now();
+        dt = std::min(0.1f, std::chrono::duration<float>(now - lastFrame_).count());
+        lastFrame_ = now;
+    } else {
+        // 2. Input (headless): only what a script or the autoplayer feeds.
+        p.input.beginFrame();
+    }
+    p.time.deltaTime = dt;
+    p.time.time += dt;
+    ++p.time.frameCount;
+    if (script_) script_->apply(p.time.frameCount, p.input);
+    if (inputHook_) inputHook_(p.time.frameCount);
+
+    // 3. First-frame handlers.
+    scene_->runStarts();
+    // 4. Fixed steps.
+    fixedSteps();
+    // 5. Presses and releases on colliders.
+    routePointer();
+    // 6. Starts of behaviours created since, then update.
+    scene_->runStarts();
+    scene_->runUpdate();
+    // 7. Routines.
+    p.routines.tick(p.time.time);
+    // 8. Tweens.
+    p.tweens.update(dt);
+    // Animations and particles advance before lateUpdate, so that followers placed there see
+    // where the animated things are this frame.
+    p.renderer->update(*scene_, dt);
+    // 9. Late update.
+    scene_->runLateUpdate();
+    // 10. Render.
+    p.renderer->render(*scene_);
+    p.audio->update(p.time.frameCount, dt);
+    // 11. End of frame.
+    scene_->endFrame();
+
+    frameMillis_.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - begin).count());
+}
+
+void Engine::fixedSteps() {
+    Parts& p = *parts_;
+    accumulator_ += p.time.deltaTime;
+    // A small tolerance: 1/60 s frames must give exactly five steps in six frames, not
+    // lose one to rounding now and then.
+    while (accumulator_ + 1e-7 >= FrameTime::kFixedStep) {
+        accumulator_ -= FrameTime::kFixedStep;
+        p.time.inFixedStep = true;
+        scene_->runFixedUpdate();
+        p.physics.step(*scene_);
+        p.time.inFixedStep = false;
+    }
+}
+
+void Engine::routePointer() {
+    Parts& p = *parts_;
+    if (p.input.pointerWentDown()) {
+        pressed_ = nullptr;
+        if (auto world = screenToWorld(p.input.pointerPosition())) {
+            // The topmost collider under the pointer: the one nearest the camera.
+            Collider* best = nullptr;
+            for (Collider* c : p.physics.overlapPoint(world->xy()))
+                if (!best || c->entity().position().z < best->entity().position().z) best = c;
+            if (best) {
+                pressed_ = best->entity().ref();
+                for (auto& comp : best->entity().components())
+                    if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && b->isActiveAndEnabled()) b->onPointerDown();
+            }
+        }
+    }
+    p.canvas.handlePointer(*scene_, p.input);
+    if (p.input.pointerWentUp()) {
+        if (Entity* e = pressed_.get()) {
+            for (auto& comp : e->components())
+                if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && b->isActiveAndEnabled()) b->onPointerUp();
+        }
+        pressed_ = nullptr;
+    }
+}
+
+void Engine::run(uint64_t frames) {
+    while (!quitRequested() && (frames == 0 || parts_->time.frameCount < frames)) frame();
+    if (suspendHook_) suspendHook_();
+}
+
+bool Engine::screenshot(const std::string& pngPath) { return parts_->renderer->screenshot(pngPath); }
+
+}  // namespace lh

@@ -1,0 +1,23 @@
+#include "platform/PlatformTypes.h"
+
+#include "platform/assets/TypeRegistry.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioVoice.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
+
+namespace lh {
+
+void registerPlatformTypes(TypeRegistry& types) {
+    registerPhysicsTypes(types);
+    registerRenderTypes(types);
+    registerUiTypes(types);
+    types.add<AudioVoice>("AudioVoice")
+        .field("clip", &AudioVoice::clip)
+        .field("volume", &AudioVoice::volume)
+        .field("pitch", &AudioVoice::pitch)
+        .field("loop", &AudioVoice::loop);
+}
+
+}  // namespace lh

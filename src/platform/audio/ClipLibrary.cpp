@@ -1,0 +1,141 @@
+#include "platform/audio/ClipLibrary.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/Synth.h"
+#include "platform/audio/WavFile.h"
+
+namespace lh {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Line and column of a byte offset, for syntax errors, which have no pointer yet.
+std::string lineAndColumn(std::string_view text, size_t byte) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+}  // namespace
+
+std::string ClipLibrary::load(const std::string& assetDir, AudioSystem* audio) {
+    std::string path = assetDir + "/" + kTableFile;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::string(kTableFile) + ": cannot open the file";
+    std::stringstream text;
+    text << in.rdbuf();
+    return loadText(text.str(), kTableFile, assetDir, audio);
+}
+
+std::string ClipLibrary::loadText(std::string_view json, std::string_view fileLabel, const std::string& assetDir,
+                                  AudioSystem* audio) {
+    clips_.clear();
+    entries_.clear();
+    const std::string file(fileLabel);
+    auto fail = [&](const std::string& pointer, const std::string& what) {
+        clips_.clear();
+        entries_.clear();
+        return file + ": " + (pointer.empty() ? "/" : pointer) + ": " + what;
+    };
+
+    Json doc;
+    try {
+        doc = Json::parse(json);
+    } catch (const Json::parse_error& e) {
+        return file + ": syntax error at " + lineAndColumn(json, e.byte == 0 ? 0 : e.byte - 1) + ": " + e.what();
+    }
+    if (!doc.is_object()) return fail("", "expected an object with \"sounds\"");
+    for (auto& [key, value] : doc.items())
+        if (key != "sounds") return fail("/" + key, "unknown key \"" + key + "\" (known: sounds)");
+    if (!doc.contains("sounds") || !doc["sounds"].is_array()) return fail("/sounds", "expected an array of sounds");
+
+    const Json& sounds = doc["sounds"];
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        const Json& s = sounds[i];
+        const std::string at = "/sounds/" + std::to_string(i);
+        if (!s.is_object()) return fail(at, "expected an object");
+        for (auto& [key, value] : s.items())
+            if (key != "name" && key != "recipe" && key != "file" && key != "volume" && key != "pitch" && key != "loop")
+                return fail(at + "/" + key,
+                            "unknown key \"" + key + "\" (known: name, recipe, file, volume, pitch, loop)");
+        if (!s.contains("name") || !s["name"].is_string() || s["name"].get<std::string>().empty())
+            return fail(at + "/name", "every sound needs a name");
+        SoundEntry entry;
+        entry.name = s["name"].get<std::string>();
+        auto number = [&](const char* key, float fallback, float lo, float hi, float& out) -> std::string {
+            if (!s.contains(key)) {
+                out = fallback;
+                return {};
+            }
+            const Json& v = s[key];
+            if (!v.is_number() || v.get<double>() < lo || v.get<double>() > hi) {
+                std::ostringstream what;
+                what << key << " must be a number from " << lo << " to " << hi;
+                return fail(at + "/" + key, what.str());
+            }
+            out = v.get<float>();
+            return {};
+        };
+        if (auto e = number("volume", 1, 0, 4, entry.volume); !e.empty()) return e;
+        if (auto e = number("pitch", 1, 0.01f, 8, entry.pitch); !e.empty()) return e;
+        if (s.contains("loop")) {
+            if (!s["loop"].is_boolean()) return fail(at + "/loop", "expected true or false");
+            entry.loop = s["loop"].get<bool>();
+        }
+
+        auto clip = std::make_unique<AudioClip>();
+        clip->name = entry.name;
+        bool hasRecipe = s.contains("recipe"), hasFile = s.contains("file");
+        if (hasRecipe == hasFile) return fail(at, "sound \"" + entry.name + "\" needs either \"recipe\" or \"file\"");
+        if (hasRecipe) {
+            std::string why;
+            auto recipe = parseRecipe(s["recipe"].dump(), &why);
+            // The recipe's own errors start with its pointer; put the table's path in front.
+            if (!recipe)
+                return fail(at + "/recipe" + (why.starts_with("/: ") ? "" : why.substr(0, why.find(": "))),
+                            why.substr(why.find(": ") + 2));
+            clip->samples = render(*recipe);
+            clip->sampleRate = kSynthRate;
+        } else {
+            if (!s["file"].is_string()) return fail(at + "/file", "expected the path of a wave file");
+            std::string why;
+            auto wav = readWav(assetDir + "/" + s["file"].get<std::string>(), &why);
+            if (!wav)
+                return fail(at + "/file",
+                            "cannot read \"" + s["file"].get<std::string>() + "\": " + why.substr(why.rfind(": ") + 2));
+            clip->samples = std::move(wav->samples);
+            clip->sampleRate = wav->sampleRate;
+        }
+        if (clip->samples.empty()) return fail(at, "sound \"" + entry.name + "\" is empty");
+        if (audio) clip->handle = audio->createClip(clip->name, clip->samples, clip->sampleRate);
+        entry.clip = clip.get();
+        clips_.push_back(std::move(clip));
+        entries_.push_back(std::move(entry));
+    }
+    return {};
+}
+
+const SoundEntry* ClipLibrary::entry(std::string_view name) const {
+    for (const SoundEntry& e : entries_)
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+const AudioClip* ClipLibrary::find(std::string_view name) const {
+    const SoundEntry* e = entry(name);
+    return e ? e->clip : nullptr;
+}
+
+}  // namespace lh

@@ -1,0 +1,46 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+
+namespace lh {
+
+class AudioSystem;
+
+/// One row of the sound table: a named clip and how its voice starts out.
+struct SoundEntry {
+    std::string name;
+    const AudioClip* clip = nullptr;
+    float volume = 1;
+    float pitch = 1;
+    bool loop = false;
+};
+
+/// The game's sounds: reads the sound table (sounds/sounds.json under the asset directory),
+/// renders every recipe and reads every recording once, and hands the clips to the audio system.
+class ClipLibrary {
+public:
+    static constexpr const char* kTableFile = "sounds/sounds.json";
+
+    /// Empty on success; otherwise one line naming the file, the JSON pointer of the bad place
+    /// and what is wrong. `audio` may be null (clips then have no backend handle).
+    std::string load(const std::string& assetDir, AudioSystem* audio);
+    /// The same from text already in memory; `fileLabel` names it in errors, and recordings
+    /// are looked for under `assetDir`.
+    std::string loadText(std::string_view json, std::string_view fileLabel, const std::string& assetDir,
+                         AudioSystem* audio);
+
+    /// The clip of the first entry with this exact name, or null.
+    const AudioClip* find(std::string_view name) const;
+    const SoundEntry* entry(std::string_view name) const;
+    const std::vector<SoundEntry>& entries() const { return entries_; }
+
+private:
+    std::vector<std::unique_ptr<AudioClip>> clips_;
+    std::vector<SoundEntry> entries_;
+};
+
+}  // namespace lh

@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/physics/Collider.h"
+
+namespace lh {
+
+/// An axis-aligned box in the entity's frame (rotates with the entity).
+class BoxCollider : public Collider {
+public:
+    Vec2 size{1, 1};
+    Vec2 offset;
+
+    ColliderShape shape() const override {
+        ColliderShape s;
+        s.kind = ColliderShape::Kind::Box;
+        s.size = size;
+        s.offset = offset;
+        return s;
+    }
+};
+
+}  // namespace lh

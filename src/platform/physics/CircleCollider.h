@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/physics/Collider.h"
+
+namespace lh {
+
+class CircleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    Vec2 offset;
+
+    ColliderShape shape() const override {
+        ColliderShape s;
+        s.kind = ColliderShape::Kind::Circle;
+        s.radius = radius;
+        s.offset = offset;
+        return s;
+    }
+};
+
+}  // namespace lh

@@ -1,0 +1,81 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Component.h"
+
+class b2Body;
+class b2Fixture;
+
+namespace lh {
+
+class Body;
+class Entity;
+class PhysicsWorld;
+
+/// The geometry of a collider in its entity's local frame, before the entity's scale.
+struct ColliderShape {
+    enum class Kind { Box, Circle, Polygon };
+    Kind kind = Kind::Box;
+    Vec2 offset;
+    Vec2 size;                 // box
+    float radius = 0;          // circle
+    std::vector<Vec2> points;  // polygon, convex, 3 to 8 points
+    bool operator==(const ColliderShape&) const = default;
+};
+
+/// A shape of the 2D world on an entity: solid, or a trigger area that reports what overlaps
+/// it. Its collision layer is the entity's layer. It belongs to the nearest Body on its own
+/// entity or an ancestor; with none, it stands on a static body of its own that follows the
+/// entity. The entity's scale scales the shape (a circle by the larger axis).
+///
+/// Field changes (shape, isTrigger, the entity's layer, moving relative to its body) reach the
+/// world at the next step.
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    bool isTrigger = false;
+
+    virtual ColliderShape shape() const = 0;
+
+    /// True if the world point lies inside the shape as the world last placed it.
+    bool overlapsPoint(Vec2 worldPoint) const;
+    /// The body this collider is a shape of; nullptr when it stands on its own static body
+    /// or is not in the world.
+    Body* attachedBody() const { return body_; }
+    /// True while the shape is in the world (active entity, valid shape).
+    bool isInWorld() const { return fixture_ != nullptr; }
+    /// Index of its layer in the world's table (0 = "Default").
+    int layerIndex() const { return layerIndex_; }
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    friend class PhysicsWorld;
+    void release();
+
+    PhysicsWorld* world_ = nullptr;
+    uint32_t id_ = 0;      // stable name of this collider in pair keys
+    bool wanted_ = false;  // enabled: should have its shape in the world
+    b2Fixture* fixture_ = nullptr;
+    Body* body_ = nullptr;       // the Body it is a shape of
+    b2Body* ownBody_ = nullptr;  // its own static body when no Body is above it
+    // What the fixture was built from, to notice changes.
+    ColliderShape built_;
+    bool builtTrigger_ = false;
+    Vec2 builtPos_;         // entity position in the body's frame
+    float builtAngle_ = 0;  // entity rotation relative to the body, degrees
+    Vec2 builtScale_{1, 1};
+    bool shapeChecked_ = false;  // the shape has been validated with error reporting
+    std::string layerName_;
+    int layerIndex_ = 0;
+    uint64_t syncedVersion_ = 0;  // own static body: entity transform version it matches
+};
+
+}  // namespace lh

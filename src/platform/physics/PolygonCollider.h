@@ -1,0 +1,24 @@
+#pragma once
+#include <vector>
+
+#include "platform/physics/Collider.h"
+
+namespace lh {
+
+/// A convex polygon of 3 to 8 points in the entity's frame, shifted by `offset`. Points that
+/// are not convex are replaced by their convex hull (with one debug-log line).
+class PolygonCollider : public Collider {
+public:
+    std::vector<Vec2> points;
+    Vec2 offset;
+
+    ColliderShape shape() const override {
+        ColliderShape s;
+        s.kind = ColliderShape::Kind::Polygon;
+        s.points = points;
+        s.offset = offset;
+        return s;
+    }
+};
+
+}  // namespace lh

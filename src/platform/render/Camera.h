@@ -1,0 +1,63 @@
+#pragma once
+#include <optional>
+
+#include "platform/core/Color.h"
+#include "platform/core/Math.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/scene/Component.h"
+
+namespace lh {
+
+/// An orthographic camera looking along +z from its entity's position. The first active camera
+/// of the scene is the one the world is drawn with.
+///
+/// World to screen is view then projection: the view moves the camera's position to the origin
+/// (and undoes its rotation), the projection maps that camera space to normalised device
+/// coordinates (-1..1 across the play area). Both directions go through the same matrix, so a
+/// game that mirrors the projection (`setProjection(projection() * Mat4::scale(-1, 1, 1))`)
+/// mirrors the picture about the camera's centre and the pointer mapping along with it.
+class Camera : public Component {
+public:
+    /// Half the view's height in world units.
+    float orthographicSize = 5;
+    /// What the play area shows where nothing is drawn.
+    Color backgroundColor = Color::rgba8(0xBF, 0xE6, 0xF5);
+
+    /// The projection now in force: the one set by setProjection, or else the one that follows
+    /// from orthographicSize and the screen's proportions.
+    Mat4 projection() const;
+    /// Fixes the projection until resetProjection; the camera stops following orthographicSize
+    /// and the screen's proportions meanwhile.
+    void setProjection(const Mat4& m) { custom_ = m; }
+    void resetProjection() { custom_.reset(); }
+    bool hasCustomProjection() const { return custom_.has_value(); }
+
+    /// World to camera space: the camera entity's position at the origin.
+    Mat4 view() const;
+    /// World to normalised device coordinates: projection() * view().
+    Mat4 worldToNdc() const;
+
+    /// A world point in play-area pixels (origin bottom left, y up); z is the point's depth in
+    /// front of the camera in world units.
+    Vec3 worldToScreen(Vec3 world) const;
+    /// The world point under a play-area pixel, on the plane of world depth `z`.
+    Vec3 screenToWorld(Vec2 screen, float z = 0) const;
+
+    /// The play area the camera maps to. The renderer sets it every frame; until then it is the
+    /// renderer's size, or the canvas's 1080 x 1920.
+    PixelSize screenSize() const { return screen_; }
+    void setScreenSize(PixelSize size);
+    /// Screen pixels per world unit vertically (what vector art is rasterised for).
+    float pixelsPerUnit() const;
+
+    void awake() override;
+
+private:
+    PixelSize screen_{1080, 1920};
+    std::optional<Mat4> custom_;
+};
+
+/// The inverse of an invertible matrix (the identity for a singular one).
+Mat4 inverse(const Mat4& m);
+
+}  // namespace lh

@@ -1,0 +1,679 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/Picture.h"
+#include "platform/render/PlayArea.h"
+#include "platform/render/Polyline.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Window.h"
+#include "platform/render/detail/PictureRaster.h"
+#include "platform/render/detail/SdlHandles.h"
+#include "platform/scene/Entity.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Services.h"
+
+namespace lh {
+
+namespace {
+
+SDL_Color toSdl(Color c) { return {c.r8(), c.g8(), c.b8(), c.a8()}; }
+
+/// A texture the canvas owns. When the renderer goes first it takes its SDL textures with it,
+/// and the flag tells the survivors not to free theirs again.
+class SdlTexture final : public Texture {
+public:
+    SdlTexture(int w, int h, sdl::TexturePtr t, std::shared_ptr<bool> alive)
+        : Texture(w, h), texture_(std::move(t)), alive_(std::move(alive)) {}
+    ~SdlTexture() override {
+        if (!*alive_) (void)texture_.release();
+    }
+    void update(const uint8_t* rgba) override {
+        if (*alive_) SDL_UpdateTexture(texture_.get(), nullptr, rgba, width() * 4);
+    }
+    SDL_Texture* get() const { return *alive_ ? texture_.get() : nullptr; }
+
+private:
+    sdl::TexturePtr texture_;
+    std::shared_ptr<bool> alive_;
+};
+
+class NullTexture final : public Texture {
+public:
+    NullTexture(int w, int h) : Texture(w, h) {}
+    void update(const uint8_t*) override {}
+};
+
+struct Raster {
+    sdl::TexturePtr texture;
+    float scale = 1;  // raster pixels per picture pixel
+    uint64_t version = 0;
+    uint64_t lastUsed = 0;
+};
+
+enum class ItemKind { Sprite, Polyline, Particles };
+
+struct DrawItem {
+    int layer;
+    int order;
+    float z;
+    uint64_t created;
+    ItemKind kind;
+    Component* component;
+};
+
+/// World (through the camera) or canvas (y up) points to pixels of the viewport, y down.
+struct Projector {
+    Mat4 m;
+    float w = 0, h = 0;
+    SDL_FPoint operator()(Vec3 world) const {
+        Vec3 n = m.transformPoint(world);
+        return {(n.x + 1) * 0.5f * w, (1 - n.y) * 0.5f * h};
+    }
+};
+
+/// An entity's local-to-world map in the plane: the hierarchy of scales, rotations and moves
+/// is affine, so three points settle it once per sprite.
+struct Affine2 {
+    Vec3 origin, ax, ay;
+    explicit Affine2(const Entity& e) {
+        origin = e.transformPoint({0, 0, 0});
+        ax = e.transformPoint({1, 0, 0}) - origin;
+        ay = e.transformPoint({0, 1, 0}) - origin;
+    }
+    Vec3 operator()(float x, float y) const { return origin + ax * x + ay * y; }
+};
+
+constexpr int kSoftDiscSize = 64;
+constexpr size_t kMaxRastersPerPicture = 3;
+
+}  // namespace
+
+// ---- state --------------------------------------------------------------------------------
+
+struct Renderer::Impl {
+    Backend backend = Backend::Null;
+    // Declared in the order they may be freed last: the surface outlives the software renderer
+    // drawing into it, the renderer outlives its textures.
+    sdl::SurfacePtr surface;
+    SDL_Window* window = nullptr;
+    sdl::RendererPtr renderer;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    PixelSize nullSize;
+    int maxTextureSide = 4096;
+    bool software = false;
+
+    std::vector<std::string> layers{"Default"};
+    std::unordered_map<std::string, int> layerRank{{"Default", 0}};
+    std::function<void(RenderTarget&)> canvasHook;
+
+    std::unordered_map<const Picture*, std::vector<Raster>> rasters;
+    std::unordered_set<uint64_t> failed;  // picture versions that would not rasterise (logged once)
+    size_t rasterCount = 0;
+    sdl::TexturePtr softDisc;
+    uint64_t frame = 0;
+    bool keepLastFrame = false;
+    std::optional<FrameImage> kept;
+
+    // Scratch buffers reused every draw.
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+    std::vector<DrawItem> items;
+
+    ~Impl() {
+        *alive = false;
+        rasters.clear();
+        softDisc.reset();
+        renderer.reset();
+        surface.reset();
+    }
+
+    PixelSize outputSize() const {
+        if (backend == Backend::Null) return nullSize;
+        int w = 0, h = 0;
+        if (renderer) SDL_GetRendererOutputSize(renderer.get(), &w, &h);
+        return {w, h};
+    }
+
+    PixelRect viewport() const {
+        PixelSize o = outputSize();
+        return fitPlayArea(o.width, o.height);
+    }
+
+    void setViewport(const PixelRect& vp) {
+        SDL_Rect r{vp.x, vp.y, vp.w, vp.h};
+        SDL_RenderSetViewport(renderer.get(), &r);
+        SDL_Rect clip{0, 0, vp.w, vp.h};
+        SDL_RenderSetClipRect(renderer.get(), &clip);
+    }
+
+    // ---- textures ----
+
+    SDL_Texture* textureFor(const Picture& pic, float neededScale) {
+        if (!renderer) return nullptr;
+        auto& list = rasters[&pic];
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const Raster& r) { return r.version != pic.version(); }),
+                   list.end());
+        float scale = pic.isVector() ? std::clamp(neededScale, 1.0f / 256.0f, 256.0f) : 1.0f;
+        Raster* best = nullptr;
+        float bestFit = 0;
+        for (Raster& r : list) {
+            float fit = std::fabs(std::log(r.scale / scale));
+            if (!pic.isVector() || (fit <= std::log(kRasterTolerance) && (!best || fit < bestFit))) {
+                best = &r;
+                bestFit = fit;
+            }
+        }
+        if (best) {
+            best->lastUsed = frame;
+            return best->texture.get();
+        }
+        if (failed.count(pic.version())) return nullptr;
+        std::string err;
+        sdl::SurfacePtr s = sdl::rasterise(pic, scale, maxTextureSide, err);
+        sdl::TexturePtr t;
+        if (s) {
+            t.reset(SDL_CreateTextureFromSurface(renderer.get(), s.get()));
+            if (!t) err = SDL_GetError();
+        }
+        if (!t) {
+            failed.insert(pic.version());
+            debugLog::line("cannot draw picture " + pic.name() + ": " + err);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
+        if (list.size() >= kMaxRastersPerPicture) {
+            auto lru = std::min_element(list.begin(), list.end(),
+                                        [](const Raster& a, const Raster& b) { return a.lastUsed < b.lastUsed; });
+            list.erase(lru);
+        }
+        Raster r;
+        r.texture = std::move(t);
+        r.scale = s ? static_cast<float>(s->w) / static_cast<float>(std::max(1, pic.pixelSize().width)) : scale;
+        r.version = pic.version();
+        r.lastUsed = frame;
+        list.push_back(std::move(r));
+        ++rasterCount;
+        return list.back().texture.get();
+    }
+
+    SDL_Texture* disc() {
+        if (softDisc || !renderer) return softDisc.get();
+        // White with a solid core and a soft rim, tinted per particle.
+        std::vector<uint8_t> px(kSoftDiscSize * kSoftDiscSize * 4);
+        for (int y = 0; y < kSoftDiscSize; ++y)
+            for (int x = 0; x < kSoftDiscSize; ++x) {
+                float dx = (static_cast<float>(x) + 0.5f) / kSoftDiscSize * 2 - 1;
+                float dy = (static_cast<float>(y) + 0.5f) / kSoftDiscSize * 2 - 1;
+                float r = std::sqrt(dx * dx + dy * dy);
+                float t = std::clamp((r - 0.45f) / 0.55f, 0.0f, 1.0f);
+                float a = 1 - t * t * (3 - 2 * t);
+                uint8_t* p = &px[(static_cast<size_t>(y) * kSoftDiscSize + x) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = static_cast<uint8_t>(std::lround(a * 255));
+            }
+        softDisc.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                         kSoftDiscSize, kSoftDiscSize));
+        if (!softDisc) return nullptr;
+        SDL_UpdateTexture(softDisc.get(), nullptr, px.data(), kSoftDiscSize * 4);
+        SDL_SetTextureBlendMode(softDisc.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(softDisc.get(), SDL_ScaleModeLinear);
+        return softDisc.get();
+    }
+
+    // ---- geometry ----
+
+    void beginBatch() {
+        verts.clear();
+        indices.clear();
+    }
+
+    void flush(SDL_Texture* texture) {
+        if (!indices.empty())
+            SDL_RenderGeometry(renderer.get(), texture, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                               static_cast<int>(indices.size()));
+        beginBatch();
+    }
+
+    /// Corners bottom-left, bottom-right, top-right, top-left (as the picture is seen), with
+    /// texture coordinates in SDL's convention (v down). Quads wholly off the viewport are dropped.
+    void quad(const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c, float w, float h) {
+        auto allBeyond = [&](auto pred) { return pred(p[0]) && pred(p[1]) && pred(p[2]) && pred(p[3]); };
+        if (allBeyond([](SDL_FPoint q) { return q.x < 0; }) || allBeyond([w](SDL_FPoint q) { return q.x > w; }) ||
+            allBeyond([](SDL_FPoint q) { return q.y < 0; }) || allBeyond([h](SDL_FPoint q) { return q.y > h; }))
+            return;
+        int base = static_cast<int>(verts.size());
+        for (int i = 0; i < 4; ++i) verts.push_back({p[i], c, uv[i]});
+        if (software && turnedOnScreen(p, uv)) {
+            // SDL's software renderer turns two triangles that make an upright rectangle into
+            // a plain copy, and gets the texture wrong when it is turned a quarter. Four
+            // triangles around the centre are no rectangle pair and rasterise correctly.
+            SDL_FPoint mid{(p[0].x + p[2].x) * 0.5f, (p[0].y + p[2].y) * 0.5f};
+            SDL_FPoint midUv{(uv[0].x + uv[2].x) * 0.5f, (uv[0].y + uv[2].y) * 0.5f};
+            verts.push_back({mid, c, midUv});
+            for (int i : {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0}) indices.push_back(base + i);
+            return;
+        }
+        for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+    }
+
+    /// An upright rectangle on screen whose texture runs along the other axis.
+    static bool turnedOnScreen(const SDL_FPoint p[4], const SDL_FPoint uv[4]) {
+        constexpr float e = 1e-3f;
+        const bool bottomLevel = std::fabs(p[1].y - p[0].y) < e, bottomUpright = std::fabs(p[1].x - p[0].x) < e;
+        if (!bottomLevel && !bottomUpright) return false;
+        const bool uAlong = std::fabs(uv[1].x - uv[0].x) > e;
+        return bottomLevel != uAlong;
+    }
+
+    void triangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color col) {
+        int base = static_cast<int>(verts.size());
+        verts.push_back({a, col, {0, 0}});
+        verts.push_back({b, col, {0, 0}});
+        verts.push_back({c, col, {0, 0}});
+        for (int i = 0; i < 3; ++i) indices.push_back(base + i);
+    }
+
+    // ---- the world ----
+
+    void drawSprite(Sprite& s, const Projector& P, float ppu) {
+        const Picture& pic = *s.picture;
+        const Vec2 size = s.drawnSize();
+        if (size.x <= 0 || size.y <= 0) return;
+        Color tint = s.color;
+        tint.a *= s.entity().effectiveOpacity();
+        if (tint.a <= 0) return;
+        SDL_Texture* tex = textureFor(pic, ppu / pic.pixelsPerUnit());
+        if (!tex) return;
+        const SDL_Color col = toSdl(tint);
+        const Affine2 toWorld(s.entity());
+        // flipX mirrors about the pivot, which is the entity's own position.
+        const float mirror = s.flipX ? -1.0f : 1.0f;
+        const Vec2 pivot = pic.pivot();
+        const float left = -pivot.x * size.x, bottom = -pivot.y * size.y;
+        auto corner = [&](float x, float y) { return P(toWorld(mirror * x, y)); };
+
+        beginBatch();
+        if (s.drawMode == SpriteDrawMode::Simple) {
+            SDL_FPoint p[4] = {corner(left, bottom), corner(left + size.x, bottom), corner(left + size.x, bottom + size.y),
+                               corner(left, bottom + size.y)};
+            SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+            quad(p, uv, col, P.w, P.h);
+            flush(tex);
+            return;
+        }
+        // Tiled: u runs from offset.x at the left edge, one whole picture per tile width, and the
+        // area is cut wherever u crosses a whole number (likewise v upwards), so every piece maps
+        // to one stretch of the texture.
+        const Vec2 tile = pic.worldSize();
+        if (tile.x <= 0 || tile.y <= 0) return;
+        auto cuts = [](float start, float span) {
+            std::vector<float> c{start};
+            constexpr int kMaxPieces = 512;
+            float next = std::floor(start) + 1;
+            while (next < start + span - 1e-5f && static_cast<int>(c.size()) < kMaxPieces) {
+                c.push_back(next);
+                next += 1;
+            }
+            c.push_back(start + span);
+            return c;
+        };
+        const auto us = cuts(s.textureOffset.x, size.x / tile.x);
+        const auto vs = cuts(s.textureOffset.y, size.y / tile.y);
+        for (size_t j = 0; j + 1 < vs.size(); ++j) {
+            const float va = vs[j], vb = vs[j + 1];
+            const float k = std::floor(va + 1e-5f);
+            const float y0 = bottom + (va - s.textureOffset.y) * tile.y, y1 = bottom + (vb - s.textureOffset.y) * tile.y;
+            for (size_t i = 0; i + 1 < us.size(); ++i) {
+                const float ua = us[i], ub = us[i + 1];
+                const float m = std::floor(ua + 1e-5f);
+                const float x0 = left + (ua - s.textureOffset.x) * tile.x, x1 = left + (ub - s.textureOffset.x) * tile.x;
+                SDL_FPoint p[4] = {corner(x0, y0), corner(x1, y0), corner(x1, y1), corner(x0, y1)};
+                const float tu0 = ua - m, tu1 = ub - m, tv0 = 1 - (va - k), tv1 = 1 - (vb - k);
+                SDL_FPoint uv[4] = {{tu0, tv0}, {tu1, tv0}, {tu1, tv1}, {tu0, tv1}};
+                quad(p, uv, col, P.w, P.h);
+            }
+        }
+        flush(tex);
+    }
+
+    void drawPolyline(Polyline& line, const Projector& P, float ppu) {
+        Color c = line.color;
+        c.a *= line.entity().effectiveOpacity();
+        if (c.a <= 0 || line.width <= 0 || line.points.empty()) return;
+        const SDL_Color col = toSdl(c);
+        const float r = line.width * 0.5f;
+        const int segments = std::clamp(static_cast<int>(r * ppu * 0.75f), 8, 40);
+        beginBatch();
+        // Segments as quads, every point a disc: round joints and caps in one go. Where they
+        // overlap a translucent line blends twice; the lines of this game are opaque or thin.
+        const auto& pts = line.points;
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            Vec2 d = (pts[i + 1] - pts[i]).xy();
+            if (d.sqrLength() < 1e-12f) continue;
+            Vec2 n = Vec2{-d.y, d.x}.normalized() * r;
+            SDL_FPoint a0 = P({pts[i].x + n.x, pts[i].y + n.y, pts[i].z});
+            SDL_FPoint a1 = P({pts[i].x - n.x, pts[i].y - n.y, pts[i].z});
+            SDL_FPoint b0 = P({pts[i + 1].x + n.x, pts[i + 1].y + n.y, pts[i + 1].z});
+            SDL_FPoint b1 = P({pts[i + 1].x - n.x, pts[i + 1].y - n.y, pts[i + 1].z});
+            triangle(a0, b0, b1, col);
+            triangle(a0, b1, a1, col);
+        }
+        for (const Vec3& p : pts) {
+            SDL_FPoint centre = P(p);
+            SDL_FPoint prev = P({p.x + r, p.y, p.z});
+            for (int k = 1; k <= segments; ++k) {
+                float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(segments);
+                SDL_FPoint next = P({p.x + r * std::cos(a), p.y + r * std::sin(a), p.z});
+                triangle(centre, prev, next, col);
+                prev = next;
+            }
+        }
+        flush(nullptr);
+    }
+
+    void drawParticles(ParticleEffect& fx, const Projector& P, float ppu) {
+        SDL_Texture* tex = nullptr;
+        if (fx.picture) {
+            const Picture& pic = *fx.picture;
+            float largest = std::max(fx.sizeOverLife.x, fx.sizeOverLife.y);
+            tex = textureFor(pic, largest * ppu / static_cast<float>(std::max(1, pic.pixelSize().height)));
+        } else {
+            tex = disc();
+        }
+        if (!tex) return;
+        beginBatch();
+        SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        for (const auto& p : fx.particles()) {
+            Color c = fx.particleColor(p);
+            if (c.a <= 0) continue;
+            const float h = fx.particleSize(p) * 0.5f;
+            if (h <= 0) continue;
+            const Vec3 o = fx.particleWorldPosition(p);
+            SDL_FPoint q[4] = {P({o.x - h, o.y - h, o.z}), P({o.x + h, o.y - h, o.z}), P({o.x + h, o.y + h, o.z}),
+                               P({o.x - h, o.y + h, o.z})};
+            quad(q, uv, toSdl(c), P.w, P.h);
+        }
+        flush(tex);
+    }
+
+    int rank(const std::string& layer) const {
+        auto it = layerRank.find(layer);
+        if (it != layerRank.end()) return it->second;
+        return layerRank.at("Default");
+    }
+
+    void drawWorld(const Scene& scene, Camera& cam, const PixelRect& vp) {
+        Projector P{cam.worldToNdc(), static_cast<float>(vp.w), static_cast<float>(vp.h)};
+        const float ppu = cam.pixelsPerUnit();
+        items.clear();
+        for (Sprite* s : scene.findAll<Sprite>())
+            if (s->visible && s->picture)
+                items.push_back({rank(s->sortingLayer), s->order, s->entity().position().z,
+                                 s->entity().creationOrder(), ItemKind::Sprite, s});
+        for (Polyline* l : scene.findAll<Polyline>())
+            if (l->enabled && !l->points.empty()) {
+                float z = 0;
+                for (const Vec3& p : l->points) z += p.z;
+                z /= static_cast<float>(l->points.size());
+                items.push_back({rank(l->sortingLayer), l->order, z, l->entity().creationOrder(), ItemKind::Polyline, l});
+            }
+        for (ParticleEffect* fx : scene.findAll<ParticleEffect>())
+            if (fx->particleCount() > 0)
+                items.push_back({rank(fx->sortingLayer), fx->order, fx->entity().position().z,
+                                 fx->entity().creationOrder(), ItemKind::Particles, fx});
+        std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.layer != b.layer) return a.layer < b.layer;
+            if (a.order != b.order) return a.order < b.order;
+            if (a.z != b.z) return a.z > b.z;
+            return a.created < b.created;
+        });
+        for (const DrawItem& it : items) {
+            switch (it.kind) {
+                case ItemKind::Sprite: drawSprite(*static_cast<Sprite*>(it.component), P, ppu); break;
+                case ItemKind::Polyline: drawPolyline(*static_cast<Polyline*>(it.component), P, ppu); break;
+                case ItemKind::Particles: drawParticles(*static_cast<ParticleEffect*>(it.component), P, ppu); break;
+            }
+        }
+    }
+
+    // ---- the canvas ----
+
+    /// A screen rectangle (y up) as viewport pixels (y down), turned about its pivot.
+    void screenQuad(const ScreenRect& r, float rotation, Vec2 pivotFrac, SDL_FPoint out[4]) const {
+        const float H = static_cast<float>(viewport().h);
+        const Vec2 pivot{r.x + pivotFrac.x * r.w, r.y + pivotFrac.y * r.h};
+        const Vec2 c[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+        for (int i = 0; i < 4; ++i) {
+            Vec2 p = rotation != 0 ? pivot + rotate(c[i] - pivot, rotation) : c[i];
+            out[i] = {p.x, H - p.y};
+        }
+    }
+
+    void drawTextured(SDL_Texture* tex, const ScreenRect& rect, const DrawOptions& o) {
+        if (!tex || o.tint.a <= 0) return;
+        SDL_FPoint p[4];
+        screenQuad(rect, o.rotation, o.pivot, p);
+        float u0 = o.source.u0, u1 = o.source.u1, v0 = 1 - o.source.v0, v1 = 1 - o.source.v1;
+        if (o.flipX) std::swap(u0, u1);
+        if (o.flipY) std::swap(v0, v1);
+        SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+        PixelRect vp = viewport();
+        beginBatch();
+        quad(p, uv, toSdl(o.tint), static_cast<float>(vp.w), static_cast<float>(vp.h));
+        flush(tex);
+    }
+
+    std::optional<FrameImage> readViewport() {
+        if (!renderer) return std::nullopt;
+        PixelRect vp = viewport();
+        if (vp.w <= 0 || vp.h <= 0) return std::nullopt;
+        setViewport(vp);
+        FrameImage img;
+        img.size = {vp.w, vp.h};
+        img.rgba.resize(static_cast<size_t>(vp.w) * vp.h * 4);
+        if (SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), vp.w * 4) != 0) {
+            debugLog::line(std::string("cannot read the frame back: ") + SDL_GetError());
+            return std::nullopt;
+        }
+        return img;
+    }
+};
+
+// ---- construction -------------------------------------------------------------------------
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::makeForWindow(Window& window) {
+    auto impl = std::make_unique<Impl>();
+    impl->backend = Backend::Window;
+    impl->window = window.sdlWindow();
+    impl->renderer.reset(
+        SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!impl->renderer) impl->renderer.reset(SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE));
+    if (!impl->renderer) throw std::runtime_error(std::string("cannot draw into the window: ") + SDL_GetError());
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(impl->renderer.get(), &info) == 0) {
+        if (info.max_texture_width > 0) impl->maxTextureSide = std::min(info.max_texture_width, info.max_texture_height);
+        impl->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+    SDL_SetRenderDrawBlendMode(impl->renderer.get(), SDL_BLENDMODE_BLEND);
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+std::unique_ptr<Renderer> Renderer::makeOffscreen(int width, int height) {
+    auto impl = std::make_unique<Impl>();
+    impl->backend = Backend::Offscreen;
+    impl->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                                       SDL_PIXELFORMAT_RGBA32));
+    if (!impl->surface) throw std::runtime_error(std::string("cannot make the offscreen frame: ") + SDL_GetError());
+    impl->renderer.reset(SDL_CreateSoftwareRenderer(impl->surface.get()));
+    if (!impl->renderer) throw std::runtime_error(std::string("cannot draw offscreen: ") + SDL_GetError());
+    impl->software = true;
+    SDL_SetRenderDrawBlendMode(impl->renderer.get(), SDL_BLENDMODE_BLEND);
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+std::unique_ptr<Renderer> Renderer::makeNull(int width, int height) {
+    auto impl = std::make_unique<Impl>();
+    impl->backend = Backend::Null;
+    impl->nullSize = {std::max(1, width), std::max(1, height)};
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+Renderer::Backend Renderer::backend() const { return impl_->backend; }
+
+// ---- settings -----------------------------------------------------------------------------
+
+void Renderer::setSortingLayers(std::vector<std::string> names) {
+    if (std::find(names.begin(), names.end(), "Default") == names.end()) names.insert(names.begin(), "Default");
+    impl_->layers = std::move(names);
+    impl_->layerRank.clear();
+    for (size_t i = 0; i < impl_->layers.size(); ++i) impl_->layerRank.emplace(impl_->layers[i], static_cast<int>(i));
+}
+
+const std::vector<std::string>& Renderer::sortingLayers() const { return impl_->layers; }
+
+int Renderer::sortingLayerRank(std::string_view layer) const { return impl_->rank(std::string(layer)); }
+
+void Renderer::setCanvasHook(std::function<void(RenderTarget&)> hook) { impl_->canvasHook = std::move(hook); }
+
+void Renderer::setKeepLastFrame(bool keep) {
+    impl_->keepLastFrame = keep;
+    if (!keep) impl_->kept.reset();
+}
+
+size_t Renderer::rasterCount() const { return impl_->rasterCount; }
+
+Camera* Renderer::mainCamera(const Scene& scene) { return scene.find<Camera>(); }
+
+PixelSize Renderer::screenSize() const {
+    PixelRect vp = impl_->viewport();
+    return {vp.w, vp.h};
+}
+
+// ---- the frame ----------------------------------------------------------------------------
+
+void Renderer::update(Scene& scene, float dt) {
+    const PixelSize screen = screenSize();
+    for (Camera* c : scene.findAll<Camera>()) c->setScreenSize(screen);
+    for (Animator* a : scene.findAll<Animator>())
+        if (a->entity().activeInHierarchy()) a->advance(dt);
+    static Random fallback;  // only for scenes built without the shared source
+    Random& random = scene.services().random ? *scene.services().random : fallback;
+    for (ParticleEffect* fx : scene.findAll<ParticleEffect>())
+        if (fx->entity().activeInHierarchy()) fx->simulate(dt, random);
+}
+
+void Renderer::render(Scene& scene) {
+    Impl& m = *impl_;
+    ++m.frame;
+    const PixelRect vp = m.viewport();
+    const PixelSize screen{vp.w, vp.h};
+    for (Camera* c : scene.findAll<Camera>()) c->setScreenSize(screen);
+    if (!m.renderer) return;
+
+    SDL_Renderer* r = m.renderer.get();
+    // The whole output black (the bars), then the play area in the camera's background.
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    if (vp.w > 0 && vp.h > 0) {
+        m.setViewport(vp);
+        Camera* cam = mainCamera(scene);
+        Color bg = cam ? cam->backgroundColor : Color::black();
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, bg.r8(), bg.g8(), bg.b8(), 255);
+        SDL_RenderFillRect(r, nullptr);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        if (cam) m.drawWorld(scene, *cam, vp);
+        if (m.canvasHook) m.canvasHook(*this);
+    }
+    if (m.backend == Backend::Window && m.keepLastFrame) m.kept = m.readViewport();
+    // For the software renderer this is where the queued drawing reaches the pixels.
+    SDL_RenderPresent(r);
+}
+
+std::optional<FrameImage> Renderer::capture() {
+    if (impl_->backend == Backend::Window && impl_->keepLastFrame) return impl_->kept;
+    return impl_->readViewport();
+}
+
+bool Renderer::screenshot(const std::string& pngPath) {
+    if (impl_->backend == Backend::Null) {
+        debugLog::line("screenshot " + pngPath + ": the null renderer draws nothing");
+        return false;
+    }
+    std::optional<FrameImage> img = capture();
+    if (!img) {
+        debugLog::line("screenshot " + pngPath + ": no frame to write");
+        return false;
+    }
+    sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(img->rgba.data(), img->size.width, img->size.height, 32,
+                                                         img->size.width * 4, SDL_PIXELFORMAT_RGBA32));
+    if (!s || IMG_SavePNG(s.get(), pngPath.c_str()) != 0) {
+        debugLog::line("screenshot " + pngPath + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+// ---- canvas drawing -----------------------------------------------------------------------
+
+void Renderer::drawPicture(const Picture& picture, const ScreenRect& rect, const DrawOptions& options) {
+    if (!impl_->renderer || rect.w == 0 || rect.h == 0) return;
+    const PixelSize own = picture.pixelSize();
+    const float scale = std::max(std::fabs(rect.w) / static_cast<float>(std::max(1, own.width)),
+                                 std::fabs(rect.h) / static_cast<float>(std::max(1, own.height)));
+    impl_->drawTextured(impl_->textureFor(picture, scale), rect, options);
+}
+
+void Renderer::drawTexture(const Texture& texture, const ScreenRect& rect, const DrawOptions& options) {
+    if (!impl_->renderer) return;
+    if (auto* t = dynamic_cast<const SdlTexture*>(&texture)) impl_->drawTextured(t->get(), rect, options);
+}
+
+void Renderer::fillRect(const ScreenRect& rect, Color color, float rotation) {
+    if (!impl_->renderer || color.a <= 0) return;
+    SDL_FPoint p[4];
+    impl_->screenQuad(rect, rotation, {0.5f, 0.5f}, p);
+    impl_->beginBatch();
+    SDL_Color c = toSdl(color);
+    impl_->triangle(p[0], p[1], p[2], c);
+    impl_->triangle(p[0], p[2], p[3], c);
+    impl_->flush(nullptr);
+}
+
+std::unique_ptr<Texture> Renderer::createTexture(int width, int height, const uint8_t* rgba) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (!impl_->renderer) return std::make_unique<NullTexture>(width, height);
+    sdl::TexturePtr t(
+        SDL_CreateTexture(impl_->renderer.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height));
+    if (!t) {
+        debugLog::line(std::string("cannot make a texture: ") + SDL_GetError());
+        return std::make_unique<NullTexture>(width, height);
+    }
+    if (rgba) SDL_UpdateTexture(t.get(), nullptr, rgba, width * 4);
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
+    return std::make_unique<SdlTexture>(width, height, std::move(t), impl_->alive);
+}
+
+}  // namespace lh

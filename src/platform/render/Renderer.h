@@ -1,0 +1,92 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/FrameImage.h"
+#include "platform/render/RenderTarget.h"
+
+namespace lh {
+
+class Camera;
+class Scene;
+class Window;
+
+/// Draws the world and then the canvas. Three backends share this interface:
+///  - window: an SDL renderer on the game's window, the play area letterboxed in it;
+///  - offscreen: software rendering into memory, no display or video driver needed, so headless
+///    runs and tests can look at real frames and write screenshots;
+///  - null: draws nothing and reads no pixels, for fast headless runs. Everything else
+///    (screen size, cameras, particles, animators) behaves exactly as with the others.
+///
+/// The world is every active Sprite, Polyline and ParticleEffect, seen by the first active
+/// Camera, ordered by sorting layer, then order in the layer, then depth (farther first: the
+/// camera looks along +z), then creation. The canvas hook draws on top.
+class Renderer : public RenderTarget {
+public:
+    enum class Backend { Window, Offscreen, Null };
+
+    /// Throws std::runtime_error when the window gets no renderer at all. Destroy the renderer
+    /// before the window.
+    static std::unique_ptr<Renderer> makeForWindow(Window& window);
+    /// `width` x `height` is the whole output; the play area is its largest 9:16 part.
+    static std::unique_ptr<Renderer> makeOffscreen(int width, int height);
+    static std::unique_ptr<Renderer> makeNull(int width, int height);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    Backend backend() const;
+
+    /// Moves animators and particles on by `dt` seconds (particles draw from the scene's
+    /// shared random source). Once a frame before render; best after the tweens and before
+    /// lateUpdate, so that behaviours following an animated entity there see where it is now.
+    void update(Scene& scene, float dt);
+    /// Draws the frame and shows it (window backend).
+    void render(Scene& scene);
+
+    /// The sorting layers from back to front. A layer not in the list sorts as "Default",
+    /// which comes first unless the list places it.
+    void setSortingLayers(std::vector<std::string> names);
+    const std::vector<std::string>& sortingLayers() const;
+    int sortingLayerRank(std::string_view layer) const;
+
+    /// Called at the end of every render, after the world, to draw the canvas (not called by
+    /// the null backend).
+    void setCanvasHook(std::function<void(RenderTarget&)> hook);
+
+    /// The scene's main camera: its first active Camera, or nullptr.
+    static Camera* mainCamera(const Scene& scene);
+
+    /// Writes the last frame's play area as a PNG. The window backend can only do so reliably
+    /// when asked to keep its frames (setKeepLastFrame). False (and a debug-log line) on failure
+    /// and always with the null backend.
+    bool screenshot(const std::string& pngPath);
+    /// The last frame's play area (nothing with the null backend).
+    std::optional<FrameImage> capture();
+    /// Window backend: copy every frame before showing it, so that screenshot() has it.
+    void setKeepLastFrame(bool keep);
+
+    /// Vector pictures are rasterised once for the scale they are drawn at and kept; a new
+    /// raster is made only when the needed scale drifts by more than this factor.
+    static constexpr float kRasterTolerance = 1.3f;
+    /// How many rasters of pictures were made so far (to watch the cache).
+    size_t rasterCount() const;
+
+    // RenderTarget: the canvas's drawing, in play-area pixels (origin bottom left, y up).
+    PixelSize screenSize() const override;
+    void drawPicture(const Picture& picture, const ScreenRect& rect, const DrawOptions& options = {}) override;
+    void drawTexture(const Texture& texture, const ScreenRect& rect, const DrawOptions& options = {}) override;
+    void fillRect(const ScreenRect& rect, Color color, float rotation = 0) override;
+    std::unique_ptr<Texture> createTexture(int width, int height, const uint8_t* rgba) override;
+
+private:
+    struct Impl;
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lh

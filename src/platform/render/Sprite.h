@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Color.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Component.h"
+
+namespace lh {
+
+class Picture;
+
+enum class SpriteDrawMode { Simple, Tiled };
+
+/// A picture drawn at its entity's world position, rotation and scale.
+class Sprite : public Component {
+public:
+    const Picture* picture = nullptr;
+    /// Tint; its alpha is multiplied by the entity's effective opacity.
+    Color color = Color::white();
+    bool flipX = false;
+    bool visible = true;
+    /// Drawing order: by sorting layer (the renderer's list), then `order`, then depth.
+    std::string sortingLayer = "Default";
+    int order = 0;
+    SpriteDrawMode drawMode = SpriteDrawMode::Simple;
+    /// World size of the drawn area before the entity's scale; 0 on an axis means the picture's
+    /// own size. Tiled sprites repeat the picture over it.
+    Vec2 size;
+    /// Tiled sprites: how far the repeated picture is shifted, in whole pictures (1 = one
+    /// picture's width). Scrolls and wraps around, so water and clouds can flow forever.
+    Vec2 textureOffset;
+
+    /// The size drawn, before the entity's scale (world units).
+    Vec2 drawnSize() const;
+};
+
+}  // namespace lh

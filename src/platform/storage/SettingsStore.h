@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace lh {
+
+class Storage;
+
+/// Integer settings by key, kept in one file of the data directory. Every change is written at
+/// once, atomically, so the settings survive a crash right after the player changed them.
+class SettingsStore {
+public:
+    /// Loads the file. A missing file means no settings; a file that cannot be read or is not an
+    /// object of integers also means no settings (one debug-log line), and is left in place until
+    /// the next write replaces it.
+    explicit SettingsStore(Storage& storage, std::string fileName = "settings.json");
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    int getInt(std::string_view key, int defaultValue) const;
+    /// Sets and writes the file. If the write fails the value is still kept for this run
+    /// (one debug-log line) and the next change tries again.
+    void setInt(std::string_view key, int value);
+    bool has(std::string_view key) const;
+
+    const std::string& fileName() const { return fileName_; }
+
+private:
+    void load();
+    bool save();
+
+    Storage& storage_;
+    std::string fileName_;
+    std::map<std::string, int, std::less<>> values_;
+    bool unsaved_ = false;
+};
+
+}  // namespace lh

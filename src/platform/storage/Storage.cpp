@@ -1,0 +1,194 @@
+#include "platform/storage/Storage.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/Log.h"
+
+namespace lh {
+
+namespace {
+
+/// Owns a POSIX file descriptor.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    ~UniqueFd() { reset(); }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    /// Closes now and reports the result: close can be where a delayed write error shows up.
+    int close() {
+        int rc = fd_ >= 0 ? ::close(fd_) : 0;
+        fd_ = -1;
+        return rc;
+    }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+void setError(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+}
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+std::string inQuotes(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+std::atomic<unsigned> gTempCounter{0};
+
+}  // namespace
+
+Storage::Storage(std::string dataDir) : dir_(std::move(dataDir)) {
+    // An empty directory would turn every name into a path at the root of the file system.
+    if (dir_.empty()) dir_ = ".";
+    while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    if (ec) debugLog::line("storage: cannot create data directory " + inQuotes(dir_) + ": " + ec.message());
+}
+
+std::string Storage::defaultDataDir() {
+    // SDL_GetPrefPath needs no SDL_Init and creates the directory itself.
+    if (char* pref = SDL_GetPrefPath("Lilyhop", "lilyhop")) {
+        std::string dir = pref;
+        SDL_free(pref);
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        if (!dir.empty()) return dir;
+    }
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/lilyhop";
+    return "lilyhop-data";
+}
+
+bool Storage::isValidName(std::string_view name) {
+    return !name.empty() && name != "." && name.find('/') == std::string_view::npos &&
+           name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+bool Storage::checkName(std::string_view name, std::string* error) const {
+    if (isValidName(name)) return true;
+    setError(error, "refused file name " + inQuotes(name) + ": must be a plain name inside the data directory");
+    return false;
+}
+
+std::string Storage::pathOf(std::string_view name) const {
+    if (!isValidName(name)) return {};
+    return dir_ + "/" + std::string(name);
+}
+
+bool Storage::exists(std::string_view name) const {
+    if (!isValidName(name)) return false;
+    struct stat st {};
+    return ::stat(pathOf(name).c_str(), &st) == 0;
+}
+
+std::optional<std::string> Storage::readText(std::string_view name, std::string* error) const {
+    if (!checkName(name, error)) return std::nullopt;
+    const std::string path = pathOf(name);
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        setError(error, "cannot open " + inQuotes(path) + ": " + errnoText(errno));
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[16 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            setError(error, "cannot read " + inQuotes(path) + ": " + errnoText(errno));
+            return std::nullopt;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    return bytes;
+}
+
+bool Storage::writeAtomic(std::string_view name, std::string_view bytes, std::string* error) {
+    if (!checkName(name, error)) return false;
+    const std::string target = pathOf(name);
+    // Unique per process and per call, so two writers (or two writes of one file in flight) never
+    // share a temporary file. It lives in the same directory because rename is atomic only within
+    // one file system.
+    const std::string temp = target + ".tmp-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(gTempCounter.fetch_add(1));
+
+    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (!fd.valid()) {
+        setError(error, "cannot create " + inQuotes(temp) + ": " + errnoText(errno));
+        return false;
+    }
+    auto fail = [&](const std::string& what, int err) {
+        fd.reset();
+        ::unlink(temp.c_str());
+        setError(error, what + " " + inQuotes(target) + ": " + errnoText(err));
+        return false;
+    };
+
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd.get(), p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail("cannot write", errno);
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    // Without the fsync a crash shortly after the rename could leave the new name pointing at a
+    // file whose data never reached the disk.
+    if (::fsync(fd.get()) != 0) return fail("cannot flush", errno);
+    if (fd.close() != 0) return fail("cannot close", errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        setError(error, "cannot replace " + inQuotes(target) + ": " + errnoText(err));
+        return false;
+    }
+    // Makes the rename itself durable. The new content is already in place at this point, so a
+    // directory that cannot be synced (some file systems refuse) does not make the write fail.
+    UniqueFd dirFd(::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.valid()) ::fsync(dirFd.get());
+    return true;
+}
+
+bool Storage::rename(std::string_view from, std::string_view to, std::string* error) {
+    if (!checkName(from, error) || !checkName(to, error)) return false;
+    const std::string a = pathOf(from), b = pathOf(to);
+    if (::rename(a.c_str(), b.c_str()) != 0) {
+        setError(error, "cannot rename " + inQuotes(a) + " to " + inQuotes(b) + ": " + errnoText(errno));
+        return false;
+    }
+    return true;
+}
+
+bool Storage::remove(std::string_view name, std::string* error) {
+    if (!checkName(name, error)) return false;
+    const std::string path = pathOf(name);
+    if (::unlink(path.c_str()) != 0) {
+        setError(error, "cannot remove " + inQuotes(path) + ": " + errnoText(errno));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lh

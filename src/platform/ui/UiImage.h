@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/core/Color.h"
+#include "platform/ui/UiGraphic.h"
+
+namespace lh {
+
+class Picture;
+
+/// The "Image" of data: a picture stretched over its element's rectangle, or a plain rectangle of `color` when it
+/// has no picture (backdrops, dimming).
+class UiImage : public UiGraphic {
+public:
+    const Picture* picture = nullptr;
+    /// Tint of the picture, or the colour of the rectangle.
+    Color color = Color::white();
+    /// Fits the picture inside the rectangle, centred, keeping its proportions.
+    bool preserveAspect = false;
+    /// A pop-up's backdrop keeps presses from reaching the buttons under it; set false for
+    /// decoration drawn over buttons.
+    bool blocksPointer = true;
+
+    void setColor(Color c) { color = c; }
+
+    void draw(const UiDrawContext& context) override;
+    bool isPointerTarget() const override { return blocksPointer; }
+};
+
+}  // namespace lh

@@ -1,0 +1,480 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioVoice.h"
+#include "platform/audio/CaptureAudio.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/audio/NullAudio.h"
+#include "platform/audio/Synth.h"
+#include "platform/audio/WavFile.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Entity.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Services.h"
+
+namespace lh {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+constexpr int kSamplesPerFrame = 735;  // 44100 / 60
+
+SynthRecipe mustParse(std::string_view json) {
+    std::string error;
+    auto recipe = parseRecipe(json, &error);
+    EXPECT_TRUE(recipe) << error;
+    return recipe.value_or(SynthRecipe{});
+}
+
+/// Frequency of a tone from its zero crossings over [from, to) seconds.
+double crossingHz(const std::vector<float>& s, double from, double to) {
+    size_t a = static_cast<size_t>(from * kSynthRate), b = std::min(s.size(), static_cast<size_t>(to * kSynthRate));
+    int crossings = 0;
+    for (size_t i = a + 1; i < b; ++i)
+        if ((s[i - 1] < 0) != (s[i] < 0)) ++crossings;
+    return crossings / (2.0 * (to - from));
+}
+
+std::vector<float> tone(float hz, float seconds, float amplitude = 0.5f) {
+    std::vector<float> s(static_cast<size_t>(seconds * 44100));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = amplitude * std::sin(2 * std::numbers::pi_v<float> * hz * static_cast<float>(i) / 44100);
+    return s;
+}
+
+float peakOf(const std::vector<float>& s, size_t from = 0, size_t to = SIZE_MAX) {
+    float p = 0;
+    for (size_t i = from; i < std::min(to, s.size()); ++i) p = std::max(p, std::abs(s[i]));
+    return p;
+}
+
+// ---- synthesiser --------------------------------------------------------------------------
+
+TEST(Synth, RendersTheLengthItsRecipeSays) {
+    struct Case {
+        const char* json;
+        size_t samples;
+    } cases[] = {
+        {R"({"layers":[{"wave":"sine","freq":440,"envelope":{"length":0.25,"release":0.05}}]})", 11025},
+        // a later layer's start offset extends the sound
+        {R"({"layers":[{"wave":"square","freq":300,"envelope":{"length":0.2}},
+                       {"wave":"saw","freq":600,"start":0.1,"envelope":{"length":0.3}}]})",
+         17640},
+        // music is exactly its loop: 8 beats at 120 per minute
+        {R"({"sequence":{"tempo":120,"loopBeats":8,"instruments":{"i":[{"wave":"triangle"}]},
+             "tracks":[{"instrument":"i","notes":[["C4",1],["-",1],["E4+G4",2]]}]}})",
+         176400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(render(mustParse(c.json)).size(), c.samples);
+    }
+}
+
+TEST(Synth, PitchSweepMovesTheMeasuredFrequency) {
+    // 200 Hz to 2000 Hz over one second: halfway is the geometric mean when exponential,
+    // the arithmetic mean when linear.
+    struct Case {
+        const char* curve;
+        double midHz;
+    } cases[] = {{"exponential", 632.5}, {"linear", 1100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.curve);
+        std::string json = std::string(R"({"layers":[{"wave":"sine","freq":{"start":200,"end":2000,"curve":")") +
+                           c.curve + R"("},"envelope":{"attack":0,"decay":0,"sustain":1,"release":0,"length":1}}]})";
+        std::vector<float> s = render(mustParse(json));
+        EXPECT_NEAR(crossingHz(s, 0.0, 0.02), 204, 15);
+        EXPECT_NEAR(crossingHz(s, 0.49, 0.51), c.midHz, c.midHz * 0.06);
+        EXPECT_NEAR(crossingHz(s, 0.98, 1.0), 1980, 80);
+    }
+}
+
+TEST(Synth, StaysWithinFullScaleAndKeepsQuietSoundsUntouched) {
+    std::vector<float> loud =
+        render(mustParse(R"({"layers":[{"wave":"square","freq":220,"gain":6,"envelope":{"length":0.2}}]})"));
+    float peak = peakOf(loud);
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.95f);
+
+    // Below the knee nothing bends: a normalised sine keeps its requested peak.
+    std::vector<float> quiet = render(
+        mustParse(R"({"normalize":0.5,"layers":[{"wave":"sine","freq":440,"gain":3,"envelope":{"length":0.2}}]})"));
+    EXPECT_NEAR(peakOf(quiet), 0.5f, 1e-4);
+}
+
+TEST(Synth, SequencePlacesNotesOnTheirBeatsAndWrapsTailsIntoTheLoop) {
+    // 60 per minute: one beat a second. A rest, a note, and a last note whose long release
+    // runs past the loop's end and must come back in at its start.
+    auto recipe = mustParse(R"({"sequence":{"tempo":60,"loopBeats":3,
+        "instruments":{"bell":[{"wave":"sine","envelope":{"attack":0.001,"decay":0.1,"sustain":0.5,"release":0.6}}]},
+        "tracks":[{"instrument":"bell","notes":[["-",1],["A4",0.5],["-",1],["A5",0.5]]}]}})");
+    std::vector<float> s = render(recipe);
+    ASSERT_EQ(s.size(), 3u * 44100);
+    EXPECT_GT(peakOf(s, 0, 4410), 0.01f) << "the last note's release should wrap to the start";
+    EXPECT_LT(peakOf(s, 30000, 44100), 1e-6f) << "the first beat is a rest";
+    EXPECT_NEAR(crossingHz(s, 1.05, 1.45), 440, 10);
+    EXPECT_NEAR(crossingHz(s, 2.55, 2.95), 880, 15);
+}
+
+TEST(Synth, NoteNames) {
+    struct Case {
+        const char* name;
+        int midi;  // -1: not a note
+    } cases[] = {{"C4", 60}, {"A4", 69}, {"F#3", 54}, {"Bb2", 46}, {"c5", 72}, {"C-1", 0},
+                 {"H2", -1}, {"C", -1},  {"C#", -1},  {"C10", -1}, {"", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(noteNumber(c.name).value_or(-1), c.midi);
+    }
+}
+
+TEST(Synth, ParserRejectsBadRecipesNamingThePlace) {
+    struct Case {
+        const char* json;
+        const char* place;  // the error must start with this
+        const char* what;   // and mention this
+    } cases[] = {
+        {R"({"layers":[{"wave":"sinus","freq":440}]})", "/layers/0/wave:", "sinus"},
+        {R"({"layers":[{"wave":"sine","freq":440},{"wave":"saw"}]})", "/layers/1:", "freq"},
+        {R"({"layers":[{"wave":"sine","freq":440,"envelope":{"sustain":2}}]})",
+         "/layers/0/envelope/sustain:", "outside"},
+        {R"({"layers":[{"wave":"sine","freq":440,"gian":1}]})", "/layers/0/gian:", "unknown key"},
+        {R"({"layers":[{"wave":"sine","freq":440,"filter":{"type":"bandpass","cutoff":100}}]})",
+         "/layers/0/filter/type:", "bandpass"},
+        {R"({"layers":[]})", "/layers:", "at least one"},
+        {R"({"gain":1})", "/:", "\"layers\" or \"sequence\""},
+        {R"({"sequence":{"tempo":90,"instruments":{"a":[{"wave":"sine"}]},
+             "tracks":[{"instrument":"b","notes":[["C4",1]]}]}})",
+         "/sequence/tracks/0/instrument:", "\"b\""},
+        {R"({"sequence":{"tempo":90,"instruments":{"a":[{"wave":"sine"}]},
+             "tracks":[{"instrument":"a","notes":[["C4",1],["H4",1]]}]}})",
+         "/sequence/tracks/0/notes/1/0:", "H4"},
+        {R"({"layers":[{"wave":"sine","freq":440})", "not valid JSON", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::string error;
+        EXPECT_FALSE(parseRecipe(c.json, &error));
+        EXPECT_TRUE(error.starts_with(c.place)) << error;
+        EXPECT_NE(error.find(c.what), std::string::npos) << error;
+    }
+}
+
+// ---- the sound table ----------------------------------------------------------------------
+
+TEST(SoundTable, HasEveryNameTheGamePlays) {
+    const char* names[] = {"Theme",     "Button",       "Jump", "Upwards", "Downwards",   "Thud1",      "Thud2",
+                           "Thud3",     "Hurt",         "Woe",  "Splash",  "WaterSplash", "Respawn",    "Coin",
+                           "Combo",     "HighscoreSFX", "Fly",  "Collect", "Bee_Flap",    "Bee_Flap_B", "Bee_Alarm",
+                           "Bee_Swoop", "Jaw",          "Bite", "PowerUp"};
+    NullAudio audio;
+    ClipLibrary library;
+    ASSERT_EQ(library.load(LILYHOP_ASSET_DIR, &audio), "");
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const SoundEntry* e = library.entry(name);
+        ASSERT_NE(e, nullptr);
+        ASSERT_EQ(library.find(name), e->clip);
+        EXPECT_TRUE(e->clip->handle);
+        EXPECT_GT(e->clip->duration(), 0.02f);
+        EXPECT_LE(peakOf(e->clip->samples), 1.0f);
+        EXPECT_GT(e->volume, 0.0f);
+        EXPECT_EQ(e->loop, std::string_view(name) == "Theme");
+    }
+    const AudioClip* theme = library.find("Theme");
+    EXPECT_GE(theme->duration(), 30.0f);
+    EXPECT_LE(theme->duration(), 60.0f);
+    EXPECT_LT(library.find("Jump")->duration(), 2.0f);
+}
+
+TEST(SoundTable, BadEntriesAreReportedWithFileAndPlace) {
+    struct Case {
+        const char* json;
+        const char* error;  // expected start of the message
+    } cases[] = {
+        {R"({"sounds":[{"name":"A","recipe":{"layers":[{"wave":"sine","freq":440}]}},
+                       {"name":"B","recipe":{"layers":[{"wave":"sine","freq":-5}]}}]})",
+         "sounds/sounds.json: /sounds/1/recipe/layers/0/freq: "},
+        {R"({"sounds":[{"name":"A","recipe":{"layers":[{"wave":"sine","freq":440}]},"volume":"loud"}]})",
+         "sounds/sounds.json: /sounds/0/volume: "},
+        {R"({"sounds":[{"name":"A"}]})", "sounds/sounds.json: /sounds/0: "},
+        {R"({"sounds":[{"name":"A","file":"sounds/missing.wav"}]})", "sounds/sounds.json: /sounds/0/file: "},
+        {R"({"sounds":[{"name":"A","recipe":{"gain":1}}]})", "sounds/sounds.json: /sounds/0/recipe: "},
+        {"{\"sounds\":[\n{\"name\":}]}", "sounds/sounds.json: syntax error at line 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        ClipLibrary library;
+        std::string error = library.loadText(c.json, "sounds/sounds.json", testing::TempDir(), nullptr);
+        EXPECT_TRUE(error.starts_with(c.error)) << error;
+        EXPECT_TRUE(library.entries().empty());
+    }
+}
+
+TEST(SoundTable, RecordingsAreReadAndMixedToMono) {
+    // A stereo 16-bit file with opposite halves in the two channels reads as their average.
+    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "lilyhop_wav";
+    std::filesystem::create_directories(dir / "sounds");
+    {
+        WavWriter w((dir / "sounds/rec.wav").string(), 22050, 2, false);
+        ASSERT_TRUE(w.ok());
+        std::vector<float> frames;
+        for (int i = 0; i < 1000; ++i) frames.insert(frames.end(), {0.5f, i < 500 ? 0.5f : -0.1f});
+        w.append(frames.data(), frames.size());
+    }
+    ClipLibrary library;
+    ASSERT_EQ(library.loadText(R"({"sounds":[{"name":"Rec","file":"sounds/rec.wav","volume":0.5}]})", "t.json",
+                               dir.string(), nullptr),
+              "");
+    const AudioClip* clip = library.find("Rec");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->sampleRate, 22050);
+    ASSERT_EQ(clip->samples.size(), 1000u);
+    EXPECT_NEAR(clip->samples[100], 0.5f, 1e-3);
+    EXPECT_NEAR(clip->samples[900], 0.2f, 1e-3);
+}
+
+// ---- null backend -------------------------------------------------------------------------
+
+TEST(NullAudio, RecordsPlaysAndStopsWithPitchAndFrame) {
+    NullAudio audio;
+    ClipHandle jump = audio.createClip("Jump", tone(440, 0.25f), 44100);
+    VoiceHandle v = audio.createVoice();
+    audio.setClip(v, jump);
+    audio.update(1, kFrame);
+    audio.update(2, kFrame);
+    audio.setPitch(v, 1.2f);
+    audio.play(v);  // in frame 3
+    EXPECT_TRUE(audio.isPlaying(v));
+    audio.update(3, kFrame);
+    audio.play(v);  // frame 4: restarts
+    audio.stop(v);
+    EXPECT_FALSE(audio.isPlaying(v));
+    std::vector<AudioEvent> expected = {{AudioEvent::Kind::Play, "Jump", 1.2f, 3},
+                                        {AudioEvent::Kind::Play, "Jump", 1.2f, 4},
+                                        {AudioEvent::Kind::Stop, "Jump", 1.2f, 4}};
+    EXPECT_EQ(audio.events(), expected);
+    EXPECT_EQ(audio.playCount("Jump"), 2);
+    EXPECT_EQ(audio.stopCount("Jump"), 1);
+    audio.clearEvents();
+    EXPECT_TRUE(audio.events().empty());
+}
+
+TEST(NullAudio, KeepsTimeLikeARealVoice) {
+    NullAudio audio;
+    ClipHandle clip = audio.createClip("Tick", tone(440, 0.5f), 44100);
+    VoiceHandle once = audio.createVoice(), fast = audio.createVoice(), looped = audio.createVoice();
+    for (VoiceHandle v : {once, fast, looped}) audio.setClip(v, clip);
+    audio.setPitch(fast, 2);
+    audio.setLoop(looped, true);
+    for (VoiceHandle v : {once, fast, looped}) audio.play(v);
+    for (int f = 1; f <= 20; ++f) audio.update(f, kFrame);  // 0.333 s
+    EXPECT_TRUE(audio.isPlaying(once));
+    EXPECT_FALSE(audio.isPlaying(fast)) << "at pitch 2 half a second of clip lasts a quarter";
+    for (int f = 21; f <= 60; ++f) audio.update(f, kFrame);  // 1 s
+    EXPECT_FALSE(audio.isPlaying(once));
+    EXPECT_TRUE(audio.isPlaying(looped));
+
+    audio.destroyVoice(looped);
+    EXPECT_FALSE(audio.isPlaying(looped));
+    audio.play(looped);  // a destroyed voice takes calls and does nothing
+    EXPECT_EQ(audio.playCount("Tick"), 3);
+}
+
+TEST(AudioSystem, EveryModeGivesAWorkingSystem) {
+    // Device mode on a machine without sound must fall back to a silent system and say so once.
+    for (AudioMode mode : {AudioMode::Null, AudioMode::Device}) {
+        LogCapture log;
+        std::unique_ptr<AudioSystem> audio = makeAudioSystem(mode);
+        ASSERT_NE(audio, nullptr);
+        bool silent = dynamic_cast<NullAudio*>(audio.get()) != nullptr;
+        if (mode == AudioMode::Null) {
+            EXPECT_TRUE(silent);
+        }
+        size_t notices = std::count_if(log.lines().begin(), log.lines().end(), [](const std::string& l) {
+            return l.find("runs without sound") != std::string::npos;
+        });
+        EXPECT_EQ(notices, silent && mode == AudioMode::Device ? 1u : 0u);
+        VoiceHandle v = audio->createVoice();
+        audio->setClip(v, audio->createClip("Beep", tone(880, 0.05f), 44100));
+        audio->play(v);
+        audio->update(1, kFrame);
+        audio->destroyVoice(v);
+        EXPECT_EQ(audio->eventLog() != nullptr, silent);
+    }
+}
+
+// ---- the voice component ------------------------------------------------------------------
+
+TEST(AudioVoice, PlaysThroughTheServicesAndEndsWithItsEntity) {
+    NullAudio audio;
+    Services services;
+    services.audio = &audio;
+    Scene scene{services};
+    AudioClip clip{"Coin", tone(990, 0.3f), 44100, {}};
+    clip.handle = audio.createClip(clip.name, clip.samples, clip.sampleRate);
+
+    Entity& e = scene.createEntity("AudioManager");
+    AudioVoice& voice = e.add<AudioVoice>();
+    EXPECT_EQ(audio.voiceCount(), 1u);
+    voice.clip = &clip;
+    voice.pitch = 1.1f;
+    voice.play();
+    voice.setPitch(0.9f);
+    voice.play();
+    EXPECT_EQ(audio.lastPlay("Coin")->pitch, 0.9f);
+    EXPECT_EQ(audio.playCount("Coin"), 2);
+
+    e.setActive(false);
+    EXPECT_TRUE(voice.isPlaying()) << "deactivating the entity leaves the voice playing";
+    EXPECT_EQ(audio.stopCount("Coin"), 0);
+
+    scene.destroy(&e);
+    scene.endFrame();
+    EXPECT_EQ(audio.voiceCount(), 0u);
+}
+
+TEST(AudioVoice, WithoutAnAudioServiceEveryCallIsIgnored) {
+    Services services;
+    Scene scene{services};
+    AudioClip clip{"Coin", tone(990, 0.3f), 44100, {}};
+    AudioVoice& voice = scene.createEntity("quiet").add<AudioVoice>();
+    voice.clip = &clip;
+    voice.play();
+    voice.setPitch(2);
+    EXPECT_FALSE(voice.isPlaying());
+    voice.stop();
+}
+
+// ---- capture: the real mix ----------------------------------------------------------------
+
+class Capture : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        CaptureAudio::Options options;
+        audio_ = CaptureAudio::open(options, &why);
+        if (!audio_) GTEST_SKIP() << "no OpenAL loopback device to capture the mix: " << why;
+    }
+
+    /// Runs frames from..to (inclusive), calling `during(frame)` before each frame's mix.
+    template <class F>
+    void run(int from, int to, F&& during) {
+        for (int f = from; f <= to; ++f) {
+            during(f);
+            audio_->update(f, kFrame);
+        }
+    }
+    void run(int from, int to) {
+        run(from, to, [](int) {});
+    }
+
+    /// First and last sample above the noise floor, or -1.
+    std::pair<long, long> audibleSpan(size_t from = 0) const {
+        const auto& s = audio_->samples();
+        long first = -1, last = -1;
+        for (size_t i = from; i < s.size(); ++i)
+            if (std::abs(s[i]) > 1e-3f) {
+                if (first < 0) first = static_cast<long>(i);
+                last = static_cast<long>(i);
+            }
+        return {first, last};
+    }
+
+    std::unique_ptr<CaptureAudio> audio_;
+};
+
+TEST_F(Capture, APlayedRecipeSoundsFromItsFrameOnward) {
+    auto recipe =
+        mustParse(R"({"layers":[{"wave":"triangle","freq":330,"gain":0.6,"envelope":{"attack":0,"length":0.2}}]})");
+    ClipHandle clip = audio_->createClip("Jump", render(recipe), kSynthRate);
+    VoiceHandle v = audio_->createVoice();
+    audio_->setClip(v, clip);
+    run(1, 30, [&](int f) {
+        if (f == 10) audio_->play(v);
+    });
+    ASSERT_EQ(audio_->framesRendered(), 30 * kSamplesPerFrame);
+    auto [first, last] = audibleSpan();
+    // Frame 10 is mixed from sample 9 × 735 on: silence before, the tone straight away.
+    EXPECT_GE(first, 9 * kSamplesPerFrame);
+    EXPECT_LT(first, 9 * kSamplesPerFrame + 20);
+    EXPECT_NEAR(last - first, 0.2 * 44100, 50);
+    EXPECT_NEAR(peakOf(audio_->samples()), 0.6f, 0.02f) << "a lone voice at volume 1 mixes at the clip's level";
+    ASSERT_EQ(audio_->events().size(), 1u);
+    EXPECT_EQ(audio_->events()[0], (AudioEvent{AudioEvent::Kind::Play, "Jump", 1, 10}));
+}
+
+TEST_F(Capture, PitchTwoHalvesTheAudibleLength) {
+    ClipHandle clip = audio_->createClip("Tone", tone(400, 0.3f), 44100);
+    VoiceHandle v = audio_->createVoice();
+    audio_->setClip(v, clip);
+    audio_->setVolume(v, 0.5f);
+    std::vector<long> lengths;
+    for (float pitch : {1.0f, 2.0f}) {
+        size_t start = audio_->samples().size();
+        audio_->setPitch(v, pitch);
+        audio_->play(v);
+        run(1, 30);  // half a second, longer than the clip
+        EXPECT_FALSE(audio_->isPlaying(v));
+        auto [first, last] = audibleSpan(start);
+        ASSERT_GE(first, 0);
+        lengths.push_back(last - first);
+        EXPECT_NEAR(peakOf(audio_->samples(), start), 0.25f, 0.01f) << "volume 0.5 of a 0.5 tone";
+    }
+    EXPECT_NEAR(static_cast<double>(lengths[1]) / lengths[0], 0.5, 0.01);
+}
+
+TEST_F(Capture, ALoopedVoicePlaysOnUntilStopped) {
+    ClipHandle clip = audio_->createClip("Theme", tone(300, 0.1f), 44100);
+    VoiceHandle v = audio_->createVoice();
+    audio_->setClip(v, clip);
+    audio_->setLoop(v, true);
+    audio_->play(v);
+    run(1, 30);  // five times the clip's length
+    EXPECT_TRUE(audio_->isPlaying(v));
+    const auto& s = audio_->samples();
+    EXPECT_GT(peakOf(s, 25 * kSamplesPerFrame, 30 * kSamplesPerFrame), 0.4f);
+
+    audio_->stop(v);
+    run(31, 40);
+    EXPECT_FALSE(audio_->isPlaying(v));
+    // OpenAL may fade the cut over a few samples; after that the frame is silent.
+    EXPECT_LT(peakOf(audio_->samples(), 30 * kSamplesPerFrame + 64), 1e-4f);
+    EXPECT_EQ(audio_->stopCount("Theme"), 1);
+}
+
+TEST(CaptureFile, TheWaveFileHoldsTheSameMixAsMemory) {
+    // Stereo 16-bit, the other layout the capture offers; the reader folds it to mono.
+    std::string path = (std::filesystem::path(testing::TempDir()) / "lilyhop_capture.wav").string();
+    std::string why;
+    CaptureAudio::Options options;
+    options.waveFile = path;
+    options.channels = 2;
+    options.float32 = false;
+    auto audio = CaptureAudio::open(options, &why);
+    if (!audio) GTEST_SKIP() << "no OpenAL loopback device to capture the mix: " << why;
+    VoiceHandle v = audio->createVoice();
+    audio->setClip(v, audio->createClip("Tone", tone(500, 0.1f), 44100));
+    audio->play(v);
+    for (int f = 1; f <= 12; ++f) audio->update(f, kFrame);
+
+    const std::vector<float>& mix = audio->samples();
+    ASSERT_EQ(mix.size(), 2u * 12 * kSamplesPerFrame);
+    auto wav = readWav(path, &why);
+    ASSERT_TRUE(wav) << why;
+    EXPECT_EQ(wav->sampleRate, 44100);
+    ASSERT_EQ(wav->samples.size(), 12u * kSamplesPerFrame);
+    for (size_t i = 0; i < wav->samples.size(); i += 97)
+        ASSERT_NEAR(wav->samples[i], (mix[2 * i] + mix[2 * i + 1]) / 2, 1e-4) << i;
+    EXPECT_GT(peakOf(wav->samples), 0.1f);
+}
+
+}  // namespace
+}  // namespace lh

@@ -1,0 +1,118 @@
+// The frame as a whole: what runs in which order, and what survives what.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/FrameTime.h"
+#include "platform/time/RoutineScheduler.h"
+#include "platform/tween/TweenManager.h"
+
+namespace lh {
+namespace {
+
+std::vector<std::string>* gOrder = nullptr;
+
+class FrameProbe : public Behaviour {
+public:
+    void start() override {
+        note("start");
+        startRoutine(tick());
+        services().tweens->value(entity(), 0, 1, 0.0f, [](float) {}).onComplete([this] { note("tween"); });
+    }
+    void fixedUpdate() override { note("fixedUpdate"); }
+    void update() override { note("update"); }
+    void lateUpdate() override { note("lateUpdate"); }
+    void onPointerDown() override { note("pointerDown"); }
+    void onPointerUp() override { note("pointerUp"); }
+    Routine tick() {
+        co_await nextFrame();
+        note("routine");
+    }
+    void note(const char* what) {
+        if (gOrder) gOrder->push_back(what);
+    }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest() {
+        dataDir = std::filesystem::temp_directory_path() / ("lilyhop-engine-" + std::to_string(::getpid()));
+        EngineOptions o;
+        o.headless = true;
+        o.dataDir = dataDir.string();
+        engine = std::make_unique<Engine>(o);
+        gOrder = &order;
+    }
+    ~EngineTest() override {
+        gOrder = nullptr;
+        engine.reset();
+        std::filesystem::remove_all(dataDir);
+    }
+    Scene& scene() { return engine->scene(); }
+
+    std::filesystem::path dataDir;
+    std::unique_ptr<Engine> engine;
+    std::vector<std::string> order;
+};
+
+TEST_F(EngineTest, HandlersRunInFrameOrder) {
+    Entity& cam = scene().createEntity("Camera");
+    cam.setPosition({0, 0, -10});
+    cam.add<Camera>();
+    Entity& e = scene().createEntity("probe");
+    e.add<Body>().bodyType = BodyType::Static;
+    e.add<BoxCollider>().size = {1, 1};
+    e.add<FrameProbe>();
+
+    // Frame 1 (1/60 s): no fixed step is due yet; the zero-length tween completes this frame.
+    engine->frame();
+    EXPECT_EQ(order, (std::vector<std::string>{"start", "update", "tween", "lateUpdate"}));
+    order.clear();
+
+    // Frame 2: one fixed step is due; the pointer goes down and up on the collider.
+    Input& in = *engine->services().input;
+    engine->setInputHook([&](uint64_t frame) {
+        if (frame != 2) return;
+        Vec2 centre{270, 480};  // the middle of the 540 x 960 headless screen
+        in.pointerDown(centre);
+        in.pointerUp(centre);
+    });
+    engine->frame();
+    EXPECT_EQ(order, (std::vector<std::string>{"fixedUpdate", "pointerDown", "pointerUp", "update", "routine",
+                                               "lateUpdate"}));
+}
+
+TEST_F(EngineTest, HeadlessFramesAreExactAndFixedStepsKeepPace) {
+    Entity& e = scene().createEntity("probe");
+    e.add<FrameProbe>();
+    for (int i = 0; i < 600; ++i) engine->frame();
+    const FrameTime& t = *engine->services().time;
+    EXPECT_EQ(t.frameCount, 600u);
+    EXPECT_NEAR(t.time, 10.0, 1e-4);
+    long steps = std::count(order.begin(), order.end(), std::string("fixedUpdate"));
+    EXPECT_EQ(steps, 500) << "ten seconds of 0.02 s steps";
+}
+
+TEST_F(EngineTest, DeactivationStopsRoutinesButNotTweens) {
+    Entity& e = scene().createEntity("fader");
+    auto& probe = e.add<FrameProbe>();
+    engine->frame();
+    probe.startRoutine(probe.tick());
+    engine->services().tweens->opacity(e, 0.0f, 0.25f);
+    e.setActive(false);
+    order.clear();
+    for (int i = 0; i < 30; ++i) engine->frame();
+    EXPECT_EQ(std::count(order.begin(), order.end(), std::string("routine")), 0);
+    EXPECT_FLOAT_EQ(e.opacity(), 0.0f) << "the tween ran to its end on the inactive entity";
+}
+
+}  // namespace
+}  // namespace lh

@@ -1,0 +1,341 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/storage/Storage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A fresh directory per test, removed afterwards (permissions restored first).
+class TempDir {
+public:
+    TempDir() {
+        std::string templ = (fs::temp_directory_path() / "lilyhop-storage-XXXXXX").string();
+        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = templ;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<std::string> entries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class StorageTest : public ::testing::Test {
+protected:
+    TempDir tmp;
+};
+
+TEST_F(StorageTest, ConstructorCreatesMissingDirectoryWithParents) {
+    const fs::path dir = tmp.path() / "a" / "b" / "data";
+    lh::Storage storage(dir.string());
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_EQ(storage.dir(), dir.string());
+    EXPECT_EQ(storage.pathOf("save.txt"), (dir / "save.txt").string());
+}
+
+TEST_F(StorageTest, AtomicWriteReplacesContentBytesAsTheyAre) {
+    lh::Storage storage(tmp.path().string());
+    std::string error;
+    ASSERT_TRUE(storage.writeAtomic("save.txt", "first version, longer than the second", &error)) << error;
+    // NUL, CR LF and high bytes must come back unchanged.
+    const std::string second("x\0y\r\n\xff", 6);
+    ASSERT_TRUE(storage.writeAtomic("save.txt", second, &error)) << error;
+
+    EXPECT_EQ(readFile(tmp.path() / "save.txt"), second);
+    ASSERT_TRUE(storage.readText("save.txt").has_value());
+    EXPECT_EQ(*storage.readText("save.txt"), second);
+    EXPECT_TRUE(storage.exists("save.txt"));
+    // No temporary file stays behind.
+    EXPECT_EQ(entries(tmp.path()), std::vector<std::string>{"save.txt"});
+
+    ASSERT_TRUE(storage.writeAtomic("save.txt", "", &error)) << error;
+    EXPECT_EQ(storage.readText("save.txt"), std::optional<std::string>(""));
+}
+
+TEST_F(StorageTest, MissingFileReadsAsNothing) {
+    lh::Storage storage(tmp.path().string());
+    std::string error;
+    EXPECT_FALSE(storage.exists("save.txt"));
+    EXPECT_FALSE(storage.readText("save.txt", &error).has_value());
+    EXPECT_NE(error.find(std::strerror(ENOENT)), std::string::npos) << error;
+}
+
+TEST_F(StorageTest, RenameAndRemoveKeepADamagedFileAside) {
+    lh::Storage storage(tmp.path().string());
+    ASSERT_TRUE(storage.writeAtomic("save.txt", "damaged"));
+    ASSERT_TRUE(storage.writeAtomic("save.bad", "older damage"));
+
+    EXPECT_TRUE(storage.rename("save.txt", "save.bad"));
+    EXPECT_FALSE(storage.exists("save.txt"));
+    EXPECT_EQ(storage.readText("save.bad"), std::optional<std::string>("damaged"));
+
+    std::string error;
+    EXPECT_FALSE(storage.rename("save.txt", "other", &error));
+    EXPECT_FALSE(error.empty());
+
+    EXPECT_TRUE(storage.remove("save.bad"));
+    EXPECT_FALSE(storage.exists("save.bad"));
+    error.clear();
+    EXPECT_FALSE(storage.remove("save.bad", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(entries(tmp.path()).empty());
+}
+
+// Names that would reach outside the data directory are refused by every operation, and nothing
+// is created anywhere.
+TEST_F(StorageTest, NamesThatCouldEscapeAreRefused) {
+    const fs::path dataDir = tmp.path() / "data";
+    lh::Storage storage(dataDir.string());
+    writeFile(tmp.path() / "outside.txt", "outside");
+    writeFile(dataDir / "inside.txt", "inside");
+
+    const std::vector<std::string> refused = {
+        "", ".", "..", "../outside.txt", "sub/file", "/etc/passwd", "a/../inside.txt", "..hidden",
+        std::string("inside.txt\0/../outside.txt", 26),
+        std::string("inside.txt\0x", 12),  // would alias inside.txt once passed to the system
+    };
+    for (const std::string& name : refused) {
+        SCOPED_TRACE("name '" + name + "'");
+        std::string error;
+        EXPECT_FALSE(storage.writeAtomic(name, "overwritten", &error));
+        EXPECT_NE(error.find("refused"), std::string::npos) << error;
+        error.clear();
+        EXPECT_FALSE(storage.readText(name, &error).has_value());
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(storage.exists(name));
+        EXPECT_TRUE(storage.pathOf(name).empty());
+        EXPECT_FALSE(storage.rename(name, "moved.txt"));
+        EXPECT_FALSE(storage.rename("inside.txt", name));
+        EXPECT_FALSE(storage.remove(name));
+    }
+    EXPECT_EQ(readFile(tmp.path() / "outside.txt"), "outside");
+    EXPECT_EQ(readFile(dataDir / "inside.txt"), "inside");
+    EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"data", "outside.txt"}));
+    EXPECT_EQ(entries(dataDir), std::vector<std::string>{"inside.txt"});
+}
+
+// Every failed write must leave the old file whole, remove its temporary file and say why.
+void expectFailedWriteKeepsOldFile(lh::Storage& storage, const fs::path& dir, const std::string& old,
+                                   const char* expectedReason) {
+    std::string error;
+    EXPECT_FALSE(storage.writeAtomic("save.txt", std::string(64 * 1024, 'n'), &error));
+    EXPECT_NE(error.find(expectedReason), std::string::npos) << error;
+    EXPECT_NE(error.find("save.txt"), std::string::npos) << error;
+    EXPECT_EQ(readFile(dir / "save.txt"), old);
+    for (const std::string& name : entries(dir)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+}
+
+TEST_F(StorageTest, FailedWriteInReadOnlyDirectoryKeepsOldFile) {
+    lh::Storage storage(tmp.path().string());
+    const std::string old = "the old save, whole";
+    ASSERT_TRUE(storage.writeAtomic("save.txt", old));
+    ASSERT_EQ(::chmod(tmp.path().c_str(), 0500), 0);
+
+    const fs::path probe = tmp.path() / "probe";
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.c_str());
+        GTEST_SKIP() << "directory permissions are not enforced for this user (running as root)";
+    }
+    expectFailedWriteKeepsOldFile(storage, tmp.path(), old, std::strerror(EACCES));
+}
+
+// A full disk, simulated by a file-size limit: the write fails part-way, which permissions
+// cannot show and which works whoever runs the tests.
+TEST_F(StorageTest, WriteFailingPartWayKeepsOldFile) {
+    lh::Storage storage(tmp.path().string());
+    const std::string old = "the old save, whole";
+    ASSERT_TRUE(storage.writeAtomic("save.txt", old));
+
+    struct LimitFileSize {
+        rlimit saved{};
+        void (*savedHandler)(int) = SIG_DFL;
+        LimitFileSize() {
+            ::getrlimit(RLIMIT_FSIZE, &saved);
+            savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = saved;
+            small.rlim_cur = 1024;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ~LimitFileSize() {
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, savedHandler);
+        }
+    } limit;
+    expectFailedWriteKeepsOldFile(storage, tmp.path(), old, std::strerror(EFBIG));
+}
+
+// The rename step failing (the target is a directory) must not leave the temporary file.
+TEST_F(StorageTest, FailedRenameLeavesNoTemporaryFile) {
+    lh::Storage storage(tmp.path().string());
+    fs::create_directories(tmp.path() / "save.txt" / "inside");
+    std::string error;
+    EXPECT_FALSE(storage.writeAtomic("save.txt", "new", &error));
+    EXPECT_NE(error.find(std::strerror(EISDIR)), std::string::npos) << error;
+    EXPECT_EQ(entries(tmp.path()), std::vector<std::string>{"save.txt"});
+    EXPECT_TRUE(fs::is_directory(tmp.path() / "save.txt" / "inside"));
+}
+
+// Pointed at a scratch data home so the test leaves the user's own directories alone.
+TEST_F(StorageTest, DefaultDataDirIsThePerUserDirectory) {
+    struct ScopedEnv {
+        std::string name, saved;
+        bool had;
+        ScopedEnv(const char* n, const std::string& value) : name(n) {
+            const char* old = std::getenv(n);
+            had = old != nullptr;
+            if (had) saved = old;
+            ::setenv(n, value.c_str(), 1);
+        }
+        ~ScopedEnv() {
+            if (had)
+                ::setenv(name.c_str(), saved.c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    } dataHome("XDG_DATA_HOME", tmp.path().string());
+
+    const std::string dir = lh::Storage::defaultDataDir();
+    EXPECT_EQ(dir.rfind(tmp.path().string() + "/", 0), 0u) << dir;
+    EXPECT_NE(dir.back(), '/');
+    EXPECT_NE(dir.find("lilyhop"), std::string::npos) << dir;
+    EXPECT_TRUE(fs::is_directory(dir)) << dir;
+}
+
+class SettingsStoreTest : public StorageTest {};
+
+TEST_F(SettingsStoreTest, ValuesPersistAcrossInstances) {
+    lh::Storage storage(tmp.path().string());
+    {
+        lh::SettingsStore settings(storage);
+        EXPECT_FALSE(settings.has("Sound"));
+        EXPECT_EQ(settings.getInt("Sound", 1), 1);
+        settings.setInt("Sound", 0);
+        settings.setInt("Music", 7);
+        settings.setInt("Music", -3);
+        settings.setInt("Big", 2147483647);
+        EXPECT_EQ(settings.getInt("Music", 0), -3);
+    }
+    EXPECT_TRUE(fs::exists(tmp.path() / "settings.json"));
+
+    lh::Storage again(tmp.path().string());
+    lh::SettingsStore settings(again);
+    EXPECT_TRUE(settings.has("Sound"));
+    EXPECT_EQ(settings.getInt("Sound", 1), 0);
+    EXPECT_EQ(settings.getInt("Music", 0), -3);
+    EXPECT_EQ(settings.getInt("Big", 0), 2147483647);
+    EXPECT_FALSE(settings.has("Vibration"));
+    EXPECT_EQ(settings.getInt("Vibration", 5), 5);
+}
+
+TEST_F(SettingsStoreTest, MissingFileMeansDefaultsWithoutLogging) {
+    lh::Storage storage(tmp.path().string());
+    lh::LogCapture log;
+    lh::SettingsStore settings(storage, "prefs.json");
+    EXPECT_EQ(settings.getInt("Sound", 1), 1);
+    EXPECT_TRUE(log.lines().empty());
+    // Reading creates nothing; the first write does, under the chosen name.
+    EXPECT_TRUE(entries(tmp.path()).empty());
+    settings.setInt("Sound", 0);
+    EXPECT_EQ(entries(tmp.path()), std::vector<std::string>{"prefs.json"});
+}
+
+TEST_F(SettingsStoreTest, GarbageFileMeansDefaultsAndOneLogLine) {
+    const std::vector<std::string> garbage = {
+        "",
+        "not json at all",
+        "{\"Sound\": 0",
+        "[1, 2, 3]",
+        "42",
+        "{\"Sound\": \"off\"}",
+        "{\"Sound\": 0, \"Volume\": 0.5}",
+        "{\"Sound\": 99999999999}",
+        "{\"Sound\": null}",
+        std::string("\0\0\0\0", 4),
+    };
+    for (const std::string& text : garbage) {
+        SCOPED_TRACE("file '" + text + "'");
+        TempDir dir;
+        writeFile(dir.path() / "settings.json", text);
+        lh::Storage storage(dir.path().string());
+        lh::LogCapture log;
+        lh::SettingsStore settings(storage);
+        EXPECT_FALSE(settings.has("Sound"));
+        EXPECT_EQ(settings.getInt("Sound", 1), 1);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("settings.json"), std::string::npos) << log.lines()[0];
+        // The bad file stays as it was until a write replaces it.
+        EXPECT_EQ(readFile(dir.path() / "settings.json"), text);
+
+        settings.setInt("Music", 0);
+        lh::SettingsStore reloaded(storage);
+        EXPECT_EQ(reloaded.getInt("Music", 1), 0);
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+}
+
+TEST_F(SettingsStoreTest, FailedWriteKeepsValueInMemoryAndLogsOnce) {
+    lh::Storage storage(tmp.path().string());
+    // A directory where the file should be: it cannot be read and cannot be replaced.
+    fs::create_directories(tmp.path() / "settings.json" / "x");
+    lh::LogCapture log;
+    lh::SettingsStore settings(storage);
+    ASSERT_EQ(log.lines().size(), 1u);  // unreadable at load
+    log.clear();
+
+    settings.setInt("Sound", 0);
+    EXPECT_EQ(settings.getInt("Sound", 1), 0);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("settings.json"), std::string::npos) << log.lines()[0];
+
+    // Once the obstacle is gone, setting the same value again is not skipped: it was never saved.
+    fs::remove_all(tmp.path() / "settings.json");
+    settings.setInt("Sound", 0);
+    EXPECT_EQ(log.lines().size(), 1u);
+    lh::SettingsStore reloaded(storage);
+    EXPECT_EQ(reloaded.getInt("Sound", 1), 0);
+}
+
+}  // namespace
