@@ -23,7 +23,10 @@ int main(int argc, char** argv) {
     app.add_option("--wave", options.waveFile, "headless: write the sound mix to a WAV file");
     app.add_option("--assets", options.assetDir, "asset directory (default: the one the build came from)");
     CLI11_PARSE(app, argc, argv);
-    if (options.headless && !screenshot.empty()) options.offscreen = true;
+    if (!screenshot.empty()) {
+        options.offscreen = options.headless;
+        options.keepLastFrame = !options.headless;
+    }
 
     try {
         lh::Game game(options);

@@ -87,6 +87,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std
     } else {
         p.window = std::make_unique<Window>("Lilyhop");
         p.renderer = Renderer::makeForWindow(*p.window);
+        p.renderer->setKeepLastFrame(options_.keepLastFrame);
     }
 
     services_.random = &p.random;

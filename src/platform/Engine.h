@@ -27,7 +27,7 @@ struct EngineOptions {
     int screenWidth = 540;       // play-area pixels when headless or offscreen
     int screenHeight = 960;
     std::string waveFile;        // capture the mix into this WAV file (headless)
-    bool nullAudio = true;       // headless default: record plays, make no sound
+    bool keepLastFrame = false;  // windowed: keep each frame readable for a screenshot
 };
 
 /// Owns every platform kind and runs the frame in the order the game relies on:
