@@ -3,37 +3,61 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/Autoplayer.h"
+#include "app/RunStats.h"
+#include "course/CourseTypes.h"
+#include "frog/FrogArt.h"
+#include "frog/FrogTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Project.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/PictureLibrary.h"
 #include "platform/render/Renderer.h"
+#include "screens/ScreensTypes.h"
 #include "platform/scene/Scene.h"
 
 namespace lh {
 
-void registerAllTypes(TypeRegistry& types) { registerPlatformTypes(types); }
+void registerAllTypes(TypeRegistry& types) {
+    registerPlatformTypes(types);
+    registerFrogTypes(types);
+    registerCourseTypes(types);
+    registerScreensTypes(types);
+}
 
-Game::Game(EngineOptions options) : engine_(std::make_unique<Engine>(std::move(options))) {
+Game::Game(EngineOptions options)
+    : engine_(std::make_unique<Engine>(std::move(options))), stats_(std::make_unique<RunStats>()) {
     Services& s = engine_->services();
     registerAllTypes(*s.types);
+    engine_->addFrameObserver([this](uint64_t) { stats_->observe(*engine_); });
 }
 
 Game::~Game() = default;
 
-void Game::load() {
+void Game::loadProject() {
     Services& s = engine_->services();
+    registerFrogArt(*s.pictures, s.assets->rootDir());
     project_ = std::make_unique<ProjectSettings>(ProjectSettings::load(*s.assets));
     s.physics->setLayers(project_->layers, project_->ignoredLayerPairs);
     s.physics->setGravity(project_->gravity);
     s.physics->setGeneralGravity(project_->generalGravity);
     s.renderer->setSortingLayers(project_->sortingLayers);
+}
+
+void Game::load() {
+    loadProject();
     std::string sceneName = project_->scene;
-    AssetLibrary* assets = s.assets;
+    AssetLibrary* assets = engine_->services().assets;
     Scene& scene = engine_->scene();
     // A reload rebuilds from the same data; it was checked at start, so it cannot fail then.
     scene.setBuilder([assets, sceneName](Scene& sc) { assets->loadScene(sc, sceneName); });
     scene.load();
+}
+
+void Game::enableAutoplay() {
+    autoplayer_ = std::make_unique<Autoplayer>(*engine_);
+    engine_->setInputHook([this](uint64_t frame) { autoplayer_->beforeFrame(frame); });
 }
 
 Report Game::report() const {
@@ -51,6 +75,7 @@ Report Game::report() const {
     r.add("active_entities", static_cast<int64_t>(engine_->scene().activeEntityCount()));
     r.add("frame_ms_p50", percentile(0.5));
     r.add("frame_ms_p99", percentile(0.99));
+    stats_->addTo(r);
     return r;
 }
 

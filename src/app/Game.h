@@ -8,14 +8,16 @@
 namespace lh {
 
 class TypeRegistry;
-class AssetLibrary;
+class Autoplayer;
+class RunStats;
 struct ProjectSettings;
 
 /// Registers every type that data can name: the platform's components and the game's behaviours.
 void registerAllTypes(TypeRegistry& types);
 
-/// The game put together: an engine, every registered type, the project settings and the
-/// play scene. The program, the tests that play the real scene and the tools all start here.
+/// The game put together: an engine, every registered type, the art made at start, the project
+/// settings and the play scene. The program, the tests that play the real scene and the tools
+/// all start here.
 class Game {
 public:
     explicit Game(EngineOptions options);
@@ -23,16 +25,24 @@ public:
 
     Engine& engine() { return *engine_; }
     Scene& scene() { return engine_->scene(); }
+    Services& services() { return engine_->services(); }
 
     /// Reads the project settings and loads its scene. Throws LoadError on bad data, before
     /// any frame has run.
     void load();
+    /// Only the project settings and the art made at start, for tests that build their own scene.
+    void loadProject();
+    /// The built-in player takes the pointer from now on.
+    void enableAutoplay();
     void run(uint64_t frames) { engine_->run(frames); }
     Report report() const;
+    const RunStats& stats() const { return *stats_; }
 
 private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<ProjectSettings> project_;
+    std::unique_ptr<Autoplayer> autoplayer_;
+    std::unique_ptr<RunStats> stats_;
 };
 
 }  // namespace lh

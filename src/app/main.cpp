@@ -14,12 +14,14 @@ int main(int argc, char** argv) {
     uint64_t frames = 0;
     bool report = false;
     std::string screenshot;
+    bool autoplay = false;
     app.add_flag("--headless", options.headless, "no window, no sound device, fixed 1/60 s frames");
     app.add_option("--frames", frames, "stop after N frames");
     app.add_option("--seed", options.seed, "seed of the shared random source");
     app.add_option("--data-dir", options.dataDir, "where the save file and the settings live");
     app.add_flag("--report", report, "print a JSON summary on exit");
     app.add_option("--screenshot", screenshot, "write the last frame as PNG");
+    app.add_flag("--autoplay", autoplay, "the built-in player plays");
     app.add_option("--wave", options.waveFile, "headless: write the sound mix to a WAV file");
     app.add_option("--assets", options.assetDir, "asset directory (default: the one the build came from)");
     CLI11_PARSE(app, argc, argv);
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
     try {
         lh::Game game(options);
         game.load();
+        if (autoplay) game.enableAutoplay();
         game.run(frames);
         if (!screenshot.empty() && !game.engine().screenshot(screenshot)) {
             std::fprintf(stderr, "could not write the screenshot %s\n", screenshot.c_str());

@@ -186,6 +186,7 @@ void Engine::frame() {
     p.audio->update(p.time.frameCount, dt);
     // 11. End of frame.
     scene_->endFrame();
+    for (auto& observe : observers_) observe(p.time.frameCount);
 
     frameMillis_.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - begin).count());
 }

@@ -57,6 +57,8 @@ public:
     /// Called at the start of each frame after the input is fed, before any handler; the
     /// autoplayer drives the pointer from here.
     void setInputHook(std::function<void(uint64_t frame)> hook) { inputHook_ = std::move(hook); }
+    /// Called after each frame has ended (observers that count what happened, reports).
+    void addFrameObserver(std::function<void(uint64_t frame)> observer) { observers_.push_back(std::move(observer)); }
     /// Called when the program goes to the background or is about to end (the game saves).
     void setSuspendHook(std::function<void()> hook) { suspendHook_ = std::move(hook); }
 
@@ -81,6 +83,7 @@ private:
     InputScript* script_ = nullptr;
     std::function<void(uint64_t)> inputHook_;
     std::function<void()> suspendHook_;
+    std::vector<std::function<void(uint64_t)>> observers_;
     EntityRef pressed_;
     double accumulator_ = 0;
     bool quit_ = false;

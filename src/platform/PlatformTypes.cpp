@@ -5,6 +5,7 @@
 #include "platform/audio/AudioVoice.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/scene/Lifetime.h"
 #include "platform/ui/UiTypes.h"
 
 namespace lh {
@@ -18,6 +19,7 @@ void registerPlatformTypes(TypeRegistry& types) {
         .field("volume", &AudioVoice::volume)
         .field("pitch", &AudioVoice::pitch)
         .field("loop", &AudioVoice::loop);
+    types.add<Lifetime>("Lifetime").field("seconds", &Lifetime::seconds);
 }
 
 }  // namespace lh

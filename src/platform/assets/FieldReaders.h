@@ -9,6 +9,7 @@
 #include "platform/assets/DataAsset.h"
 #include "platform/core/Color.h"
 #include "platform/core/Math.h"
+#include "platform/scene/Entity.h"  // Ref<T> needs the complete entity
 #include "platform/scene/Handle.h"
 #include "platform/scene/Object.h"
 

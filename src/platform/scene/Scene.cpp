@@ -259,7 +259,9 @@ void Scene::runStarts() {
         std::vector<Behaviour*> batch;
         batch.swap(pendingStart_);
         for (Behaviour* b : batch) {
-            if (b->started_ || !b->isActiveAndEnabled()) continue;
+            // An entity destroyed before its first frame never starts (a duplicate that
+            // removed itself in awake, say).
+            if (b->started_ || !b->isActiveAndEnabled() || b->entity().isDestroyed()) continue;
             b->started_ = true;
             b->start();
         }

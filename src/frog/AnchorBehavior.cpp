@@ -1,0 +1,178 @@
+#include "frog/AnchorBehavior.h"
+
+#include <cmath>
+
+#include "course/SessionData.h"
+#include "frog/PlayerScript.h"
+#include "frog/RenderAimAssist.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/SpringJoint.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Polyline.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/FloatingJoystick.h"
+#include "screens/AudioManager.h"
+
+namespace lh {
+
+namespace {
+// The band's hook end hangs this far below the hook.
+constexpr float kBandHookDrop = 0.4f;
+// Where the aim line starts relative to the hook.
+constexpr float kAimStartSide = 0.1f;
+constexpr float kAimStartDrop = 0.225f;
+// The hook rides this far above the frog until the shot.
+constexpr float kHookAboveFrog = 0.75f;
+}  // namespace
+
+// ---- arming -------------------------------------------------------------------------------
+
+void AnchorBehavior::onEnable() {
+    if (Entity* p = proxy.get(); p && rb) p->setPosition(rb->entity().position());
+    joystick = scene().find<FloatingJoystick>();
+    if (auto* session = scene().find<SessionData>()) age = session->AnchorsSpawned;
+    FadeIn();
+    if (sj && sj->frequency() > 0) releaseTime = 1.0f / (4.0f * sj->frequency());
+
+    // Only one anchor may be in use: of two, the one with the higher age goes.
+    for (Entity* other : std::vector<Entity*>(scene().findAllWithTag("Slingshot"))) {
+        auto* them = other->getInChildren<AnchorBehavior>();
+        if (!them || them == this) continue;
+        if (them->age > age)
+            scene().destroy(&them->entity());
+        else
+            scene().destroy(&entity());
+    }
+}
+
+void AnchorBehavior::FadeIn() {
+    auto& tweens = *services().tweens;
+    tweens.kill(entity());
+    tweens.opacity(entity(), 0.75f, 0.25f).ease(Ease::InSine);
+}
+
+void AnchorBehavior::FadeOut() {
+    auto& tweens = *services().tweens;
+    tweens.kill(entity());
+    tweens.opacity(entity(), 0.0f, 0.65f).ease(Ease::OutSine);
+}
+
+// ---- each frame ---------------------------------------------------------------------------
+
+void AnchorBehavior::update() {
+    if (!joystick) joystick = scene().find<FloatingJoystick>();
+    if (isHeld && !isFree && rb) DragBall();
+
+    Entity* frog = scene().findWithTag("Player");
+    if (!frog) {
+        // The frog is dead (inactive): a waiting anchor has nothing to launch.
+        scene().destroy(&entity());
+        return;
+    }
+    feedAimLine(frog);
+
+    if (testMode && !isShot && hookRb) {
+        Vec3 f = frog->position();
+        hookRb->setPosition({f.x, f.y + kHookAboveFrog});
+    }
+}
+
+void AnchorBehavior::feedAimLine(Entity* frog) {
+    auto* aim = frog->getInChildren<RenderAimAssist>();
+    if (!aim) return;
+    if (!isHeld || !rb || !hookRb) {
+        aim->renderEnabled = false;
+        return;
+    }
+    Vec3 b = rb->entity().position();
+    Vec3 h = hookRb->entity().position();
+    aim->renderEnabled = b.y < h.y;
+    float side = b.x < h.x ? kAimStartSide : -kAimStartSide;
+    aim->initialPosition = {h.x + side, h.y - kAimStartDrop, h.z};
+    aim->initialAngle = std::atan2(h.y - b.y, h.x - b.x);
+    aim->velocity = std::min(maxDragDistance, (h - b).length()) * kLaunchSpeedPerPull;
+}
+
+// ---- dragging -----------------------------------------------------------------------------
+
+Vec3 AnchorBehavior::GetWorldPositionOnPlane(Vec3 screenPosition, float z) const {
+    const Camera* cam = scene().find<Camera>();
+    if (!cam) return {};
+    return cam->screenToWorld(screenPosition.xy(), z);
+}
+
+void AnchorBehavior::DragBall() {
+    if (Polyline* band = line.get()) band->enabled = true;
+    updateBand();
+
+    Vec2 hook = hookRb ? hookRb->position() : Vec2{};
+    if (!isProxyEnabled) {
+        Vec3 p = GetWorldPositionOnPlane(Vec3(services().input->pointerPosition()), 0);
+        mousePosition = {p.x, p.y};
+        distance = (mousePosition - hook).length();
+    } else if (Entity* p = proxy.get(); p && joystick) {
+        Vec2 d = joystick->direction();
+        p->setLocalPosition({d.x * maxDragDistance, d.y * maxDragDistance, 0});
+    }
+
+    if (distance > maxDragDistance) {
+        rb->setPosition(hook + (mousePosition - hook).normalized() * maxDragDistance);
+    } else if (isProxyEnabled) {
+        if (Entity* p = proxy.get()) rb->setPosition(p->position().xy());
+    } else {
+        rb->setPosition(mousePosition);
+    }
+}
+
+void AnchorBehavior::updateBand() {
+    Polyline* band = line.get();
+    if (!band || !rb || !hookRb) return;
+    Vec2 b = rb->position();
+    Vec2 h = hookRb->position();
+    band->points = {{b.x, b.y, 0}, {h.x, h.y - kBandHookDrop, 0}};
+}
+
+// ---- press and release --------------------------------------------------------------------
+
+void AnchorBehavior::onPointerDown() {
+    auto* player = scene().find<PlayerScript>();
+    if (!player || !player->isMovementAllowed || isShot) return;
+    isHeld = true;
+    if (rb) rb->setBodyType(BodyType::Kinematic);
+    Vec3 p = GetWorldPositionOnPlane(Vec3(services().input->pointerPosition()), 0);
+    mousePressDownPos = {p.x, p.y};
+}
+
+void AnchorBehavior::onPointerUp() {
+    auto* player = scene().find<PlayerScript>();
+    if (!player || !player->isMovementAllowed) return;
+    isHeld = false;
+    isFree = true;
+    if (rb) rb->setBodyType(BodyType::Dynamic);
+    if (Polyline* band = line.get()) band->enabled = false;
+    startRoutine(Release());
+    if (isShot) return;
+    if (auto* audio = scene().find<AudioManager>()) audio->PlayPitch("Jump", 0.85f, 1.25f);
+    if (auto* session = scene().find<SessionData>()) session->totalJumps += 1;
+    isShot = true;
+    FadeOut();
+}
+
+void AnchorBehavior::Launch() {
+    isHeld = false;
+    isFree = true;
+    if (rb) rb->setBodyType(BodyType::Dynamic);
+    FadeOut();
+    if (Polyline* band = line.get()) band->enabled = false;
+    startRoutine(Release());
+}
+
+Routine AnchorBehavior::Release() {
+    co_await wait(releaseTime);
+    if (sj) sj->setEnabled(false);
+    if (auto* player = scene().find<PlayerScript>(); player && rb) player->target = rb->entity().ref();
+}
+
+}  // namespace lh

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Handle.h"
+
+namespace lh {
+
+class Body;
+class FloatingJoystick;
+class Polyline;
+class SpringJoint;
+
+/// The slingshot the frog waits on. The player presses on it and drags the ball away from the
+/// hook; on release the spring pulls the ball back, and a quarter of the spring's period later
+/// (when the ball passes the rest point at its highest speed) the spring is switched off and
+/// the frog rides the ball. The launch speed is the spring's, not computed here.
+class AnchorBehavior : public Behaviour {
+public:
+    bool isProxyEnabled = false;
+    EntityRef proxy;
+    Ref<FloatingJoystick> joystick;
+    Vec2 mousePosition;
+    float distance = 0;
+    Ref<Body> rb;
+    Ref<Body> hookRb;
+    Ref<SpringJoint> sj;
+    float maxDragDistance = 2;
+    Ref<Polyline> line;
+    Ref<Polyline> lrb;
+    bool isHeld = false;
+    bool isFree = false;
+    bool isZoomed = false;
+    bool isShot = false;
+    bool testMode = true;
+    Vec2 mousePressDownPos;
+    float releaseTime = 0;
+    int age = 0;
+
+    /// Speed per unit of pull that the aim line expects; the spring is tuned to deliver it.
+    static constexpr float kLaunchSpeedPerPull = 2.975f;
+
+    void DragBall();
+    Vec3 GetWorldPositionOnPlane(Vec3 screenPosition, float z) const;
+    Routine Release();
+    void Launch();
+    void FadeIn();
+    void FadeOut();
+
+    void onEnable() override;
+    void update() override;
+    void onPointerDown() override;
+    void onPointerUp() override;
+
+private:
+    void updateBand();
+    void feedAimLine(Entity* frog);
+};
+
+}  // namespace lh

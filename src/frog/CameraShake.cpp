@@ -1,0 +1,41 @@
+#include "frog/CameraShake.h"
+
+#include "platform/core/Random.h"
+#include "platform/scene/Entity.h"
+#include "platform/scene/Services.h"
+#include "platform/tween/TweenManager.h"
+
+namespace lh {
+
+namespace {
+constexpr float kShakeFadeTime = 0.25f;
+}
+
+void CameraShake::awake() {
+    if (!camTransform) camTransform = entity().ref();
+}
+
+void CameraShake::onEnable() {
+    if (Entity* cam = camTransform.get()) originalPos = cam->localPosition();
+}
+
+void CameraShake::update() {
+    if (shakeDuration <= 0) {
+        shakeDuration = 0;
+        return;
+    }
+    Entity* cam = camTransform.get();
+    if (!cam) return;
+    cam->setLocalPosition(originalPos + services().random->insideUnitSphere() * shakeAmount);
+    // A fresh fade every frame of the shake: the first one to finish ends it, so a shake lasts
+    // about the fade's length whatever shakeDuration said.
+    services()
+        .tweens->value(entity(), shakeAmount, 0, kShakeFadeTime, [this](float v) { shakeAmount = v; })
+        .ease(Ease::OutSine)
+        .onComplete([this] {
+            shakeDuration = 0;
+            shakeAmount = 1;
+        });
+}
+
+}  // namespace lh

@@ -1,0 +1,103 @@
+#include "frog/FrogTypes.h"
+
+#include "frog/AnchorBehavior.h"
+#include "frog/CameraShake.h"
+#include "frog/ChangeCameraPerspective.h"
+#include "frog/PlayerScript.h"
+#include "frog/PlayerSpriteTemplate.h"
+#include "frog/ProxySettings.h"
+#include "frog/RenderAimAssist.h"
+#include "frog/VerticalCameraPosition.h"
+#include "platform/assets/TypeRegistry.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/SpringJoint.h"
+#include "platform/render/Picture.h"
+#include "platform/render/Polyline.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/FloatingJoystick.h"
+
+namespace lh {
+
+void registerFrogTypes(TypeRegistry& types) {
+    types.add<PlayerSpriteTemplate>("PlayerSpriteTemplate")
+        .field("idle", &PlayerSpriteTemplate::idle)
+        .field("jump", &PlayerSpriteTemplate::jump)
+        .field("fall", &PlayerSpriteTemplate::fall)
+        .field("fallOhno", &PlayerSpriteTemplate::fallOhno)
+        .field("succesful", &PlayerSpriteTemplate::succesful)
+        .field("defaultIdle", &PlayerSpriteTemplate::defaultIdle)
+        .field("idleOhno", &PlayerSpriteTemplate::idleOhno);
+
+    types.add<AnchorBehavior>("AnchorBehavior")
+        .field("isProxyEnabled", &AnchorBehavior::isProxyEnabled)
+        .field("proxy", &AnchorBehavior::proxy)
+        .field("joystick", &AnchorBehavior::joystick)
+        .field("mousePosition", &AnchorBehavior::mousePosition)
+        .field("distance", &AnchorBehavior::distance)
+        .field("rb", &AnchorBehavior::rb)
+        .field("hookRb", &AnchorBehavior::hookRb)
+        .field("sj", &AnchorBehavior::sj)
+        .field("maxDragDistance", &AnchorBehavior::maxDragDistance)
+        .field("line", &AnchorBehavior::line)
+        .field("lrb", &AnchorBehavior::lrb)
+        .field("isHeld", &AnchorBehavior::isHeld)
+        .field("isFree", &AnchorBehavior::isFree)
+        .field("isZoomed", &AnchorBehavior::isZoomed)
+        .field("isShot", &AnchorBehavior::isShot)
+        .field("testMode", &AnchorBehavior::testMode)
+        .field("age", &AnchorBehavior::age)
+        .op("Launch", &AnchorBehavior::Launch)
+        .op("FadeIn", &AnchorBehavior::FadeIn)
+        .op("FadeOut", &AnchorBehavior::FadeOut)
+        .routine("Release", &AnchorBehavior::Release);
+
+    types.add<ProxySettings>("ProxySettings").field("anc", &ProxySettings::anc);
+
+    types.add<PlayerScript>("PlayerScript")
+        .field("sprTemp", &PlayerScript::sprTemp)
+        .field("target", &PlayerScript::target)
+        .field("pivot", &PlayerScript::pivot)
+        .field("rb", &PlayerScript::rb)
+        .field("respawnVector", &PlayerScript::respawnVector)
+        .field("anchor", &PlayerScript::anchor)
+        .field("idle", &PlayerScript::idle)
+        .field("jump", &PlayerScript::jump)
+        .field("fall", &PlayerScript::fall)
+        .field("fallOhno", &PlayerScript::fallOhno)
+        .field("succesful", &PlayerScript::succesful)
+        .field("defaultIdle", &PlayerScript::defaultIdle)
+        .field("idleOhno", &PlayerScript::idleOhno)
+        .field("landingPt", &PlayerScript::landingPt)
+        .field("wallPt", &PlayerScript::wallPt)
+        .field("isVerticalCamera", &PlayerScript::isVerticalCamera)
+        .field("iframes", &PlayerScript::iframes)
+        .field("horizontalCameraOffset", &PlayerScript::horizontalCameraOffset)
+        .field("body", &PlayerScript::body)
+        .field("respawnParticles", &PlayerScript::respawnParticles)
+        .field("isMovementAllowed", &PlayerScript::isMovementAllowed)
+        .field("isAimAssist", &PlayerScript::isAimAssist)
+        .field("aimLine", &PlayerScript::aimLine)
+        .field("assistedJumps", &PlayerScript::assistedJumps)
+        .field("assistFactor", &PlayerScript::assistFactor)
+        .field("aimUI", &PlayerScript::aimUI)
+        .op("TweenCamera", &PlayerScript::TweenCamera)
+        .op("GentleTweenCamera", &PlayerScript::GentleTweenCamera)
+        .routine("NewTarget", &PlayerScript::NewTarget)
+        .routine("CreateNewAnchor", &PlayerScript::CreateNewAnchor)
+        .routine("resetIdle", &PlayerScript::resetIdle);
+
+    types.add<RenderAimAssist>("RenderAimAssist")
+        .field("positionCount", &RenderAimAssist::positionCount)
+        .field("offset", &RenderAimAssist::offset);
+
+    types.add<CameraShake>("CameraShake")
+        .field("camTransform", &CameraShake::camTransform)
+        .field("shakeDuration", &CameraShake::shakeDuration)
+        .field("shakeAmount", &CameraShake::shakeAmount)
+        .field("decreaseFactor", &CameraShake::decreaseFactor);
+
+    types.add<VerticalCameraPosition>("VerticalCameraPosition");
+    types.add<ChangeCameraPerspective>("ChangeCameraPerspective").op("Projection", &ChangeCameraPerspective::Projection);
+}
+
+}  // namespace lh

@@ -1,0 +1,282 @@
+#include "frog/PlayerScript.h"
+
+#include "course/ResetGameScript.h"
+#include "course/SessionData.h"
+#include "frog/CameraShake.h"
+#include "frog/PlayerSpriteTemplate.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Polyline.h"
+#include "platform/render/Sprite.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/FrameTime.h"
+#include "platform/tween/TweenManager.h"
+#include "screens/AudioManager.h"
+
+namespace lh {
+
+namespace {
+// Side rays that tell a wall from a landing: short, and only walls answer.
+constexpr float kWallRayLength = 0.25f;
+constexpr const char* kWallLayer = "Block";
+// Knock-back from a wall, as forces (they act at the next step).
+constexpr float kKnockUpForce = 280.0f;
+constexpr float kKnockSideForce = 80.0f;
+// Where the effects appear relative to the frog.
+constexpr float kWallEffectRise = 0.2f;
+constexpr float kLandingEffectDrop = 0.02f;
+// The camera's moves after a landing.
+constexpr float kCameraMoveTime = 0.25f;
+constexpr float kNewTargetDelay = 0.1f;
+constexpr float kFollowOffset = 1.3f;  // tracking on a moving platform keeps its own fixed offset
+// The next anchor: polled until the frog rests, then placed above it and a little nearer.
+constexpr float kRestPollInterval = 0.05f;
+constexpr float kRestSpeedSquared = 1e-10f;
+constexpr float kAnchorAbove = 0.55f;
+constexpr float kAnchorNearer = 0.16f;
+constexpr float kSuccessFaceTime = 0.55f;
+constexpr float kInvulnerableOpacity = 0.75f;
+}  // namespace
+
+// ---- sprites ------------------------------------------------------------------------------
+
+void PlayerScript::show(const Picture* picture) {
+    if (!sprite_) sprite_ = entity().getInChildren<Sprite>(true);
+    if (sprite_ && picture) sprite_->picture = picture;
+}
+
+void PlayerScript::copySprites(const PlayerSpriteTemplate& t) {
+    idle = t.idle;
+    jump = t.jump;
+    fall = t.fall;
+    fallOhno = t.fallOhno;
+    succesful = t.succesful;
+    defaultIdle = t.defaultIdle;
+    idleOhno = t.idleOhno;
+}
+
+void PlayerScript::onEnable() {
+    if (!sprTemp) return;
+    copySprites(*sprTemp);
+    show(idle);
+}
+
+void PlayerScript::DoSpriteUpdate(const PlayerSpriteTemplate* temp) {
+    if (!temp) return;
+    copySprites(*temp);
+    show(idle);
+}
+
+Routine PlayerScript::resetIdle() {
+    co_await wait(kSuccessFaceTime);
+    idle = defaultIdle;
+    show(idle);
+    isDefaultIdleChanged = false;
+}
+
+// ---- physics step -------------------------------------------------------------------------
+
+void PlayerScript::fixedUpdate() {
+    if (!rb) return;
+    lastVelocity = rb->velocity();
+    // Riding the ball: the frog is put on it every step; its own velocity is left alone.
+    if (Entity* t = target.get()) rb->setPosition(t->position().xy());
+}
+
+// ---- frame step ---------------------------------------------------------------------------
+
+void PlayerScript::update() {
+    // 1. Invulnerability after a respawn, counted in rendered frames.
+    if (iframes >= 1) {
+        entity().setOpacity(kInvulnerableOpacity);
+        --iframes;
+    } else {
+        entity().setOpacity(1);
+        iframes = 0;
+    }
+
+    // 2. Aim assist.
+    aimAssistFrame();
+
+    // 3. Camera tracking while a moving platform carries the frog.
+    if (!entity().parent()) {
+        isCameraFollowing = false;
+    } else if (isCameraFollowing) {
+        if (Entity* cam = mainCamera()) {
+            Vec3 c = cam->position();
+            cam->setPosition({entity().position().x + kFollowOffset, c.y, c.z});
+        }
+    }
+
+    // 4. Flight sprites.
+    if (Entity* t = target.get()) {
+        if (auto* ballBody = t->get<Body>()) velc = ballBody->velocity();
+        if (velc.y > 0) {
+            if (entity().parent()) entity().setParent(nullptr);
+            show(jump);
+            isUpSfxPlayed = true;
+        }
+        if (velc.y < 0) {
+            show(fall);
+            if (auto* audio = scene().find<AudioManager>()) {
+                audio->Stop("Upwards");
+                if (!isFallSfxPlayed) audio->Play("Downwards");
+            }
+            isFallSfxPlayed = true;
+        }
+    }
+
+    // 5. Facing follows the last horizontal speed; exactly 0 keeps it.
+    if (!sprite_) sprite_ = entity().getInChildren<Sprite>(true);
+    if (sprite_) {
+        if (velc.x > 0) sprite_->flipX = false;
+        if (velc.x < 0) sprite_->flipX = true;
+    }
+
+    // 6. Back from the success face after a moment.
+    if (idle && idle == succesful && !isDefaultIdleChanged) {
+        startRoutine(resetIdle());
+        isDefaultIdleChanged = true;
+    }
+}
+
+void PlayerScript::aimAssistFrame() {
+    if (Polyline* line = aimLine.get()) line->enabled = isAimAssist;
+    if (Entity* ui = aimUI.get()) ui->setActive(isAimAssist);
+    if (assistedJumps > 0) {
+        isAimAssist = true;
+        if (aimCountDown) assistedJumps -= assistFactor * services().time->deltaTime;
+    } else {
+        assistedJumps = 0;
+        isAimAssist = false;
+        aimCountDown = false;
+    }
+}
+
+void PlayerScript::aimAssistAtFlightEnd() {
+    if (assistedJumps > 0 && !aimCountDown) aimCountDown = true;
+    if (grantAimAssist) {
+        grantAimAssist = false;
+        assistedJumps = 1;
+    }
+}
+
+// ---- end of a flight ----------------------------------------------------------------------
+
+void PlayerScript::knockBack(float side, const char* logLine) {
+    debugLog::line(logLine);
+    Vec3 p = entity().position();
+    if (wallPt) scene().instantiate(*wallPt, {p.x, p.y + kWallEffectRise, p.z}, entity().rotation());
+    if (rb) {
+        rb->addForce({0, kKnockUpForce});
+        rb->addForce({side * kKnockSideForce, 0});
+    }
+}
+
+void PlayerScript::onCollisionEnter(const Collision& collision) {
+    Entity* ball = target.get();
+    if (!ball) return;
+
+    // Both rays are cast before either is looked at; a wall on the right wins.
+    Vec2 from = (pivot ? pivot->position() : entity().position()).xy();
+    PhysicsWorld* world = services().physics;
+    auto right = world ? world->raycast(from, {1, 0}, kWallRayLength, kWallLayer) : std::nullopt;
+    auto left = world ? world->raycast(from, {-1, 0}, kWallRayLength, kWallLayer) : std::nullopt;
+    if (right) {
+        knockBack(-1, "Hit right side");
+    } else if (left) {
+        knockBack(+1, "Hit left  side");
+    } else if (landingPt) {
+        Vec3 p = entity().position();
+        scene().instantiate(*landingPt, {p.x, p.y - kLandingEffectDrop, p.z}, entity().rotation());
+    }
+
+    aimAssistAtFlightEnd();
+    velc.y = 0;
+    show(idle);
+    if (entity().activeInHierarchy()) {
+        if (collision.other && collision.other->compareTag("Moving"))
+            GentleTweenCamera();
+        else
+            startRoutine(NewTarget());
+    } else {
+        stopAllRoutines();
+    }
+    scene().destroy(ball->parent());  // the used anchor, its ball with it
+    target = nullptr;
+
+    static constexpr const char* kThuds[] = {"Thud1", "Thud2", "Thud3"};
+    if (auto* audio = scene().find<AudioManager>()) audio->PlayPitch(kThuds[services().random->range(0, 3)], 0.9f, 1.1f);
+    isFallSfxPlayed = false;
+    isUpSfxPlayed = false;
+}
+
+// ---- camera and the next anchor -----------------------------------------------------------
+
+Entity* PlayerScript::mainCamera() const {
+    auto* cam = scene().find<Camera>();
+    return cam ? &cam->entity() : nullptr;
+}
+
+void PlayerScript::activateDeathTriggers() {
+    if (auto* reset = scene().find<ResetGameScript>())
+        if (Entity* triggers = reset->deathTriggers.get()) triggers->setActive(true);
+}
+
+Routine PlayerScript::NewTarget() {
+    co_await wait(kNewTargetDelay);
+    TweenCamera();
+}
+
+void PlayerScript::TweenCamera() { moveCameraToFrog(false); }
+
+void PlayerScript::GentleTweenCamera() { moveCameraToFrog(true); }
+
+void PlayerScript::moveCameraToFrog(bool gentle) {
+    // The smoothed move (after most landings) and the gentle, linear one (onto a moving
+    // platform) differ only in easing and in what their completion does besides the chain.
+    auto& tweens = *services().tweens;
+    tweens.kill(entity());
+    Entity* cam = mainCamera();
+    if (!cam) return;
+    float frogX = (rb ? rb->entity() : entity()).position().x;
+    tweens.moveX(*cam, frogX + horizontalCameraOffset, kCameraMoveTime)
+        .ease(gentle ? Ease::Linear : Ease::OutSine)
+        .onComplete([this, gentle, ref = entity().ref(), camRef = cam->ref()] {
+            if (!ref) return;  // the frog went away meanwhile
+            Entity* camera = camRef.get();
+            if (isVerticalCamera && camera)
+                services().tweens->moveY(*camera, (rb ? rb->entity() : entity()).position().y, kCameraMoveTime)
+                    .ease(Ease::OutSine);
+            if (auto* shake = camera ? camera->get<CameraShake>() : nullptr) shake->originalPos = camera->position();
+            if (entity().activeInHierarchy())
+                startRoutine(CreateNewAnchor());
+            else
+                stopAllRoutines();
+            if (gentle)
+                isCameraFollowing = true;
+            else
+                activateDeathTriggers();
+        });
+}
+
+Routine PlayerScript::CreateNewAnchor() {
+    co_await wait(kRestPollInterval);
+    if (rb && rb->velocity().sqrLength() < kRestSpeedSquared) {
+        Entity& frogBody = rb->entity();
+        Vec3 p = frogBody.position();
+        if (Entity* cam = mainCamera())
+            services().tweens->moveX(*cam, p.x + horizontalCameraOffset, kCameraMoveTime).ease(Ease::OutSine);
+        isKnocked = false;
+        if (auto* session = scene().find<SessionData>()) session->AnchorsSpawned += 1;
+        if (anchor) scene().instantiate(*anchor, {p.x, p.y + kAnchorAbove, p.z - kAnchorNearer}, entity().rotation());
+    } else {
+        startRoutine(CreateNewAnchor());
+    }
+}
+
+}  // namespace lh

@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Handle.h"
+
+namespace lh {
+
+struct AudioClip;
+class AudioVoice;
+
+/// One entry of the sound table.
+struct Sound : Object {
+    std::string name;
+    const AudioClip* clip = nullptr;
+    // Left out in the data, volume, pitch and loop come from the clip's row of the sound table,
+    // where the levels are balanced against each other.
+    float volume = -1;
+    float pitch = -1;
+    bool loop = false;
+    bool loopSet = false;
+    AudioVoice* source = nullptr;  // made by the manager, never set in data
+};
+
+/// The game's only way to make sound: plays, re-pitches or stops a sound by its name, gated by
+/// the "isSFX" and "isMUSIC" settings. One manager lives for the whole program; a manager made
+/// by a later scene load removes itself.
+class AudioManager : public Behaviour {
+public:
+    std::vector<Sound> sounds;
+
+    /// The surviving manager, or null before the first one is created.
+    static AudioManager* instance(Services& services);
+
+    void Play(std::string_view name);
+    void PlayPitch(std::string_view name, float pitchMin, float pitchMax);
+    void Stop(std::string_view name);
+
+    void awake() override;
+    void start() override;
+
+private:
+    Sound* findSound(std::string_view name);
+    bool effectsOff();
+};
+
+}  // namespace lh

@@ -1,0 +1,22 @@
+#include "screens/ScreensTypes.h"
+
+#include "platform/assets/TypeRegistry.h"
+#include "platform/audio/AudioClip.h"
+#include "screens/AudioManager.h"
+
+namespace lh {
+
+void registerScreensTypes(TypeRegistry& types) {
+    types.add<Sound>("Sound")
+        .field("name", &Sound::name)
+        .field("clip", &Sound::clip)
+        .field("volume", &Sound::volume)
+        .field("pitch", &Sound::pitch)
+        .property<bool>("loop", [](Sound& s, bool loop) {
+            s.loop = loop;
+            s.loopSet = true;
+        });
+    types.add<AudioManager>("AudioManager").field("sounds", &AudioManager::sounds);
+}
+
+}  // namespace lh

@@ -1,0 +1,314 @@
+// The slingshot, the frog's flight and landing, and the chain to the next anchor.
+#include <cmath>
+
+#include "GameFixture.h"
+#include "course/ResetGameScript.h"
+#include "frog/AnchorBehavior.h"
+#include "frog/CameraShake.h"
+#include "frog/ChangeCameraPerspective.h"
+#include "frog/PlayerScript.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/SpringJoint.h"
+#include "platform/scene/Scene.h"
+
+namespace lh::test {
+namespace {
+
+// A camera, a floor whose top is at y = -2.5, the frog on it at x = 0 and its anchor.
+std::string pond(const std::string& extra = "", const std::string& anchorSet = "") {
+    return R"({"entities": [
+      {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}, {"type": "CameraShake"},
+        {"type": "ChangeCameraPerspective"}]},
+      {"name": "Floor", "position": [0, -3, 0], "components": [{"type": "BoxCollider", "size": [40, 1]}]},
+      {"template": "templates/frog", "name": "Frog", "position": [0, -2.25, 0]},
+      {"template": "templates/anchor", "name": "Anchor", "position": [0, -1.5, -0.16])" +
+           (anchorSet.empty() ? "" : ", \"set\": " + anchorSet) + R"(},
+      {"name": "Death Triggers", "active": false},
+      {"name": "Game", "components": [{"type": "ResetGameScript", "deathTriggers": "Death Triggers"}]})" +
+           extra + "]}";
+}
+
+class FrogTest : public GameFixture {
+protected:
+    PlayerScript& frog() { return *scene().find<PlayerScript>(); }
+    AnchorBehavior* anchor() { return scene().find<AnchorBehavior>(); }
+    Vec2 hook() { return anchor()->hookRb->position(); }
+    Vec2 ball() { return anchor()->rb->position(); }
+    Entity& camera() { return scene().find<Camera>()->entity(); }
+
+    /// Presses on the anchor's ball and drags the pointer to `to` (world), holding it there.
+    void grabAndDrag(Vec2 to) {
+        Vec2 grip = screenOf(Vec3(ball()));
+        frameWith([=](Input& in) { in.pointerDown(grip); });
+        Vec2 target = screenOf(Vec3(to));
+        frameWith([=](Input& in) { in.pointerMove(target); });
+        frames(1);
+    }
+    void release() {
+        Vec2 at = services().input->pointerPosition();
+        frameWith([=](Input& in) { in.pointerUp(at); });
+    }
+    /// Puts the frog in flight on a made-up ball so that a collision ends the flight.
+    Entity& fakeFlight() {
+        Entity& root = scene().createEntity("UsedAnchor");
+        Entity& b = scene().createEntity("Ball", &root);
+        b.setPosition(frog().entity().position());
+        frog().target = b.ref();
+        return root;
+    }
+    Collision hitting(Entity& other) {
+        Collision c;
+        c.other = &other;
+        return c;
+    }
+};
+
+TEST_F(FrogTest, DragIsClampedToMaxDragDistance) {
+    loadScene(pond());
+    frames(30);
+    Vec2 h = hook();
+    grabAndDrag(h + Vec2{5, 0});
+    EXPECT_TRUE(anchor()->isHeld);
+    EXPECT_NEAR(ball().x - h.x, 2.0f, 0.02f) << "2 units from the hook toward the pointer";
+    EXPECT_NEAR(ball().y, h.y, 0.02f);
+    // Within reach the ball sits under the pointer.
+    Vec2 near = h + Vec2{-0.6f, -0.8f};
+    frameWith([&](Input& in) { in.pointerMove(screenOf(Vec3(near))); });
+    frames(1);
+    EXPECT_NEAR(ball().x, near.x, 0.02f);
+    EXPECT_NEAR(ball().y, near.y, 0.02f);
+}
+
+TEST_F(FrogTest, ReleaseHandsTheBallToTheFrogAQuarterPeriodLater) {
+    // A 2 Hz spring, its hook-side anchor raised so that the ball still rests at the hook.
+    loadScene(pond("", R"({"SpringJoint": {"frequency": 2, "anchor": [0, 0.0621]}})"));
+    frames(30);
+    EXPECT_FLOAT_EQ(anchor()->releaseTime, 0.125f);
+    grabAndDrag(hook() + Vec2{-1, -1});
+    release();
+    double releasedAt = now();
+    EXPECT_TRUE(anchor()->isShot);
+    EXPECT_FALSE(frog().target) << "not before the quarter period";
+    ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 30));
+    EXPECT_NEAR(now() - releasedAt, 0.125, 1.0 / 60 + 1e-6);
+    EXPECT_FALSE(anchor()->sj->isConnected()) << "the spring is off once the frog rides";
+}
+
+TEST_F(FrogTest, AShotAnchorIgnoresASecondPress) {
+    loadScene(pond());
+    frames(30);
+    grabAndDrag(hook() + Vec2{-1, -1});
+    release();
+    AnchorBehavior* a = anchor();
+    frameWith([&](Input& in) { in.pointerDown(screenOf(Vec3(ball()))); });
+    EXPECT_FALSE(a->isHeld);
+    EXPECT_TRUE(a->isShot);
+}
+
+TEST_F(FrogTest, RealFlightLandsWhereTheAimLineSays) {
+    // The spring is tuned so that the ball leaves at about 2.975 x the pull, from the ball toward
+    // the hook, and the frog comes down where the aim line's parabola crosses the ground.
+    struct Case {
+        float angleDeg, pull;
+    } cases[] = {{20, 2.0f}, {45, 1.2f}, {60, 2.0f}, {80, 0.6f}, {120, 1.0f}, {150, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.angleDeg << " deg, pull " << c.pull);
+        for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
+        scene().endFrame();
+        loadScene(pond());
+        frames(30);
+        const float a = degToRad(c.angleDeg);
+        const Vec2 dir{std::cos(a), std::sin(a)};
+        const Vec2 h = hook();
+        grabAndDrag(h - dir * c.pull);
+        release();
+        ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 120));
+        Vec2 v = frog().target->get<Body>()->velocity();
+        EXPECT_NEAR(v.length(), 2.975f * c.pull, 0.07f * 2.975f * c.pull);
+        EXPECT_NEAR(std::atan2(v.y, v.x), a, degToRad(4));
+        ASSERT_TRUE(runUntil([&] { return !frog().target; }, 300));
+
+        const float g = 9.81f, speed = 2.975f * c.pull;
+        const Vec2 start{h.x + (dir.x > 0 ? 0.1f : -0.1f), h.y - 0.225f};
+        const float landY = -2.25f, vy = speed * dir.y;
+        const float t = (vy + std::sqrt(vy * vy - 2 * g * (landY - start.y))) / g;
+        EXPECT_NEAR(frog().entity().position().x, start.x + speed * dir.x * t, 0.15f);
+    }
+}
+
+TEST_F(FrogTest, TwoAnchorsLeaveTheOlderOne) {
+    loadScene(pond());
+    frames(2);
+    AnchorBehavior* first = anchor();
+    ASSERT_NE(first, nullptr);
+    // A newer anchor whose age is not greater than the first's removes itself.
+    Entity& second = scene().instantiate(services().assets->requireTemplate("templates/anchor"), {0, -1.5f, -0.16f});
+    EXPECT_TRUE(second.isDestroyed());
+    EXPECT_FALSE(first->entity().isDestroyed());
+    frames(1);
+    // With a greater age it is the older one that goes.
+    first->age = 5;
+    Entity& third = scene().instantiate(services().assets->requireTemplate("templates/anchor"), {0, -1.5f, -0.16f});
+    EXPECT_FALSE(third.isDestroyed());
+    EXPECT_TRUE(first->entity().isDestroyed());
+}
+
+TEST_F(FrogTest, AWaitingAnchorGoesWhenTheFrogIsGone) {
+    loadScene(pond());
+    frames(2);
+    EntityRef a = anchor()->entity().ref();
+    frog().entity().setActive(false);
+    frames(1);
+    EXPECT_FALSE(a.get());
+}
+
+TEST_F(FrogTest, SideRaysTellWallsFromLandings) {
+    struct Case {
+        const char* walls;  // extra entities
+        const char* logLine;
+        float sideVelocitySign;
+    } cases[] = {
+        // Walls within the rays' reach on both sides of the pivot: only the right-hand case runs.
+        // (0.24 away, so that the frog, 0.18 wide on each side, does not already touch them.)
+        {R"(, {"name": "R", "layer": "Block", "position": [0.34, -2.3], "components": [{"type": "BoxCollider", "size": [0.2, 2]}]},
+             {"name": "L", "layer": "Block", "position": [-0.34, -2.3], "components": [{"type": "BoxCollider", "size": [0.2, 2]}]})",
+         "Hit right side", -1},
+        {R"(, {"name": "L", "layer": "Block", "position": [-0.34, -2.3], "components": [{"type": "BoxCollider", "size": [0.2, 2]}]})",
+         "Hit left  side", +1},
+        // A wall 0.3 away is out of the rays' reach: a landing on top.
+        {R"(, {"name": "R", "layer": "Block", "position": [0.4, -2.3], "components": [{"type": "BoxCollider", "size": [0.2, 2]}]})",
+         nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.walls);
+        for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
+        scene().endFrame();
+        loadScene(pond(c.walls));
+        frames(2);
+        LogCapture log;
+        Entity& used = fakeFlight();
+        frog().rb->setVelocity({0, 0});
+        frog().onCollisionEnter(hitting(*scene().findByName("Floor")));
+        EXPECT_FALSE(frog().target);
+        EXPECT_TRUE(used.isDestroyed()) << "the used anchor goes";
+        if (c.logLine) {
+            EXPECT_TRUE(log.contains(c.logLine));
+            EXPECT_NE(scene().findByName("WallBump"), nullptr);
+            // The knock-back forces act at the next step: 80 sideways and 280 up on a mass of 1.
+            services().physics->step(scene());
+            Vec2 v = frog().rb->velocity();
+            EXPECT_NEAR(v.x, c.sideVelocitySign * 80 * 0.02f, 0.05f);
+            EXPECT_NEAR(v.y, 280 * 0.02f - 9.81f * 0.02f, 0.1f);
+        } else {
+            EXPECT_FALSE(log.contains("Hit right side"));
+            EXPECT_FALSE(log.contains("Hit left  side"));
+            EXPECT_NE(scene().findByName("LandingDust"), nullptr);
+        }
+    }
+}
+
+TEST_F(FrogTest, LandingMovesTheCameraToTheFrogAndReenablesDeathTriggers) {
+    loadScene(pond());
+    frames(2);
+    frog().entity().setPosition({10, -2.25f, 0});
+    frames(30);
+    fakeFlight();
+    frog().onCollisionEnter(hitting(*scene().findByName("Floor")));
+    frames(40);  // 0.1 s wait + 0.25 s move
+    EXPECT_NEAR(camera().position().x, 11.3f, 1e-3f);
+    EXPECT_TRUE(scene().findPath("Death Triggers")->activeSelf());
+}
+
+TEST_F(FrogTest, LandingOnAMovingPlatformTracksItGently) {
+    loadScene(pond(R"(, {"name": "Raft", "tag": "Moving", "position": [4, -2.6], "components": [{"type": "BoxCollider", "size": [1.5, 0.3]}]})"));
+    frames(2);
+    fakeFlight();
+    Entity& raft = *scene().findByName("Raft");
+    frog().entity().setParent(&raft);  // a moving platform carries the frog by parenting it
+    float startX = camera().position().x;
+    frog().onCollisionEnter(hitting(raft));
+    // Linear: halfway through the move the camera is halfway there (an ease-out would be further).
+    frames(8);  // 0.133 s of 0.25 s
+    float expected = startX + (frog().entity().position().x + 1.3f - startX) * (8.0f / 60.0f / 0.25f);
+    EXPECT_NEAR(camera().position().x, expected, 0.02f);
+    frames(20);
+    EXPECT_TRUE(frog().isCameraFollowing);
+    EXPECT_FALSE(scene().findPath("Death Triggers")->activeSelf()) << "the gentle move leaves them alone";
+    // Carried by its platform, the frog is tracked at x + 1.3 (once the anchor's camera move is over).
+    frames(30);
+    raft.setPosition({6, -2.6f, 0});
+    frames(1);
+    EXPECT_NEAR(camera().position().x, frog().entity().position().x + 1.3f, 1e-3f);
+}
+
+TEST_F(FrogTest, InvulnerabilityDimsTheFrogForItsFrames) {
+    loadScene(pond());
+    frames(2);
+    frog().iframes = 200;
+    for (int i = 0; i < 200; ++i) {
+        frames(1);
+        ASSERT_FLOAT_EQ(frog().entity().opacity(), 0.75f) << "frame " << i + 1;
+    }
+    frames(1);
+    EXPECT_FLOAT_EQ(frog().entity().opacity(), 1.0f);
+    EXPECT_EQ(frog().iframes, 0);
+}
+
+TEST_F(FrogTest, TheNextAnchorWaitsUntilTheFrogRests) {
+    loadScene(pond());
+    frames(2);
+    scene().destroy(&anchor()->entity());
+    frames(1);
+    Body& body = *frog().rb;
+    body.setBodyType(BodyType::Kinematic);
+    frog().startRoutine(frog().CreateNewAnchor());
+    for (int i = 0; i < 60; ++i) {
+        body.setVelocity({0.001f, 0});  // sliding: 1e-6 is not below 1e-10 (and kept awake)
+        frames(1);
+    }
+    EXPECT_EQ(anchor(), nullptr);
+    body.setVelocity({0, 0});
+    ASSERT_TRUE(runUntil([&] { return anchor() != nullptr; }, 5));
+    Vec3 f = frog().entity().position();
+    Vec3 a = anchor()->entity().position();
+    EXPECT_NEAR(a.x, f.x, 1e-4f);
+    EXPECT_NEAR(a.y, f.y + 0.55f, 1e-4f);
+    EXPECT_NEAR(a.z, f.z - 0.16f, 1e-4f);
+}
+
+TEST_F(FrogTest, AShakeLastsAQuarterSecondWhateverItsDuration) {
+    loadScene(pond());
+    frames(2);
+    auto& shake = *camera().get<CameraShake>();
+    shake.shakeDuration = 5;
+    frames(1);
+    Vec3 during = camera().position();
+    EXPECT_NE(during, shake.originalPos);
+    frames(13);  // 0.233 s after it began
+    EXPECT_GT(shake.shakeDuration, 0) << "still shaking just before the first fade ends";
+    frames(2);
+    EXPECT_EQ(shake.shakeDuration, 0);
+    Vec3 after = camera().position();
+    frames(30);
+    EXPECT_EQ(camera().position(), after) << "the camera stays where the shake left it";
+    EXPECT_FLOAT_EQ(shake.shakeAmount, 1.0f) << "left at 1 for the next shake";
+}
+
+TEST_F(FrogTest, MirroringTwiceRestoresThePicture) {
+    loadScene(pond());
+    frames(1);
+    auto& cam = *scene().find<Camera>();
+    Mat4 before = cam.projection();
+    Vec2 p = screenOf({1, 1, 0});
+    camera().get<ChangeCameraPerspective>()->Projection();
+    EXPECT_FALSE(cam.projection() == before);
+    EXPECT_NEAR(screenOf({1, 1, 0}).x, 540 - p.x, 0.5f) << "mirrored about the middle of the screen";
+    camera().get<ChangeCameraPerspective>()->Projection();
+    EXPECT_TRUE(cam.projection() == before);
+}
+
+}  // namespace
+}  // namespace lh::test

@@ -1,0 +1,73 @@
+#pragma once
+// A headless game with every type registered and the project settings loaded, for tests that
+// build a small scene of their own from JSON or play the real one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Game.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/FrameTime.h"
+
+namespace lh::test {
+
+class GameFixture : public ::testing::Test {
+protected:
+    GameFixture() {
+        static int counter = 0;
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("lilyhop-game-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        EngineOptions o;
+        o.headless = true;
+        o.dataDir = dataDir.string();
+        game = std::make_unique<Game>(o);
+        game->loadProject();
+        game->engine().setInputHook([this](uint64_t) {
+            if (pending) {
+                auto f = std::move(pending);
+                pending = nullptr;
+                f(*services().input);
+            }
+        });
+    }
+    ~GameFixture() override {
+        game.reset();
+        std::filesystem::remove_all(dataDir);
+    }
+
+    Scene& scene() { return game->scene(); }
+    Services& services() { return game->services(); }
+    double now() { return services().time->time; }
+
+    void loadScene(const std::string& json) { services().assets->loadSceneText(scene(), json, "test.json"); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) game->engine().frame();
+    }
+    /// Runs frames until `done` or `limit` frames; returns whether it happened.
+    bool runUntil(const std::function<bool()>& done, int limit = 600) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            game->engine().frame();
+        }
+        return done();
+    }
+    /// The play-area pixel under a world point.
+    Vec2 screenOf(Vec3 world) { return scene().find<Camera>()->worldToScreen(world).xy(); }
+    /// One frame whose input is `feed`.
+    void frameWith(std::function<void(Input&)> feed) {
+        pending = std::move(feed);
+        game->engine().frame();
+    }
+
+    std::filesystem::path dataDir;
+    std::unique_ptr<Game> game;
+    std::function<void(Input&)> pending;
+};
+
+}  // namespace lh::test
