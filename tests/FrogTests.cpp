@@ -82,6 +82,27 @@ TEST_F(FrogTest, DragIsClampedToMaxDragDistance) {
     EXPECT_NEAR(ball().y, near.y, 0.02f);
 }
 
+TEST_F(FrogTest, JoystickModeMovesTheProxyAndTheBallFollows) {
+    // A full-screen joystick area; the anchor in joystick mode.
+    loadScene(pond(R"(, {"name": "Canvas", "components": [{"type": "CanvasRoot"}, {"type": "UiRect", "size": [1080, 1920]}],
+        "children": [{"name": "Stick", "components": [{"type": "UiRect", "size": [1080, 1920]},
+                                                       {"type": "FloatingJoystick", "radius": 150}]}]})",
+                   R"({"AnchorBehavior": {"isProxyEnabled": true}})"));
+    frames(30);
+    Vec2 grip = screenOf(Vec3(ball()));
+    frameWith([&](Input& in) { in.pointerDown(grip); });
+    ASSERT_TRUE(anchor()->isHeld);
+    // Fully to the left: 150 canvas units are 75 pixels on the 540 x 960 screen; go further.
+    frameWith([&](Input& in) { in.pointerMove(grip + Vec2{-200, 0}); });
+    frames(1);
+    Entity* proxy = anchor()->proxy.get();
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_NEAR(proxy->localPosition().x, -2.0f, 1e-3f);
+    EXPECT_NEAR(proxy->localPosition().y, 0.0f, 1e-3f);
+    EXPECT_NEAR(ball().x, hook().x - 2.0f, 1e-3f);
+    EXPECT_NEAR(ball().y, hook().y, 1e-3f);
+}
+
 TEST_F(FrogTest, ReleaseHandsTheBallToTheFrogAQuarterPeriodLater) {
     // A 2 Hz spring, its hook-side anchor raised so that the ball still rests at the hook.
     loadScene(pond("", R"({"SpringJoint": {"frequency": 2, "anchor": [0, 0.0621]}})"));

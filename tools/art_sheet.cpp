@@ -251,8 +251,7 @@ bool sceneSheet(PictureLibrary& pictures, const std::vector<FrogSkin>& skins, co
     auto at = [&](const char* name, Vec2 pos, int order, float scale = 1) {
         if (const Picture* p = find(name)) sheet.put(*p, pos, scale, order);
     };
-    // Frogs stand with their feet this far below the picture's centre.
-    const float feet = 0.25f;
+    const float feet = kFrogFeetBelowCentre;
     const float waterTop = 2.6f;
     if (const Picture* sky = find("art/backdrop/sky")) sheet.put(*sky, {w / 2, h - sky->worldSize().y / 2 + 2}, 1, -30);
     at("art/backdrop/cloud1", {1.3f, 8.6f}, -28);

@@ -34,6 +34,9 @@ struct FrogSkin {
 /// Every frog sprite has this canvas, in pixels at 100 per world unit, with the body's centre
 /// at its centre: switching sprites never moves the frog.
 inline constexpr int kFrogCanvasPixels = 100;
+/// In the poses at rest the feet rest this far (world units) below the body's centre; the
+/// body is about 0.6 units wide with its thighs.
+inline constexpr float kFrogFeetBelowCentre = 0.25f;
 
 /// The skins of assets/art/frog/skins.json, in file order. Throws LoadError naming the file
 /// (and the place in it) when it is missing, malformed, or names an unknown accessory.
