@@ -25,6 +25,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/Storage.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiRect.h"
 #include "screens/AudioManager.h"
@@ -299,7 +300,7 @@ TEST_F(SessionPlayTest, HudAndHighTextTemplatesWorkInTheScene) {
     EXPECT_GT(scoreText->fontSize, 2 * highText->fontSize) << "the score large, the high score small";
     EXPECT_TRUE(scoreText->bold);
 
-    makeFrog({1, 2});
+    makeFrog({0, 2});
     score() = 4;
     engine->frame();
     EXPECT_EQ(scoreText->text, "4");
@@ -307,7 +308,7 @@ TEST_F(SessionPlayTest, HudAndHighTextTemplatesWorkInTheScene) {
     Entity* fx = scene().findByName("HighText");
     ASSERT_NE(fx, nullptr);
     // Created 0.35 above the frog; its climb has just begun.
-    EXPECT_FLOAT_EQ(fx->position().x, 1.0f);
+    EXPECT_FLOAT_EQ(fx->position().x, 0.0f);
     EXPECT_GE(fx->position().y, 2.35f);
     EXPECT_LT(fx->position().y, 2.35f + 0.1f);
     UiRect* rect = fx->childAny("Text")->get<UiRect>();
@@ -321,7 +322,7 @@ TEST_F(SessionPlayTest, HudAndHighTextTemplatesWorkInTheScene) {
     const float startY = fx->position().y;
     float lastY = startY;
     for (int frame = 0; frame < 30; ++frame) {
-        camera->entity().setPosition(camera->entity().position() + Vec3{0.02f, 0.01f, 0});
+        camera->entity().setPosition(camera->entity().position() + Vec3{0.004f, 0.01f, 0});
         engine->frame();
         const Vec3 screen = camera->worldToScreen(fx->position());
         EXPECT_NEAR(rect->screenPosition().x, screen.x, 0.5f);
@@ -335,6 +336,16 @@ TEST_F(SessionPlayTest, HudAndHighTextTemplatesWorkInTheScene) {
         engine->frame();
     EXPECT_EQ(scene().findByName("HighText"), nullptr) << "gone after its life";
     EXPECT_EQ(engine->services().audio->eventLog()->playCount("HighscoreSFX"), 0) << "no audio manager: skipped";
+
+    // Near a side of the screen the text stays whole inside it.
+    const float screenWidth = static_cast<float>(engine->services().canvas->screenSize().width);
+    for (float x : {-3.0f, 3.0f}) {
+        Entity& near = scene().instantiate(*s->HighText, camera->entity().position() + Vec3{x, 0, 10});
+        engine->frame();
+        const ScreenRect box = near.childAny("Text")->get<UiRect>()->screenRect();
+        EXPECT_GE(box.x, -0.5f) << x;
+        EXPECT_LE(box.x + box.w, screenWidth + 0.5f) << x;
+    }
 }
 
 }  // namespace

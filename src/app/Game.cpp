@@ -5,9 +5,12 @@
 
 #include "app/Autoplayer.h"
 #include "app/RunStats.h"
+#include "course/BrainScript.h"
 #include "course/CourseTypes.h"
+#include "course/SessionData.h"
 #include "frog/FrogArt.h"
 #include "frog/FrogTypes.h"
+#include "objects/ObjectTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Project.h"
@@ -23,6 +26,7 @@ void registerAllTypes(TypeRegistry& types) {
     registerPlatformTypes(types);
     registerFrogTypes(types);
     registerCourseTypes(types);
+    registerObjectTypes(types);
     registerScreensTypes(types);
 }
 
@@ -31,6 +35,9 @@ Game::Game(EngineOptions options)
     Services& s = engine_->services();
     registerAllTypes(*s.types);
     engine_->addFrameObserver([this](uint64_t) { stats_->observe(*engine_); });
+    // Going to the background or ending saves the session, so nothing chosen or won since the
+    // last save is lost.
+    engine_->setSuspendHook([this] { saveSession(engine_->scene()); });
 }
 
 Game::~Game() = default;
@@ -53,6 +60,8 @@ void Game::load() {
     // A reload rebuilds from the same data; it was checked at start, so it cannot fail then.
     scene.setBuilder([assets, sceneName](Scene& sc) { assets->loadScene(sc, sceneName); });
     scene.load();
+    // Limits the loader cannot see file by file: the spawner's stages, lists and chunks.
+    checkChunkLibraries(scene, sceneName + ".json");
 }
 
 void Game::enableAutoplay() {
@@ -76,6 +85,9 @@ Report Game::report() const {
     r.add("frame_ms_p50", percentile(0.5));
     r.add("frame_ms_p99", percentile(0.99));
     stats_->addTo(r);
+    auto session = sessionReport(engine_->scene());
+    r.add("score", static_cast<int64_t>(session.score));
+    r.add("highscore", static_cast<int64_t>(session.highscore));
     return r;
 }
 

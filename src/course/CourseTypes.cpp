@@ -1,5 +1,10 @@
 #include "course/CourseTypes.h"
 
+#include "course/BrainScript.h"
+#include "course/ChunkTemplate.h"
+#include "course/ComboText.h"
+#include "course/ComboTime.h"
+#include "course/CountingPointsScript.h"
 #include "course/HighTextScript.h"
 #include "course/ResetGameScript.h"
 #include "course/SessionData.h"
@@ -63,6 +68,38 @@ void registerCourseTypes(TypeRegistry& types) {
         .field("duration", &HighTextScript::duration)
         .field("holdShare", &HighTextScript::holdShare)
         .field("popFrom", &HighTextScript::popFrom);
+
+    types.add<ChunkTemplate>("ChunkTemplate").field("Chunks", &ChunkTemplate::Chunks);
+    types.add<BrainScript>("BrainScript")
+        .field("template", &BrainScript::template_)
+        .field("allTemplates", &BrainScript::allTemplates)
+        .field("debugMode", &BrainScript::debugMode)
+        .field("defaultChunk", &BrainScript::defaultChunk)
+        .field("chunks", &BrainScript::chunks)
+        .field("next_to_spawn", &BrainScript::next_to_spawn)
+        .field("spawn_vector", &BrainScript::spawn_vector)
+        .field("previous_position", &BrainScript::previous_position)
+        .field("chunks_spawned", &BrainScript::chunks_spawned)
+        .field("current_chunk", &BrainScript::current_chunk)
+        .field("repeatSpawn", &BrainScript::repeatSpawn)
+        .field("cavern_biome", &BrainScript::cavern_biome)
+        .field("cavern_transition_biome", &BrainScript::cavern_transition_biome)
+        .field("rocky_biome", &BrainScript::rocky_biome)
+        .op("Spawn", &BrainScript::Spawn)
+        .op("ChangeLevelDifficulty", &BrainScript::ChangeLevelDifficulty)
+        .op("SpawnRepeat", &BrainScript::SpawnRepeat);
+    types.add<CountingPointsScript>("CountingPointsScript")
+        .field("isMovingPlatform", &CountingPointsScript::isMovingPlatform)
+        .field("isThisTriggered", &CountingPointsScript::isThisTriggered)
+        .field("checkpoint", &CountingPointsScript::checkpoint)
+        .op("CheckForPreviousPoints", &CountingPointsScript::CheckForPreviousPoints);
+    types.add<ComboText>("ComboText")
+        .op("TweenComboUp", &ComboText::TweenComboUp)
+        .op("TweenColors", &ComboText::TweenColors);
+    types.add<ComboTime>("ComboTime")
+        .field("combo", &ComboTime::combo)
+        .field("_comboTime", &ComboTime::_comboTime)
+        .field("scale", &ComboTime::scale);
 }
 
 }  // namespace lh

@@ -1,8 +1,11 @@
 #include "course/HighTextScript.h"
 
+#include <algorithm>
+
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiRect.h"
 
 namespace lh {
@@ -39,7 +42,15 @@ void HighTextScript::followCamera() {
     const Camera* camera = scene().find<Camera>();
     if (!rect || !camera) return;
     const Vec3 screen = camera->worldToScreen(entity().position());
-    rect->setScreenPosition({screen.x, screen.y});
+    float x = screen.x;
+    // The frog often stands well left of the screen's centre (the camera looks ahead of it):
+    // the text slides in from the edge rather than being cut off there.
+    if (const Canvas* canvas = services().canvas) {
+        const float half = rect->size.x * canvas->scale() / 2;
+        const auto width = static_cast<float>(canvas->screenSize().width);
+        if (2 * half < width) x = std::clamp(x, half, width - half);
+    }
+    rect->setScreenPosition({x, screen.y});
 }
 
 }  // namespace lh

@@ -9,7 +9,8 @@ class UiRect;
 /// The "new high score" cheer: a text that pops up where it was created in the world, climbs
 /// and fades, then removes itself. The entity stays in world units (it is created at the frog)
 /// and the text element on its canvas is put on the entity's screen point every frame, so the
-/// text keeps to its spot in the pond while the camera moves, mirrored view included.
+/// text keeps to its spot in the pond while the camera moves, mirrored view included. Near a
+/// side of the screen it is held inside it, whole.
 class HighTextScript : public Behaviour {
 public:
     /// The text element placed on the screen point of this entity.

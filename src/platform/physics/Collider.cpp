@@ -28,8 +28,21 @@ void Collider::awake() {
     world_->addCollider(*this);
 }
 
+void Collider::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!world_ || !entity().activeInHierarchy() || entity().isDestroyed()) return;
+    if (on) {
+        wanted_ = true;
+        world_->attach(*this, false);
+    } else {
+        wanted_ = false;
+        world_->detach(*this, true);
+    }
+}
+
 void Collider::onEnable() {
-    if (!world_) return;
+    if (!world_ || !enabled_) return;
     wanted_ = true;
     world_->attach(*this, false);
 }

@@ -41,6 +41,12 @@ public:
 
     virtual ColliderShape shape() const = 0;
 
+    /// Takes the shape out of the world while its entity stays active (a platform that gives
+    /// way), and puts it back. Open pairs end at once as on deactivation: the other side hears
+    /// the exit, this side does not. Kept while the entity is inactive; on by default.
+    void setEnabled(bool on);
+    bool enabled() const { return enabled_; }
+
     /// True if the world point lies inside the shape as the world last placed it.
     bool overlapsPoint(Vec2 worldPoint) const;
     /// The body this collider is a shape of; nullptr when it stands on its own static body
@@ -62,7 +68,8 @@ private:
 
     PhysicsWorld* world_ = nullptr;
     uint32_t id_ = 0;      // stable name of this collider in pair keys
-    bool wanted_ = false;  // enabled: should have its shape in the world
+    bool wanted_ = false;  // should have its shape in the world: enabled and active
+    bool enabled_ = true;
     b2Fixture* fixture_ = nullptr;
     Body* body_ = nullptr;       // the Body it is a shape of
     b2Body* ownBody_ = nullptr;  // its own static body when no Body is above it

@@ -1,0 +1,65 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Behaviour.h"
+
+namespace lh {
+
+class ChunkTemplate;
+class EntityTemplate;
+class Scene;
+class TypeRegistry;
+
+/// The course spawner. Places chunks one after another, each with its origin on the "End"
+/// marker of the one before, draws the next chunk from the list of the current difficulty
+/// stage, and moves on through the stages as the count of placed chunks grows. The point
+/// markers ask it for more chunks as the frog nears the end of what is built.
+class BrainScript : public Behaviour {
+public:
+    /// The difficulty schedule names stages 0 to 6.
+    static constexpr int kStagesNeeded = 7;
+
+    /// The list the next chunk is drawn from ("template" in data: the word is reserved here).
+    const ChunkTemplate* template_ = nullptr;
+    std::vector<const ChunkTemplate*> allTemplates;
+    bool debugMode = false;
+    const EntityTemplate* defaultChunk = nullptr;
+    /// Kept for the scene's own bookkeeping; the spawner does not read it.
+    std::vector<const EntityTemplate*> chunks;
+    const EntityTemplate* next_to_spawn = nullptr;
+    Vec3 spawn_vector;
+    Vec3 previous_position;
+    int chunks_spawned = 0;
+    int current_chunk = 0;
+    int repeatSpawn = 0;
+
+private:
+    // Scenery lists for whoever dresses the course; the spawner itself never reads them.
+    const ChunkTemplate* cavern_biome = nullptr;
+    const ChunkTemplate* cavern_transition_biome = nullptr;
+    const ChunkTemplate* rocky_biome = nullptr;
+    friend void registerCourseTypes(TypeRegistry& types);
+
+public:
+    void Spawn();
+    void ChangeLevelDifficulty();
+    void SpawnRepeat(int repeats);
+
+    void start() override;
+    void update() override;
+
+private:
+    void chooseNext();
+};
+
+/// Checks a spawner's chunk library against the limits its schedule relies on: at least seven
+/// stages, a scene list and every stage with at least one chunk, every chunk with a direct
+/// child named "End" and its root tagged "Chunk". Throws LoadError with one line naming the
+/// file at fault; `sceneFile` names the scene for the spawner's own fields.
+void checkChunkLibrary(const BrainScript& brain, Scene& scene, std::string_view sceneFile);
+/// The same for every active spawner of the scene.
+void checkChunkLibraries(Scene& scene, std::string_view sceneFile);
+
+}  // namespace lh

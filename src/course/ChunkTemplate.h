@@ -1,0 +1,17 @@
+#pragma once
+#include <vector>
+
+#include "platform/assets/DataAsset.h"
+
+namespace lh {
+
+class EntityTemplate;
+
+/// One difficulty stage of the course: the chunks the spawner draws from while the stage is in
+/// force. Loaded from assets/data/...json with "type": "ChunkTemplate".
+class ChunkTemplate : public DataAsset {
+public:
+    std::vector<const EntityTemplate*> Chunks;
+};
+
+}  // namespace lh

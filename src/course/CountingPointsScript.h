@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Handle.h"
+
+namespace lh {
+
+class TypeRegistry;
+
+/// The point marker on a platform: a trigger over the platform's top. The frog coming to rest
+/// inside it (on a moving platform: merely being inside) counts the platform once: a point, the
+/// respawn point moves to the checkpoint, every marker still left behind scores as jumped over,
+/// the course grows ahead and falls away behind, and the marker removes itself.
+class CountingPointsScript : public Behaviour {
+public:
+    /// Count at the first stay, whatever the frog's speed, and leave the respawn point alone.
+    bool isMovingPlatform = false;
+
+private:
+    bool isThisTriggered = false;
+    friend void registerCourseTypes(TypeRegistry& types);
+
+public:
+    /// Where the frog comes back after a death once this platform is counted.
+    EntityRef checkpoint;
+
+    void CheckForPreviousPoints();
+
+    void onTriggerStay(Collider& other) override;
+};
+
+}  // namespace lh

@@ -1,0 +1,26 @@
+#include "objects/ObjectTypes.h"
+
+#include "objects/LilypadScript.h"
+#include "platform/assets/TypeRegistry.h"
+#include "platform/render/Animator.h"
+#include "platform/scene/Scene.h"
+
+namespace lh {
+
+void registerObjectTypes(TypeRegistry& types) {
+    types.add<LilypadScript>("LilypadScript")
+        .field("sweat", &LilypadScript::sweat)
+        .field("splash", &LilypadScript::splash)
+        .field("sprite", &LilypadScript::sprite)
+        .field("isFalling", &LilypadScript::isFalling)
+        .field("doFall", &LilypadScript::doFall)
+        .field("delay", &LilypadScript::delay)
+        .field("timeAttack", &LilypadScript::timeAttack)
+        .field("player", &LilypadScript::player)
+        .field("animator", &LilypadScript::animator)
+        .routine("SinkLilypad", &LilypadScript::SinkLilypad)
+        .routine("GetBackUp", &LilypadScript::GetBackUp)
+        .op("InstaRespawn", &LilypadScript::InstaRespawn);
+}
+
+}  // namespace lh
