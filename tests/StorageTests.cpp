@@ -93,6 +93,18 @@ TEST_F(StorageTest, AtomicWriteReplacesContentBytesAsTheyAre) {
     EXPECT_EQ(storage.readText("save.txt"), std::optional<std::string>(""));
 }
 
+TEST_F(StorageTest, LeftoversOfAnInterruptedWriteAreCleared) {
+    lh::Storage storage(tmp.path().string());
+    ASSERT_TRUE(storage.writeAtomic("save.txt", "whole"));
+    // What a kill between writing and renaming leaves; other files are not touched.
+    std::ofstream(tmp.path() / "save.txt.tmp-123-4") << "half";
+    std::ofstream(tmp.path() / "save.txt.tmp-77-0") << "half";
+    std::ofstream(tmp.path() / "settings.json.tmp-1-1") << "other";
+    EXPECT_EQ(storage.removeStaleTemporaries("save.txt"), 2);
+    EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"save.txt", "settings.json.tmp-1-1"}));
+    EXPECT_EQ(*storage.readText("save.txt"), "whole");
+}
+
 TEST_F(StorageTest, MissingFileReadsAsNothing) {
     lh::Storage storage(tmp.path().string());
     std::string error;

@@ -560,6 +560,8 @@ void SessionData::applyRecord(const SaveObject& record) {
 
 void SessionData::LoadSessionData() {
     Storage* storage = services().storage;
+    // Half-written copies from a session that was killed mid-save: the real file is whole.
+    if (storage) storage->removeStaleTemporaries(kSaveFile);
     if (!storage || !storage->exists(kSaveFile)) {
         debugLog::line("No save.");
         return;

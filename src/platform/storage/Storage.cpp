@@ -192,3 +192,20 @@ bool Storage::remove(std::string_view name, std::string* error) {
 }
 
 }  // namespace lh
+
+namespace lh {
+
+int Storage::removeStaleTemporaries(std::string_view name) {
+    if (!isValidName(name)) return 0;
+    const std::string prefix = std::string(name) + ".tmp-";
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir(), ec)) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind(prefix, 0) == 0 && entry.is_regular_file(ec) && std::filesystem::remove(entry.path(), ec))
+            ++removed;
+    }
+    return removed;
+}
+
+}  // namespace lh

@@ -34,6 +34,9 @@ public:
     /// Renames a file of the directory (replacing `to` if it exists).
     bool rename(std::string_view from, std::string_view to, std::string* error = nullptr);
     /// Removes a file; false if it was not there or could not be removed.
+    /// Removes temporary files that an interrupted writeAtomic of `name` left behind (a crash or a
+    /// kill between writing and renaming); returns how many went. Call it before the first write.
+    int removeStaleTemporaries(std::string_view name);
     bool remove(std::string_view name, std::string* error = nullptr);
 
 private:
