@@ -41,6 +41,7 @@ namespace {
 
 // How the play scene stands the frog and its anchor, and where its camera looks.
 constexpr float kFrogHalfHeight = 0.25f;  // frog centre above the top it stands on
+constexpr float kFrogHalfWidth = 0.18f;
 constexpr float kHookAboveFrog = 0.75f;
 constexpr float kAnchorDepth = -0.16f;
 constexpr float kCameraLead = 1.3f;
@@ -65,7 +66,7 @@ constexpr int kFlightFrames = 480;
 constexpr float kRestTolerance = 0.08f;
 
 // The search.
-constexpr int kMaxShotsPerHop = 80;
+constexpr int kMaxShotsPerHop = 250;
 constexpr float kWindowResolution = 0.01f;
 
 // --- the library as the checker sees it ----------------------------------------------------
@@ -74,15 +75,21 @@ struct Top {
     float left = 0, right = 0, y = 0;
     std::string what;
     bool moving = false;
+    // The stretch a frog can stand on: all of it unless a wall stands on it.
+    float standLeft = 0, standRight = 0;
     float centre() const { return (left + right) / 2; }
     float half() const { return (right - left) / 2; }
+};
+
+struct Box {
+    float left = 0, right = 0, bottom = 0, top = 0;
 };
 
 struct Chunk {
     const lh::EntityTemplate* tmpl = nullptr;
     std::string name;
     std::vector<Top> tops;  // by x
-    int walls = 0;
+    std::vector<Box> walls;
     lh::Vec2 end;
     std::vector<std::string> problems;
 };
@@ -91,6 +98,12 @@ struct Stage {
     std::string name;
     std::vector<const Chunk*> chunks;
 };
+
+std::string fmt(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
 
 std::string describe(const Top& t) {
     char buf[96];
@@ -114,22 +127,22 @@ Chunk inspect(const lh::EntityTemplate& tmpl, lh::Scene& scene) {
         lh::Vec3 p = end->position();
         c.end = {p.x, p.y};
         if (std::fabs(p.y) > kLevelTolerance)
-            c.problems.push_back("\"End\" is not level with the origin (y " + std::to_string(p.y) +
+            c.problems.push_back("\"End\" is not level with the origin (y " + fmt(p.y) +
                                  "): the course would drift away from the water");
     }
     std::function<void(lh::Entity&)> walk = [&](lh::Entity& e) {
         for (const auto& comp : e.components()) {
             auto* box = dynamic_cast<lh::BoxCollider*>(comp.get());
             if (!box || box->isTrigger) continue;
-            if (e.layer() == "Block") {
-                ++c.walls;
-                continue;
-            }
-            if (e.layer() != "Default") continue;
             lh::Vec3 s = e.lossyScale();
             lh::Vec3 mid = e.transformPoint(lh::Vec3(box->offset));
             float hw = box->size.x * std::fabs(s.x) / 2, hh = box->size.y * std::fabs(s.y) / 2;
-            Top t{mid.x - hw, mid.x + hw, mid.y + hh, e.name(), e.compareTag("Moving")};
+            if (e.layer() == "Block") {
+                c.walls.push_back({mid.x - hw, mid.x + hw, mid.y - hh, mid.y + hh});
+                continue;
+            }
+            if (e.layer() != "Default") continue;
+            Top t{mid.x - hw, mid.x + hw, mid.y + hh, e.name(), e.compareTag("Moving"), mid.x - hw, mid.x + hw};
             c.tops.push_back(t);
         }
         for (lh::Entity* child : e.children()) walk(*child);
@@ -137,12 +150,29 @@ Chunk inspect(const lh::EntityTemplate& tmpl, lh::Scene& scene) {
     walk(root);
     scene.discardUnfinished(root);
     std::sort(c.tops.begin(), c.tops.end(), [](const Top& a, const Top& b) { return a.centre() < b.centre(); });
+    // A wall standing on a top takes its footprint (and the frog's half width) out of where a
+    // frog can stand there.
+    for (Top& t : c.tops) {
+        float bestL = t.left, bestR = t.right, lo = t.left;
+        std::vector<Box> on;
+        for (const Box& w : c.walls)
+            if (std::fabs(w.bottom - t.y) < 0.05f && w.right > t.left && w.left < t.right) on.push_back(w);
+        std::sort(on.begin(), on.end(), [](const Box& a, const Box& b) { return a.left < b.left; });
+        if (on.empty()) continue;
+        bestR = bestL;
+        for (size_t i = 0; i <= on.size(); ++i) {
+            float hi = i < on.size() ? on[i].left - kFrogHalfWidth : t.right;
+            if (hi - lo > bestR - bestL) bestL = lo, bestR = hi;
+            if (i < on.size()) lo = on[i].right + kFrogHalfWidth;
+        }
+        t.standLeft = bestL, t.standRight = bestR;
+    }
     int n = static_cast<int>(c.tops.size());
     if (n < kMinPlatforms || n > kMaxPlatforms)
         c.problems.push_back(std::to_string(n) + " platforms (a chunk has " + std::to_string(kMinPlatforms) + " to " +
                              std::to_string(kMaxPlatforms) + ")");
     if (end && (c.end.x < kMinLength - kLevelTolerance || c.end.x > kMaxLength + kLevelTolerance))
-        c.problems.push_back("length " + std::to_string(c.end.x) + " (a chunk is 8 to 14 long)");
+        c.problems.push_back("length " + fmt(c.end.x) + " (a chunk is 8 to 14 long)");
     return c;
 }
 
@@ -299,84 +329,101 @@ std::optional<float> pullFor(lh::Vec2 hook, float angle, lh::Vec2 target, float 
 struct HopResult {
     bool passed = false;
     Shot shot;
-    Outcome best;   // the closest miss, when it failed
-    float window = 0;  // width of the good pull at the found angle
-    float lo = 0, hi = 0;
+    Outcome best;      // the closest miss, when it failed
+    float window = 0;  // width of the good pull at the most forgiving angle
+    float windowAngle = 0;
     int shots = 0;
 };
 
 class Prover {
 public:
-    Prover(Rig& rig, float g, float maxPull) : rig_(rig), g_(g), maxPull_(maxPull) {}
+    Prover(Rig& rig, float g, float maxPull, bool verbose) : rig_(rig), g_(g), maxPull_(maxPull), verbose_(verbose) {}
 
+    // Finds a pull that lands; with `measure`, also how wide the good pull is at the angle
+    // where it is widest, trying the angles a person would use.
     HopResult prove(const Hop& hop, bool measure) {
         HopResult r;
+        bestMiss_ = 1e9f;
         const lh::Vec2 hook = hop.hook();
         const float landY = hop.to.y + kFrogHalfHeight;
-        float bestMiss = 1e9f;
-        auto attempt = [&](Shot s) -> bool {
-            if (s.pull <= 0 || s.pull > maxPull_ + 1e-4f || r.shots >= kMaxShotsPerHop) return false;
-            ++r.shots;
-            Outcome o = rig_.fly(hop, s);
-            if (o.kind == Outcome::OnTarget) {
-                r.passed = true;
-                r.shot = s;
-                return true;
-            }
-            float miss = o.kind == Outcome::OffScreen ? 1e8f : std::fabs(o.at.x - hop.to.centre());
-            if (miss < bestMiss) bestMiss = miss, r.best = o;
-            return false;
-        };
 
         // 1. The aim line's own answer for a few points along the top.
         const float usable = std::max(0.0f, hop.to.half() - 0.2f);
         for (float f : {0.0f, -0.4f, 0.4f, -0.8f, 0.8f}) {
-            lh::Vec2 target{hop.to.centre() + f * usable, landY};
-            auto p = lh::Autoplayer::aim(hook, target, -g_, maxPull_);
-            if (attempt({p.angle, p.length})) break;
-        }
-        // 2. Every angle, steepest first (high arcs clear walls), each corrected by what the
-        //    real flight did: a miss moves the aim point the other way by the miss.
-        for (int deg = 80; !r.passed && deg >= 25; deg -= 5) {
-            float angle = lh::degToRad(static_cast<float>(deg));
-            float aimX = hop.to.centre();
-            for (int k = 0; k < 3 && !r.passed; ++k) {
-                auto p = pullFor(hook, angle, {aimX, landY}, g_, maxPull_);
-                if (!p) break;
-                int before = r.shots;
-                if (attempt({angle, *p})) break;
-                if (r.shots == before) break;
-                float err = r.best.at.x - hop.to.centre();
-                if (r.best.kind == Outcome::OffScreen) break;
-                aimX -= std::clamp(err, -hop.to.half(), hop.to.half());
+            auto p = lh::Autoplayer::aim(hook, {hop.to.centre() + f * usable, landY}, -g_, maxPull_);
+            Shot s{p.angle, p.length};
+            if (auto o = attempt(hop, s, r); o && o->kind == Outcome::OnTarget) {
+                r.passed = true, r.shot = s;
+                break;
             }
         }
-        if (r.passed && measure) window(hop, r);
+        // 2. Every angle, steepest first (high arcs clear walls).
+        for (int deg = 80; !r.passed && deg >= 25; deg -= 5)
+            if (auto s = landAt(hop, lh::degToRad(static_cast<float>(deg)), r)) r.passed = true, r.shot = *s;
+        if (!r.passed || !measure) return r;
+
+        for (int deg : {40, 50, 60, 70}) {
+            auto s = landAt(hop, lh::degToRad(static_cast<float>(deg)), r);
+            if (!s) continue;
+            float w = window(hop, *s, r);
+            if (w > r.window) r.window = w, r.windowAngle = s->angle;
+        }
+        if (r.window == 0) r.window = window(hop, r.shot, r), r.windowAngle = r.shot.angle;
         return r;
     }
 
 private:
+    std::optional<Outcome> attempt(const Hop& hop, Shot s, HopResult& r) {
+        if (s.pull <= 0 || s.pull > maxPull_ + 1e-4f || r.shots >= kMaxShotsPerHop) return std::nullopt;
+        ++r.shots;
+        Outcome o = rig_.fly(hop, s);
+        if (verbose_)
+            std::printf("      from %.2f to %s: %2.0f deg pull %.2f: %s at (%.2f, %.2f)\n", hop.standX,
+                        describe(hop.to).c_str(), lh::radToDeg(s.angle), s.pull, kindName(o.kind), o.at.x, o.at.y);
+        float miss = o.kind == Outcome::OffScreen ? 1e8f : std::fabs(o.at.x - hop.to.centre());
+        if (o.kind != Outcome::OnTarget && miss < bestMiss_) bestMiss_ = miss, r.best = o;
+        return o;
+    }
+
+    // A landing pull at this angle: the aim line's pull, then corrected by what the real flight
+    // did, moving the aim point against each miss.
+    std::optional<Shot> landAt(const Hop& hop, float angle, HopResult& r) {
+        const lh::Vec2 hook = hop.hook();
+        const float landY = hop.to.y + kFrogHalfHeight;
+        float aimX = hop.to.centre();
+        for (int k = 0; k < 4; ++k) {
+            auto p = pullFor(hook, angle, {aimX, landY}, g_, maxPull_);
+            if (!p) return std::nullopt;
+            Shot s{angle, *p};
+            auto o = attempt(hop, s, r);
+            if (!o || o->kind == Outcome::OffScreen) return std::nullopt;
+            if (o->kind == Outcome::OnTarget) return s;
+            aimX -= std::clamp(o->at.x - hop.to.centre(), -hop.to.half(), hop.to.half());
+        }
+        return std::nullopt;
+    }
+
     bool lands(const Hop& hop, Shot s, HopResult& r) {
         if (s.pull <= 0 || s.pull > maxPull_ + 1e-4f) return false;
         ++r.shots;
         return rig_.fly(hop, s).kind == Outcome::OnTarget;
     }
 
-    // The edges of the good pull, by stepping out from the found pull until a shot misses and
-    // then halving the step between the last hit and the miss.
-    float edge(const Hop& hop, HopResult& r, float dir) {
-        float good = r.shot.pull, step = 0.04f, bad = -1;
+    // The edge of the good pull on one side: step out from a pull that lands until one misses,
+    // then halve the step between the last hit and the miss.
+    float edge(const Hop& hop, Shot from, HopResult& r, float dir) {
+        float good = from.pull, step = 0.04f, bad = -1;
         while (bad < 0) {
             float p = good + dir * step;
-            if (p <= 0 || p > maxPull_ + 1e-4f) return dir > 0 ? std::min(good + step, maxPull_) : std::max(0.0f, p);
-            if (lands(hop, {r.shot.angle, p}, r))
+            if (p <= 0 || p > maxPull_ + 1e-4f) return std::clamp(p, 0.0f, maxPull_);
+            if (lands(hop, {from.angle, p}, r))
                 good = p, step *= 2;
             else
                 bad = p;
         }
         while (std::fabs(bad - good) > kWindowResolution) {
             float mid = (good + bad) / 2;
-            if (lands(hop, {r.shot.angle, mid}, r))
+            if (lands(hop, {from.angle, mid}, r))
                 good = mid;
             else
                 bad = mid;
@@ -384,21 +431,21 @@ private:
         return good;
     }
 
-    void window(const Hop& hop, HopResult& r) {
-        r.lo = edge(hop, r, -1);
-        r.hi = edge(hop, r, +1);
-        r.window = r.hi - r.lo;
-    }
+    float window(const Hop& hop, Shot s, HopResult& r) { return edge(hop, s, r, +1) - edge(hop, s, r, -1); }
 
     Rig& rig_;
     float g_, maxPull_;
+    bool verbose_;
+    float bestMiss_ = 1e9f;
 };
 
-// Where a frog may stand on a top before it jumps.
+// Where a frog may stand on a top before it jumps: the middle of the free stretch first (where
+// the checkpoint puts a frog back after a fall), then either side of it.
 std::vector<float> standingPoints(const Top& t) {
-    float d = std::max(0.0f, std::min(t.half() - kStandInset, kStandSpread));
-    if (d < 0.05f) return {t.centre()};
-    return {t.centre(), t.centre() - d, t.centre() + d};
+    float mid = (t.standLeft + t.standRight) / 2;
+    float d = std::max(0.0f, std::min((t.standRight - t.standLeft) / 2 - kStandInset, kStandSpread));
+    if (d < 0.05f) return {mid};
+    return {mid, mid - d, mid + d};
 }
 
 // --- the report ------------------------------------------------------------------------------
@@ -409,12 +456,6 @@ struct HopLine {
     float narrowest = 1e9f;
     std::vector<float> windows;
 };
-
-std::string fmtWindow(float w) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%.2f", w);
-    return buf;
-}
 
 // Proves one hop from all its standing points; the window is measured from the middle.
 void proveHop(Prover& prover, Hop hop, const std::vector<float>& stands, const std::string& label, HopLine& line,
@@ -441,9 +482,11 @@ int main(int argc, char** argv) {
     std::string assetDir;
     std::string only;
     bool quick = false;
+    bool verbose = false;
     app.add_option("--assets", assetDir, "Asset directory (default: the one the build came from)");
     app.add_option("--only", only, "Check only chunks whose name contains this text");
     app.add_flag("--quick", quick, "Prove the hops but skip measuring the good pull");
+    app.add_flag("--verbose", verbose, "Print every flight of the search");
     CLI11_PARSE(app, argc, argv);
 
     const auto started = std::chrono::steady_clock::now();
@@ -513,7 +556,7 @@ int main(int argc, char** argv) {
     const float g = std::fabs(game.services().physics->generalGravity().y);
     const float maxPull = 2;  // the anchor template's maxDragDistance
     Rig rig(game);
-    Prover prover(rig, g, maxPull);
+    Prover prover(rig, g, maxPull, verbose);
 
     std::vector<std::string> failed;
     std::set<const Chunk*> done;
@@ -539,8 +582,9 @@ int main(int argc, char** argv) {
                     hop.from = c->tops[i];
                     hop.to = c->tops[i + 1];
                     std::vector<float> stands = standingPoints(hop.from);
-                    // The run's first chunk: the frog also starts where the scene puts it.
-                    if (i == 0 && opensRun.count(si) && hop.from.left <= 0 && hop.from.right >= 0) stands.push_back(0);
+                    // The run's first platform: the frog starts where the scene puts it, or
+                    // comes back at its checkpoint in the middle; it never lands there.
+                    if (i == 0 && opensRun.count(si)) stands = {0.0f, hop.from.centre()};
                     float w = 0;
                     proveHop(prover, hop, stands,
                              "hop " + std::to_string(i + 1) + " -> " + std::to_string(i + 2) + " (" +
@@ -548,7 +592,7 @@ int main(int argc, char** argv) {
                              line, quick ? nullptr : &w);
                     if (!line.passed) break;
                     line.windows.push_back(w);
-                    windows += (windows.empty() ? "" : " ") + (quick ? std::string("ok") : fmtWindow(w));
+                    windows += (windows.empty() ? "" : " ") + (quick ? std::string("ok") : fmt(w));
                 }
             }
             // The hop in, from the last platform of every chunk that can come before it.
@@ -563,6 +607,7 @@ int main(int argc, char** argv) {
                         hop.placed = {{p, -p->end.x}, {c, 0.0f}};
                         hop.from = p->tops.back();
                         hop.from.left -= p->end.x, hop.from.right -= p->end.x;
+                        hop.from.standLeft -= p->end.x, hop.from.standRight -= p->end.x;
                         hop.to = c->tops.front();
                         float w = 0;
                         proveHop(prover, hop, standingPoints(hop.from),
@@ -579,8 +624,8 @@ int main(int argc, char** argv) {
             }
             done.insert(c);
             char head[160];
-            std::snprintf(head, sizeof head, "  %-24s %d platforms %2d walls %5.1f long  ", c->name.c_str(),
-                          static_cast<int>(c->tops.size()), c->walls, c->end.x);
+            std::snprintf(head, sizeof head, "  %-24s %d platforms %d walls %5.1f long  ", c->name.c_str(),
+                          static_cast<int>(c->tops.size()), static_cast<int>(c->walls.size()), c->end.x);
             if (!line.passed) {
                 std::printf("%sFAIL: %s\n", head, line.failure.c_str());
                 std::string f = c->name + ": " + line.failure;
@@ -590,7 +635,7 @@ int main(int argc, char** argv) {
             std::string entry;
             if (entries > 0) {
                 entry = "  in from " + std::to_string(entries) + " chunks";
-                if (!quick) entry += ", good pull " + fmtWindow(entryMin) + "-" + fmtWindow(entryMax);
+                if (!quick) entry += ", good pull " + fmt(entryMin) + "-" + fmt(entryMax);
             }
             std::printf("%sOK  good pull %s%s\n", head, windows.c_str(), entry.c_str());
             for (float w : line.windows) stageWindows.push_back(w);

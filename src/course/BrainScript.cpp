@@ -40,7 +40,8 @@ void BrainScript::start() {
             next_to_spawn = first->Chunks[services().random->range(0, static_cast<int>(first->Chunks.size()))];
         Spawn();
     }
-    for (int i = 0; i < repeatSpawn; ++i) Spawn();
+    for (int i = 0; i < repeatSpawn; ++i)
+        Spawn();
 }
 
 void BrainScript::update() {
@@ -74,15 +75,20 @@ void BrainScript::ChangeLevelDifficulty() {
 }
 
 void BrainScript::SpawnRepeat(int /*repeats*/) {
-    for (int i = 0; i < repeatSpawn; ++i) Spawn();
+    for (int i = 0; i < repeatSpawn; ++i)
+        Spawn();
 }
 
 // ---- the library's limits ------------------------------------------------------------------
 
 namespace {
 
-std::string fileOf(const DataAsset& a) { return a.assetName() + ".json"; }
-std::string fileOf(const EntityTemplate& t) { return t.assetName() + ".json"; }
+std::string fileOf(const DataAsset& a) {
+    return a.assetName() + ".json";
+}
+std::string fileOf(const EntityTemplate& t) {
+    return t.assetName() + ".json";
+}
 
 /// A chunk must say where the next one begins and be findable for the clean-up behind the frog.
 void checkChunk(const EntityTemplate& chunk, Scene& scene, const std::string& listedIn) {
@@ -97,8 +103,8 @@ void checkChunk(const EntityTemplate& chunk, Scene& scene, const std::string& li
         throw LoadError(fileOf(chunk) + ": /children: a chunk needs a direct child named \"End\" (listed in " +
                         listedIn + ")");
     if (!endActive)
-        throw LoadError(fileOf(chunk) + ": /children: the chunk's \"End\" child must be active (listed in " +
-                        listedIn + ")");
+        throw LoadError(fileOf(chunk) + ": /children: the chunk's \"End\" child must be active (listed in " + listedIn +
+                        ")");
     if (!tagged)
         throw LoadError(fileOf(chunk) + ": /tag: a chunk's root must be tagged \"Chunk\", not \"" + tag +
                         "\" (listed in " + listedIn + ")");
@@ -136,7 +142,8 @@ void checkChunkLibrary(const BrainScript& brain, Scene& scene, std::string_view 
 }
 
 void checkChunkLibraries(Scene& scene, std::string_view sceneFile) {
-    for (const BrainScript* brain : scene.findAll<BrainScript>()) checkChunkLibrary(*brain, scene, sceneFile);
+    for (const BrainScript* brain : scene.findAll<BrainScript>())
+        checkChunkLibrary(*brain, scene, sceneFile);
 }
 
 }  // namespace lh

@@ -51,7 +51,9 @@ void ComboText::TweenColors() {
     seq.append(tweens->colour(e, kCyan, kGreen, kColourSeconds, paint).ease(Ease::InOutSine));
 }
 
-void ComboText::lateUpdate() { followCamera(); }
+void ComboText::lateUpdate() {
+    followCamera();
+}
 
 void ComboText::followCamera() {
     UiRect* rect = entity().getInChildren<UiRect>();

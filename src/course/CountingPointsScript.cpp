@@ -80,8 +80,7 @@ void CountingPointsScript::CheckForPreviousPoints() {
             score += 2;
             if (session) session->totalCombos += 1;
             if (audio) audio->Play("Combo");
-            if (comboText)
-                scene().instantiate(*comboText, {at.x, at.y + kComboTextRise, at.z}, entity().rotation());
+            if (comboText) scene().instantiate(*comboText, {at.x, at.y + kComboTextRise, at.z}, entity().rotation());
             scene().destroy(marker);
             if (brain) brain->current_chunk += 1;
         } else if (audio) {
@@ -95,7 +94,8 @@ void CountingPointsScript::CheckForPreviousPoints() {
     if (brain) brain->current_chunk += 1;
 
     if (player && brain && brain->current_chunk == brain->chunks_spawned - 2) {
-        for (int i = 0; i < brain->repeatSpawn; ++i) brain->Spawn();
+        for (int i = 0; i < brain->repeatSpawn; ++i)
+            brain->Spawn();
         const float frogX = player->entity().position().x;
         const std::vector<Entity*> chunks = scene().findAllWithTag("Chunk");
         for (Entity* chunk : chunks) {

@@ -23,11 +23,17 @@ constexpr const char* kIdleState = "LilypadIdle";
 constexpr const char* kSinkState = "Lilypad_sink";
 }  // namespace
 
-void LilypadScript::onEnable() { showPad(true); }
+void LilypadScript::onEnable() {
+    showPad(true);
+}
 
 // Deactivation and destruction stop the routines anyway; said here because the pad relies on it.
-void LilypadScript::onDisable() { stopAllRoutines(); }
-void LilypadScript::onDestroy() { stopAllRoutines(); }
+void LilypadScript::onDisable() {
+    stopAllRoutines();
+}
+void LilypadScript::onDestroy() {
+    stopAllRoutines();
+}
 
 void LilypadScript::onCollisionEnter(const Collision& collision) {
     if (!collision.other || !collision.other->compareTag("Player")) return;
@@ -74,7 +80,9 @@ Routine LilypadScript::GetBackUp() {
     surface();
 }
 
-void LilypadScript::InstaRespawn() { surface(); }
+void LilypadScript::InstaRespawn() {
+    surface();
+}
 
 void LilypadScript::surface() {
     makeSplash();

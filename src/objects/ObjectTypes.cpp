@@ -3,7 +3,6 @@
 #include "objects/LilypadScript.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/render/Animator.h"
-#include "platform/scene/Scene.h"
 
 namespace lh {
 

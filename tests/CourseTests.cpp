@@ -1,0 +1,503 @@
+// The course: the spawner and its difficulty schedule, the point markers, combos and the
+// clean-up behind the frog, the combo text and the combo time bar.
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "GameFixture.h"
+#include "course/BrainScript.h"
+#include "course/ChunkTemplate.h"
+#include "course/ComboTime.h"
+#include "course/CountingPointsScript.h"
+#include "course/SessionData.h"
+#include "frog/PlayerScript.h"
+#include "platform/audio/AudioEventLog.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UiRect.h"
+
+namespace lh::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CourseTest : public GameFixture {
+protected:
+    /// A chunk template: tagged "Chunk", its "End" at `end`, and a "Spawn"-tagged child that
+    /// must play no part in where the next chunk goes.
+    const EntityTemplate& chunk(const std::string& name, Vec2 end) {
+        return services().assets->addTemplateText("templates/test/" + name, R"({"name": ")" + name +
+                                                                                R"(", "tag": "Chunk", "children": [
+                 {"name": "Spawn", "tag": "Spawn", "position": [3.5, 7]},
+                 {"name": "End", "position": [)" + std::to_string(end.x) + ", " +
+                                                                                std::to_string(end.y) + "]}]}");
+    }
+
+    /// Every chunk placed so far, oldest first.
+    std::vector<Entity*> placedChunks() {
+        std::vector<Entity*> out = scene().findAllWithTag("Chunk");
+        std::sort(out.begin(), out.end(),
+                  [](const Entity* a, const Entity* b) { return a->creationOrder() < b->creationOrder(); });
+        return out;
+    }
+
+    void clearScene() {
+        for (Entity* r : std::vector<Entity*>(scene().roots()))
+            scene().destroy(r);
+        scene().endFrame();
+    }
+
+    int& score() { return SessionData::statics(services()).score; }
+    AudioEventLog& sounds() { return *services().audio->eventLog(); }
+};
+
+// ---- the spawner ---------------------------------------------------------------------------
+
+// Chunk n of a run (1-based) and the list it must come from.
+struct StageRange {
+    int first, last;
+    const char* list;
+};
+constexpr StageRange kRoad[] = {{1, 1, "S0"},   {2, 3, "Open"}, {4, 12, "S1"},  {13, 24, "S2"}, {25, 25, "S3"},
+                                {26, 26, "S4"}, {27, 30, "S5"}, {31, 31, "S6"}, {32, 35, "S2"}};
+
+TEST_F(CourseTest, TheScheduleServesEachChunkFromItsStageAndTheSpaceKeyAdvancesIt) {
+    // Each list's chunks are named after the list; stage 2 has two, to see the draw use both.
+    std::array<ChunkTemplate, 7> stages;
+    ChunkTemplate opening;
+    opening.Chunks = {&chunk("Open", {9.5f, 0.5f})};
+    for (int s = 0; s < 7; ++s) {
+        const std::string n = "S" + std::to_string(s);
+        stages[s].Chunks = {&chunk(n, {8.0f + 0.75f * s, 0.25f * (s % 3) - 0.25f})};
+    }
+    stages[2].Chunks.push_back(&chunk("S2b", {12.25f, -0.75f}));
+
+    loadScene(
+        R"({"entities": [{"name": "Brain", "rotation": 0, "components": [{"type": "BrainScript", "repeatSpawn": 3}]}]})");
+    BrainScript& brain = *scene().find<BrainScript>();
+    for (auto& s : stages)
+        brain.allTemplates.push_back(&s);
+    brain.template_ = &opening;
+
+    frames(1);
+    EXPECT_EQ(brain.chunks_spawned, 4) << "1 + repeatSpawn chunks open a normal run";
+    for (int n = 5; n <= 35; ++n) {
+        frameWith([](Input& in) { in.keyDown(Key::Space); });
+        ASSERT_EQ(brain.chunks_spawned, n) << "one chunk per press";
+    }
+    frames(1);
+    EXPECT_EQ(brain.chunks_spawned, 35) << "no key, no chunk";
+
+    std::vector<Entity*> placed = placedChunks();
+    ASSERT_EQ(placed.size(), 35u);
+    int stage2b = 0;
+    for (const StageRange& r : kRoad)
+        for (int n = r.first; n <= r.last; ++n) {
+            const std::string& name = placed[n - 1]->name();
+            EXPECT_EQ(name.substr(0, std::string(r.list).size()), r.list) << "chunk " << n;
+            stage2b += name == "S2b";
+        }
+    EXPECT_GT(stage2b, 0) << "the draw reaches the last element of a list";
+    EXPECT_EQ(placed[0]->position(), Vec3{}) << "the first chunk goes at the spawner's start position";
+    for (size_t i = 1; i < placed.size(); ++i)
+        EXPECT_EQ(placed[i]->position(), placed[i - 1]->child("End")->position()) << "chunk " << i + 1;
+    EXPECT_EQ(brain.previous_position, placed.back()->child("End")->position());
+    EXPECT_EQ(brain.spawn_vector, (Vec3{3.5f, 7, 0}));
+}
+
+TEST_F(CourseTest, ADebugRunOpensWithTheDefaultChunkOrWhateverIsNext) {
+    ChunkTemplate stage0, opening;
+    stage0.Chunks = {&chunk("S0", {8, 0})};
+    opening.Chunks = {&chunk("Open", {8, 0})};
+    const EntityTemplate& debugChunk = chunk("Debug", {8, 0});
+    chunk("SceneNext", {8, 0});  // named by the scene data below
+    struct Case {
+        const EntityTemplate* defaultChunk;
+        const char* first;
+    } cases[] = {{&debugChunk, "Debug"}, {nullptr, "SceneNext"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        clearScene();
+        loadScene(R"({"entities": [{"name": "Brain", "components": [
+            {"type": "BrainScript", "debugMode": true, "repeatSpawn": 3, "next_to_spawn": "templates/test/SceneNext"}]}]})");
+        BrainScript& brain = *scene().find<BrainScript>();
+        brain.allTemplates.assign(7, &stage0);
+        brain.template_ = &opening;
+        brain.defaultChunk = c.defaultChunk;
+        frames(1);
+        std::vector<Entity*> placed = placedChunks();
+        ASSERT_EQ(placed.size(), 3u) << "a debug run opens with repeatSpawn chunks";
+        EXPECT_EQ(placed[0]->name(), c.first);
+        EXPECT_EQ(placed[1]->name(), "Open");
+        EXPECT_EQ(placed[2]->name(), "Open");
+    }
+}
+
+// A small library on disk, in the data's own format, with one broken piece per case.
+class ChunkLibraryTest : public CourseTest {
+protected:
+    ChunkLibraryTest() {
+        root = dataDir / "library";
+        write("chunks/good.json",
+              R"({"name": "good", "tag": "Chunk", "children": [{"name": "End", "position": [8, 0]}]})");
+        write("chunks/noend.json", R"({"name": "noend", "tag": "Chunk", "children": [{"name": "Finish"}]})");
+        write(
+            "chunks/deepend.json",
+            R"({"name": "deepend", "tag": "Chunk", "children": [{"name": "Ground", "children": [{"name": "End"}]}]})");
+        write("chunks/untagged.json", R"({"name": "untagged", "children": [{"name": "End"}]})");
+        for (const char* c : {"good", "noend", "deepend", "untagged"})
+            write(std::string("data/stages/") + c + ".json",
+                  std::string(R"({"type": "ChunkTemplate", "Chunks": ["chunks/good", "chunks/)") + c + "\"]}");
+        write("data/stages/empty.json", R"({"type": "ChunkTemplate", "Chunks": []})");
+        library = std::make_unique<AssetLibrary>(root.string(), *services().types);
+    }
+    void write(const std::string& relative, const std::string& text) {
+        fs::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative) << text;
+    }
+    /// Loads a spawner with these stages and scene list and checks it; the error, if any.
+    std::optional<std::string> check(const std::vector<std::string>& stages, const std::string& opening) {
+        clearScene();
+        std::string list;
+        for (const std::string& s : stages)
+            list += std::string(list.empty() ? "" : ", ") + "\"data/stages/" + s + "\"";
+        library->loadSceneText(scene(),
+                               R"({"entities": [{"name": "Brain", "components": [{"type": "BrainScript",
+            "template": "data/stages/)" +
+                                   opening + R"(", "allTemplates": [)" + list + "]}]}]}",
+                               "scenes/test.json");
+        try {
+            checkChunkLibraries(scene(), "scenes/test.json");
+        } catch (const LoadError& e) {
+            return std::string(e.what());
+        }
+        return std::nullopt;
+    }
+
+    fs::path root;
+    std::unique_ptr<AssetLibrary> library;
+};
+
+TEST_F(ChunkLibraryTest, TheLoaderRefusesALibraryThatBreaksTheLimitsNamingTheFile) {
+    const std::vector<std::string> good(7, "good");
+    auto with = [&](size_t i, const std::string& s) {
+        std::vector<std::string> v = good;
+        v[i] = s;
+        return v;
+    };
+    struct Case {
+        std::vector<std::string> stages;
+        std::string opening;
+        const char* errorStart;  // nullptr: accepted
+    } cases[] = {
+        {good, "good", nullptr},
+        {std::vector<std::string>(6, "good"), "good", "scenes/test.json: "},
+        {with(3, "empty"), "good", "data/stages/empty.json: /Chunks: "},
+        {good, "empty", "data/stages/empty.json: /Chunks: "},
+        {with(5, "noend"), "good", "chunks/noend.json: "},
+        {with(0, "deepend"), "good", "chunks/deepend.json: "},
+        {with(6, "untagged"), "good", "chunks/untagged.json: /tag: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.errorStart ? c.errorStart : "a good library");
+        std::optional<std::string> error = check(c.stages, c.opening);
+        if (!c.errorStart) {
+            EXPECT_FALSE(error) << *error;
+            continue;
+        }
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->rfind(c.errorStart, 0), 0u) << *error;
+        EXPECT_EQ(error->find('\n'), std::string::npos) << "one line";
+    }
+    EXPECT_NE(check(std::vector<std::string>(6, "good"), "good")->find("allTemplates"), std::string::npos);
+    EXPECT_NE(check(with(5, "noend"), "good")->find("\"End\""), std::string::npos);
+}
+
+// ---- point markers -----------------------------------------------------------------------
+
+// A camera, the sounds of the markers, the session data with the real combo text, an idle
+// spawner (debug mode, nothing to place), the frog at `frogAt`, and `extra` entities.
+std::string pond(Vec2 frogAt, const std::string& extra) {
+    return R"({"entities": [
+      {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+      {"name": "AudioManager", "components": [{"type": "AudioManager", "sounds": [
+        {"name": "Coin", "clip": "sounds/Coin"}, {"name": "Combo", "clip": "sounds/Combo"}]}]},
+      {"name": "SessionData", "components": [{"type": "SessionData", "setComb": "templates/fx/comboText"}]},
+      {"name": "Brain", "components": [{"type": "BrainScript", "debugMode": true}]},
+      {"template": "templates/frog", "name": "Frog", "position": [)" +
+           std::to_string(frogAt.x) + ", " + std::to_string(frogAt.y) + "]}" + extra + "]}";
+}
+
+std::string platform(const char* kind, const std::string& name, Vec2 at) {
+    return R"(, {"template": "templates/course/)" + std::string(kind) + R"(", "name": ")" + name +
+           R"(", "position": [)" + std::to_string(at.x) + ", " + std::to_string(at.y) + "]}";
+}
+
+class PointsTest : public CourseTest {
+protected:
+    PlayerScript& frog() { return *scene().find<PlayerScript>(); }
+    Collider& frogCollider() { return *frog().entity().get<BoxCollider>(); }
+    SessionData& session() { return *scene().find<SessionData>(); }
+    BrainScript& brain() { return *scene().find<BrainScript>(); }
+    Entity& platformNamed(const std::string& name) { return *scene().findByName(name); }
+    CountingPointsScript& marker(const std::string& platformName) {
+        return *platformNamed(platformName).child("Points")->get<CountingPointsScript>();
+    }
+    /// Holds the frog still in the air (tests that call the markers directly).
+    void pinFrog(Vec2 velocity = {}) {
+        frog().rb->setBodyType(BodyType::Kinematic);
+        frog().rb->setVelocity(velocity);
+    }
+    std::vector<Entity*> comboTexts() {
+        std::vector<Entity*> out;
+        for (Entity* r : scene().roots())
+            if (r->name() == "ComboText" && !r->isDestroyed()) out.push_back(r);
+        return out;
+    }
+};
+
+TEST_F(PointsTest, AFrogLandingOnAPlatformCountsItOnce) {
+    // Dropped from a little above the log: it lands, comes to rest, and the log counts.
+    loadScene(pond({0, -2.6f}, platform("log", "Log", {0, -3})));
+    const Vec3 checkpoint = platformNamed("Log").child("Checkpoint")->position();
+    const int jumpsBefore = session().totalSuccesfulJumps;
+    ASSERT_TRUE(runUntil([&] { return score() == 1; }, 120));
+    EXPECT_EQ(frog().respawnVector, checkpoint);
+    EXPECT_NEAR(checkpoint.y - frog().entity().position().y, 0, 0.02f) << "the checkpoint is where the frog stands";
+    EXPECT_EQ(session().totalSuccesfulJumps, jumpsBefore + 1);
+    EXPECT_EQ(sounds().playCount("Coin"), 1);
+    EXPECT_EQ(frog().idle, frog().succesful);
+    EXPECT_EQ(brain().current_chunk, 1);
+    frames(60);
+    EXPECT_EQ(score(), 1) << "counted once";
+    EXPECT_EQ(platformNamed("Log").child("Points"), nullptr) << "the marker removed itself";
+    EXPECT_EQ(platformNamed("Log").child("Checkpoint"), nullptr);
+}
+
+TEST_F(PointsTest, RestMeansStrictlyWithinATenthOnBothAxes) {
+    struct Case {
+        Vec2 velocity;
+        bool counts;
+    } cases[] = {
+        {{0, 0}, true},      {{0.0999f, -0.0999f}, true}, {{-0.0999f, 0.0999f}, true},
+        {{0.1f, 0}, false},  {{-0.1f, 0}, false},         {{0, 0.1f}, false},
+        {{0, -0.1f}, false}, {{0.05f, -0.3f}, false},     {{2.5f, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.velocity.x << ", " << c.velocity.y);
+        clearScene();
+        score() = 0;
+        loadScene(pond({5, 5}, platform("log", "Log", {0, -3})));
+        pinFrog(c.velocity);
+        const Vec3 respawnBefore = frog().respawnVector;
+        CountingPointsScript& m = marker("Log");
+        m.onTriggerStay(frogCollider());
+        EXPECT_EQ(score(), c.counts ? 1 : 0);
+        EXPECT_EQ(m.entity().isDestroyed(), c.counts);
+        EXPECT_EQ(frog().respawnVector == respawnBefore, !c.counts);
+        if (!c.counts) {
+            // Still moving: the marker waits and counts once the frog rests.
+            frog().rb->setVelocity({0, 0});
+            m.onTriggerStay(frogCollider());
+            EXPECT_EQ(score(), 1);
+        }
+        m.onTriggerStay(frogCollider());
+        EXPECT_EQ(score(), 1) << "never twice";
+    }
+}
+
+TEST_F(PointsTest, MovingPlatformsCountAtFullSpeedAndLeaveTheRespawnPoint) {
+    struct Case {
+        const char* kind;
+        Vec2 velocity;
+        bool counts;
+        bool movesRespawn;
+    } cases[] = {
+        {"log", {4, -3}, false, false},
+        {"log", {0, 0}, true, true},
+        {"raft", {4, -3}, true, false},
+        {"raft", {0, 0}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " at " << c.velocity.x << ", " << c.velocity.y);
+        clearScene();
+        score() = 0;
+        loadScene(pond({5, 5}, platform(c.kind, "P", {0, -3})));
+        pinFrog(c.velocity);
+        LogCapture log;
+        const Vec3 respawnBefore = frog().respawnVector;
+        const int jumpsBefore = session().totalSuccesfulJumps;
+        marker("P").onTriggerStay(frogCollider());
+        EXPECT_EQ(score(), c.counts ? 1 : 0);
+        EXPECT_EQ(session().totalSuccesfulJumps, jumpsBefore + (c.counts ? 1 : 0));
+        EXPECT_EQ(platformNamed("P").child("Checkpoint")->isDestroyed(), c.counts);
+        EXPECT_EQ(frog().respawnVector != respawnBefore, c.movesRespawn);
+        EXPECT_EQ(log.contains("Respawn vector"), std::string(c.kind) == "raft");
+    }
+}
+
+TEST_F(PointsTest, AMovingPlatformCountsInTheFirstStayOfAFrogFlyingThrough) {
+    // Real physics: the frog shoots sideways through the raft's marker without touching the raft.
+    loadScene(pond({-1.5f, -2.5f}, platform("raft", "Raft", {0, -3})));
+    frog().rb->setVelocity({6, 0});
+    frog().rb->gravityScale = 0;
+    ASSERT_TRUE(runUntil([&] { return score() == 1; }, 40));
+    EXPECT_GT(frog().rb->velocity().x, 5.0f) << "counted in full flight";
+}
+
+TEST_F(PointsTest, MarkersLeftBehindScoreTwoEachWithComboAndText) {
+    // Logs at x = 2, 4, 6 and 8; the frog skipped the first two and rests on the third.
+    loadScene(pond({5, 5}, platform("log", "A", {2, -3}) + platform("log", "B", {4, -2.5f}) +
+                               platform("log", "C", {6, -3}) + platform("log", "D", {8, -3})));
+    pinFrog();
+    brain().current_chunk = 4;
+    const int combosBefore = session().totalCombos;
+    const Vec3 markerA = platformNamed("A").child("Points")->position();
+    const Vec3 markerB = platformNamed("B").child("Points")->position();
+    LogCapture log;
+    marker("C").onTriggerStay(frogCollider());
+
+    EXPECT_EQ(score(), 5) << "1 + 2 x 2";
+    EXPECT_EQ(session().totalCombos, combosBefore + 2);
+    EXPECT_EQ(brain().current_chunk, 4 + 3);
+    EXPECT_EQ(log.count("Jumped over, counted."), 2);
+    EXPECT_EQ(sounds().playCount("Combo"), 2);
+    EXPECT_EQ(sounds().playCount("Coin"), 2) << "the counted marker and the one ahead";
+    EXPECT_TRUE(platformNamed("A").child("Points")->isDestroyed());
+    EXPECT_TRUE(platformNamed("B").child("Points")->isDestroyed());
+    EXPECT_FALSE(platformNamed("D").child("Points")->isDestroyed());
+    EXPECT_FALSE(platformNamed("A").child("Checkpoint")->isDestroyed())
+        << "a jumped-over platform keeps its checkpoint";
+
+    std::vector<Entity*> texts = comboTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    std::vector<Vec3> at{texts[0]->position(), texts[1]->position()};
+    std::sort(at.begin(), at.end(), [](Vec3 a, Vec3 b) { return a.x < b.x; });
+    EXPECT_EQ(at[0], (markerA + Vec3{0, 0.75f, 0}));
+    EXPECT_EQ(at[1], (markerB + Vec3{0, 0.75f, 0}));
+
+    // D counts in the same step (the frog rests across both areas): the markers swept up a
+    // moment ago are still listed until the frame ends, yet nothing scores twice.
+    marker("D").onTriggerStay(frogCollider());
+    EXPECT_EQ(score(), 6);
+    EXPECT_EQ(sounds().playCount("Combo"), 2);
+}
+
+TEST_F(PointsTest, APlatformWhoseCheckpointIsGoneStillScores) {
+    loadScene(pond({5, 5}, platform("log", "A", {2, -3}) + platform("log", "B", {4, -3})));
+    pinFrog();
+    scene().destroy(platformNamed("B").child("Checkpoint"));
+    frames(1);
+    const Vec3 respawnBefore = frog().respawnVector;
+    const int jumpsBefore = session().totalSuccesfulJumps;
+    marker("B").onTriggerStay(frogCollider());
+    EXPECT_EQ(score(), 3);
+    EXPECT_EQ(frog().respawnVector, respawnBefore);
+    EXPECT_EQ(session().totalSuccesfulJumps, jumpsBefore);
+}
+
+TEST_F(PointsTest, TheCourseIsRefilledOnlyWhenTheFrogIsTwoChunksFromTheEnd) {
+    const EntityTemplate& more = chunk("More", {8, 0});
+    ChunkTemplate list;
+    list.Chunks = {&more};
+    struct Case {
+        int currentChunk;
+        bool skipOne;  // a marker left behind is scored too
+        bool refills;
+    } cases[] = {{7, false, true}, {7, true, false}, {6, true, true}, {6, false, false}, {8, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "current_chunk " << c.currentChunk << (c.skipOne ? ", one skipped" : ""));
+        clearScene();
+        loadScene(pond({5, 5}, (c.skipOne ? platform("log", "A", {2, -3}) : "") + platform("log", "B", {4, -3})));
+        pinFrog();
+        BrainScript& b = brain();
+        b.chunks_spawned = 10;
+        b.current_chunk = c.currentChunk;
+        b.repeatSpawn = 2;
+        b.template_ = &list;
+        b.next_to_spawn = &more;
+        marker("B").onTriggerStay(frogCollider());
+        EXPECT_EQ(b.chunks_spawned, c.refills ? 12 : 10);
+        EXPECT_EQ(placedChunks().size(), c.refills ? 2u : 0u);
+    }
+}
+
+TEST_F(PointsTest, ARefillSwitchesOffChunksWhoseEndIsMoreThanThreeBehind) {
+    auto chunkAt = [](const std::string& name, float x, bool withEnd) {
+        return R"(, {"name": ")" + name + R"(", "tag": "Chunk", "position": [)" + std::to_string(x) +
+               R"(, 0], "children": [)" + (withEnd ? R"({"name": "End", "position": [2, 0.5]})" : "") + "]}";
+    };
+    // The frog at x = 10; "End" markers at 7 (exactly 3 behind), 6.99, 12 and none.
+    loadScene(pond({10, -2.25f}, platform("log", "B", {10, -2.5f}) + chunkAt("Three", 5, true) +
+                                     chunkAt("JustOver", 4.99f, true) + chunkAt("Ahead", 10, true) +
+                                     chunkAt("Endless", 0, false)));
+    pinFrog();
+    BrainScript& b = brain();
+    b.chunks_spawned = 3;
+    b.current_chunk = 0;  // the landing makes it 1 = 3 - 2
+    LogCapture log;
+    marker("B").onTriggerStay(frogCollider());
+    EXPECT_TRUE(scene().findPath("Three")->activeSelf()) << "3.0 behind stays";
+    EXPECT_FALSE(scene().findPath("JustOver")->activeSelf()) << "3.01 behind goes";
+    EXPECT_TRUE(scene().findPath("Ahead")->activeSelf());
+    EXPECT_TRUE(scene().findPath("Endless")->activeSelf());
+    EXPECT_TRUE(log.contains("Endless is missing a end object and can't be disabled!"));
+}
+
+// ---- the combo text and the time bar -------------------------------------------------------
+
+TEST_F(PointsTest, TheComboTextRisesFlashesThroughThreeColoursAndGoes) {
+    loadScene(pond({5, 5}, ""));
+    pinFrog();
+    Entity& text = scene().instantiate(*SessionData::statics(services()).CombText, {1, -1, 0});
+    EntityRef ref = text.ref();
+    Label& label = *text.getInChildren<Label>();
+    auto expectColour = [&](Color want, const char* what, float tolerance = 0.02f) {
+        EXPECT_NEAR(label.color.r, want.r, tolerance) << what;
+        EXPECT_NEAR(label.color.g, want.g, tolerance) << what;
+        EXPECT_NEAR(label.color.b, want.b, tolerance) << what;
+    };
+    frames(15);
+    expectColour({1, 0, 0, 1}, "red after 0.25 s");
+    frames(15);
+    expectColour({0, 1, 1, 1}, "cyan after 0.5 s");
+    EXPECT_NEAR(text.position().y, -0.25f, 1e-3f) << "0.75 higher after 0.5 s";
+    EXPECT_NEAR(text.opacity(), 1.0f, 1e-3f) << "the fade begins at 0.5 s";
+    // The label sits on the entity's screen point, wherever the camera goes.
+    scene().find<Camera>()->entity().setPosition({-2, 1, -10});
+    frames(1);
+    const Vec2 screen = screenOf(text.position());
+    EXPECT_NEAR(text.getInChildren<UiRect>()->screenPosition().x, screen.x, 0.5f);
+    EXPECT_NEAR(text.getInChildren<UiRect>()->screenPosition().y, screen.y, 0.5f);
+    frames(12);
+    expectColour({0, 1, 0, 1}, "nearly green at 0.72 s", 0.1f);
+    EXPECT_TRUE(ref) << "still there at 0.72 s";
+    frames(4);
+    EXPECT_FALSE(ref) << "gone once faded";
+}
+
+TEST_F(CourseTest, TheComboTimeBarRunsDownOnceInFourSeconds) {
+    loadScene(R"({"entities": [
+      {"name": "Canvas", "components": [{"type": "CanvasRoot"}], "children": [
+        {"name": "Combo", "children": [{"name": "Bar", "components": [{"type": "UiRect", "size": [600, 40]}]}]}]},
+      {"name": "Timer", "components": [{"type": "ComboTime", "combo": "Canvas/Combo", "_comboTime": "Canvas/Combo/Bar"}]}]})");
+    ComboTime& timer = *scene().find<ComboTime>();
+    Entity& bar = *scene().findPath("Canvas/Combo/Bar");
+    frames(60);
+    EXPECT_NEAR(timer.scale, 0.75f, 1e-3f);
+    EXPECT_NEAR(bar.localScale().x, 0.75f + 0.25f / 60, 1e-3f) << "the bar shows the value before this frame's drain";
+    EXPECT_EQ(bar.localScale().y, 1.0f);
+    EXPECT_TRUE(scene().findPath("Canvas/Combo")->activeSelf());
+    frames(180);
+    frames(2);
+    EXPECT_EQ(timer.scale, 0.0f);
+    EXPECT_FALSE(scene().findPath("Canvas/Combo")->activeSelf());
+}
+
+}  // namespace
+}  // namespace lh::test
