@@ -185,13 +185,21 @@ TEST_P(ScriptedOutcomes, ShowDeliversNothingItselfThenPlaysItsScript) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ScriptedOutcomes,
     ::testing::Values(
-        ScriptedCase{"FinishAtOnce", ScriptedAdService::Outcome::Finish, 1,
+        ScriptedCase{"FinishAtOnce",
+                     ScriptedAdService::Outcome::Finish,
+                     1,
                      {"start Assist_Android | finish Assist_Android finished"}},
-        ScriptedCase{"FinishAfterThree", ScriptedAdService::Outcome::Finish, 3,
+        ScriptedCase{"FinishAfterThree",
+                     ScriptedAdService::Outcome::Finish,
+                     3,
                      {"start Assist_Android", "", "finish Assist_Android finished"}},
-        ScriptedCase{"Skip", ScriptedAdService::Outcome::Skip, 2, {"start Assist_Android", "finish Assist_Android skipped"}},
-        ScriptedCase{"Fail", ScriptedAdService::Outcome::Fail, 2, {"start Assist_Android", "finish Assist_Android failed"}},
-        ScriptedCase{"Error", ScriptedAdService::Outcome::Error, 3,
+        ScriptedCase{
+            "Skip", ScriptedAdService::Outcome::Skip, 2, {"start Assist_Android", "finish Assist_Android skipped"}},
+        ScriptedCase{
+            "Fail", ScriptedAdService::Outcome::Fail, 2, {"start Assist_Android", "finish Assist_Android failed"}},
+        ScriptedCase{"Error",
+                     ScriptedAdService::Outcome::Error,
+                     3,
                      {"error Assist_Android: no fill | finish Assist_Android failed"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -316,7 +324,8 @@ TEST_F(HouseAd, ShowingBeforeItIsReadyFailsWithoutStarting) {
     ads.initialize("1", false);
     ads.show(kContinue);  // still loading
     frames(1);
-    EXPECT_EQ(log.take(), (Lines{"error Rewarded_Android: no advertisement is ready yet", "finish Rewarded_Android failed"}));
+    EXPECT_EQ(log.take(),
+              (Lines{"error Rewarded_Android: no advertisement is ready yet", "finish Rewarded_Android failed"}));
 }
 
 TEST_F(HouseAd, WatchingToTheEndAndClosingFinishes) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/ads/AdService.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
@@ -88,6 +89,31 @@ TEST_F(EngineTest, HandlersRunInFrameOrder) {
     engine->frame();
     EXPECT_EQ(order, (std::vector<std::string>{"fixedUpdate", "pointerDown", "pointerUp", "update", "routine",
                                                "lateUpdate"}));
+}
+
+TEST_F(EngineTest, AShowingAdvertisementTakesThePointer) {
+    Entity& cam = scene().createEntity("Camera");
+    cam.setPosition({0, 0, -10});
+    cam.add<Camera>();
+    Entity& e = scene().createEntity("probe");
+    e.add<Body>().bodyType = BodyType::Static;
+    e.add<BoxCollider>().size = {1, 1};
+    e.add<FrameProbe>();
+    AdService& ads = *engine->services().ads;
+    ads.initialize(AdService::buildGameId(), true);
+    for (int i = 0; i < 60 && !ads.isReady("Rewarded_Android"); ++i) engine->frame();
+    ASSERT_TRUE(ads.isReady("Rewarded_Android"));
+    ads.show("Rewarded_Android");
+    engine->frame();
+    ASSERT_TRUE(ads.isShowing());
+    order.clear();
+    Input& in = *engine->services().input;
+    engine->setInputHook([&](uint64_t) {
+        in.pointerDown({270, 480});
+        in.pointerUp({270, 480});
+    });
+    engine->frame();
+    EXPECT_EQ(std::count(order.begin(), order.end(), std::string("pointerDown")), 0);
 }
 
 TEST_F(EngineTest, HeadlessFramesAreExactAndFixedStepsKeepPace) {

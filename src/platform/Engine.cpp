@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/ads/LocalAdService.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/audio/AudioClip.h"
@@ -45,6 +46,7 @@ struct Engine::Parts {
     ClipLibrary clips;
     bool clipsLoaded = false;
     Canvas canvas;
+    std::unique_ptr<AdService> ads;
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
 };
@@ -107,10 +109,16 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std
     services_.clips = &p.clips;
     services_.canvas = &p.canvas;
     p.canvas.setScreenSize(p.renderer->screenSize());
-    if (p.renderer) {
-        Scene* const* scene = &sceneRaw_;
-        p.renderer->setCanvasHook([this, scene](RenderTarget& target) { parts_->canvas.draw(**scene, target); });
-    }
+    // The house advertisement stands in for a network's SDK; it serves both placements.
+    LocalAdOptions adOptions;
+    adOptions.placements = {"Rewarded_Android", "Assist_Android"};
+    p.ads = std::make_unique<LocalAdService>(p.pictures.get(), p.renderer->screenSize(), adOptions);
+    services_.ads = p.ads.get();
+    Scene* const* scene = &sceneRaw_;
+    p.renderer->setCanvasHook([this, scene](RenderTarget& target) {
+        parts_->canvas.draw(**scene, target);
+        if (services_.ads) services_.ads->draw(target);  // a showing advertisement covers everything
+    });
     scene_ = std::make_unique<Scene>(services_);
     sceneRaw_ = scene_.get();
     lastFrame_ = std::chrono::steady_clock::now();
@@ -169,8 +177,9 @@ void Engine::frame() {
     fixedSteps();
     // 5. Presses and releases on colliders.
     routePointer();
-    // 6. Starts of behaviours created since, then update.
+    // 6. Starts of behaviours created since, then update. The services' results arrive first.
     scene_->runStarts();
+    if (services_.ads) services_.ads->update(dt);
     scene_->runUpdate();
     // 7. Routines.
     p.routines.tick(p.time.time);
@@ -207,7 +216,11 @@ void Engine::fixedSteps() {
 
 void Engine::routePointer() {
     Parts& p = *parts_;
-    if (p.input.pointerWentDown()) {
+    // A showing advertisement takes the pointer; the game sees none of it.
+    AdService* ads = services_.ads;
+    const bool adTakes = ads && ads->wantsPointer();
+    if (adTakes) ads->handlePointer(p.input);
+    if (p.input.pointerWentDown() && !adTakes) {
         pressed_ = nullptr;
         if (auto world = screenToWorld(p.input.pointerPosition())) {
             // The topmost collider under the pointer: the one nearest the camera.
@@ -221,7 +234,8 @@ void Engine::routePointer() {
             }
         }
     }
-    p.canvas.handlePointer(*scene_, p.input);
+    if (!adTakes) p.canvas.handlePointer(*scene_, p.input);
+    // A press the game took before an advertisement appeared still gets its release.
     if (p.input.pointerWentUp()) {
         if (Entity* e = pressed_.get()) {
             for (auto& comp : e->components())

@@ -28,9 +28,13 @@ std::string_view showResultName(ShowResult result) {
     return "failed";
 }
 
-AdSubscription::~AdSubscription() { remove(); }
+AdSubscription::~AdSubscription() {
+    remove();
+}
 
-AdSubscription::AdSubscription(AdSubscription&& other) noexcept : slot_(std::move(other.slot_)) { other.slot_.reset(); }
+AdSubscription::AdSubscription(AdSubscription&& other) noexcept : slot_(std::move(other.slot_)) {
+    other.slot_.reset();
+}
 
 AdSubscription& AdSubscription::operator=(AdSubscription&& other) noexcept {
     if (this != &other) {
@@ -61,7 +65,9 @@ struct AdService::Event {
 AdService::AdService() = default;
 AdService::~AdService() = default;
 
-std::string_view AdService::buildGameId() { return build::adGameId; }
+std::string_view AdService::buildGameId() {
+    return build::adGameId;
+}
 
 AdSubscription AdService::addListener(AdListener listener) {
     auto slot = std::make_shared<detail::AdListenerSlot>();
@@ -71,7 +77,8 @@ AdSubscription AdService::addListener(AdListener listener) {
 }
 
 size_t AdService::listenerCount() const {
-    return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(), [](const auto& s) { return s->alive; }));
+    return static_cast<size_t>(
+        std::count_if(listeners_.begin(), listeners_.end(), [](const auto& s) { return s->alive; }));
 }
 
 void AdService::update(float dt) {
@@ -81,13 +88,17 @@ void AdService::update(float dt) {
     deliver();
 }
 
-void AdService::postReady(std::string placement) { post({Event::Kind::Ready, std::move(placement), {}, {}}); }
+void AdService::postReady(std::string placement) {
+    post({Event::Kind::Ready, std::move(placement), {}, {}});
+}
 
 void AdService::postError(std::string placement, std::string message) {
     post({Event::Kind::Error, std::move(placement), std::move(message), {}});
 }
 
-void AdService::postStart(std::string placement) { post({Event::Kind::Start, std::move(placement), {}, {}}); }
+void AdService::postStart(std::string placement) {
+    post({Event::Kind::Start, std::move(placement), {}, {}});
+}
 
 void AdService::postFinish(std::string placement, ShowResult result) {
     post({Event::Kind::Finish, std::move(placement), {}, result});

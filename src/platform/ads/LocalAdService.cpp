@@ -52,7 +52,9 @@ constexpr const char* kCloseButton = "art/ui/ad_button_close";
 constexpr const char* kDot = "art/ui/ad_dot";  // white, tinted: the round ends of the progress bar
 constexpr const char* kFrog = "art/frog/frog/succesful";
 
-bool contains(const ScreenRect& r, Vec2 p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+bool contains(const ScreenRect& r, Vec2 p) {
+    return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
+}
 
 float easeOutBack(float t) {
     constexpr float c1 = 1.70158f, c3 = c1 + 1;
@@ -162,7 +164,9 @@ void LocalAdService::initialize(std::string_view gameId, bool testMode) {
     loadTimer_ = 0;
 }
 
-bool LocalAdService::isReady(std::string_view placement) const { return phase_ == Phase::Ready && !placement.empty(); }
+bool LocalAdService::isReady(std::string_view placement) const {
+    return phase_ == Phase::Ready && !placement.empty();
+}
 
 void LocalAdService::show(std::string_view placement) {
     std::string name(placement);
@@ -212,15 +216,21 @@ int LocalAdService::secondsLeft() const {
     return std::max(0, static_cast<int>(std::ceil(options_.duration - elapsed_ - 1e-4f)));
 }
 
-bool LocalAdService::canSkip() const { return phase_ == Phase::Playing && elapsed_ + 1e-4f >= options_.skipAfter; }
+bool LocalAdService::canSkip() const {
+    return phase_ == Phase::Playing && elapsed_ + 1e-4f >= options_.skipAfter;
+}
 
 ScreenRect LocalAdService::canvasRect(float x, float y, float w, float h) const {
     float s = screen_.height / kRefH;
     return {x * s, y * s, w * s, h * s};
 }
 
-ScreenRect LocalAdService::skipButtonRect() const { return canvasRect(kButtonX, kButtonY, kButtonW, kButtonH); }
-ScreenRect LocalAdService::closeButtonRect() const { return canvasRect(kButtonX, kButtonY, kButtonW, kButtonH); }
+ScreenRect LocalAdService::skipButtonRect() const {
+    return canvasRect(kButtonX, kButtonY, kButtonW, kButtonH);
+}
+ScreenRect LocalAdService::closeButtonRect() const {
+    return canvasRect(kButtonX, kButtonY, kButtonW, kButtonH);
+}
 
 LocalAdService::Button LocalAdService::buttonAt(Vec2 screen) const {
     if (canClose() && contains(closeButtonRect(), screen)) return Button::Close;
@@ -262,10 +272,10 @@ void LocalAdService::draw(RenderTarget& target) {
     target.fillRect({0, 0, static_cast<float>(screen_.width), static_cast<float>(screen_.height)}, l.sky);
     if (l.backdrop) target.drawPicture(*l.backdrop, canvasRect(0, 0, kRefW, kRefH));
 
-    auto label = [&](Label& label, const ScreenRect& r, Color colour, float alpha = 1, Vec2 scale = {1, 1}) {
-        label.color = colour;
+    auto label = [&](Label& text, const ScreenRect& r, Color colour, float alpha = 1, Vec2 scale = {1, 1}) {
+        text.color = colour;
         UiBox box{r, {r.x + r.w / 2, r.y + r.h / 2}, scale};
-        label.draw(UiDrawContext{target, l.canvas, box, Color::white().withAlpha(alpha)});
+        text.draw(UiDrawContext{target, l.canvas, box, Color::white().withAlpha(alpha)});
     };
 
     // The panel and what is on it scale together about the panel's centre.
@@ -281,10 +291,10 @@ void LocalAdService::draw(RenderTarget& target) {
     else
         target.fillRect(onCard(kCardX, kCardY, kCardW, kCardH), Color::white());
     if (l.frog) {
-        // A happy bounce, about one and a half a second.
+        // A happy little hop every 0.7 s.
         float bob = 14 * std::fabs(std::sin(elapsed_ * std::numbers::pi_v<float> * 1.4f));
-        target.drawPicture(*l.frog,
-                           onCard(kCardCentreX - kFrogSize / 2, kFrogCentreY - kFrogSize / 2 + bob, kFrogSize, kFrogSize));
+        target.drawPicture(
+            *l.frog, onCard(kCardCentreX - kFrogSize / 2, kFrogCentreY - kFrogSize / 2 + bob, kFrogSize, kFrogSize));
     }
     label(l.titleLabel, onCard(kCardX, 800, kCardW, 180), l.title, 1, {k, k});
     label(l.taglineLabel, onCard(kCardX, 700, kCardW, 100), l.accent, 1, {k, k});
@@ -330,7 +340,8 @@ void LocalAdService::draw(RenderTarget& target) {
     else if (canSkip())
         l.buttonLabel.text = "Skip \u25B6";
     else
-        l.buttonLabel.text = "Skip in " + std::to_string(std::max(1, static_cast<int>(std::ceil(options_.skipAfter - elapsed_ - 1e-4f))));
+        l.buttonLabel.text = "Skip in " + std::to_string(std::max(
+                                              1, static_cast<int>(std::ceil(options_.skipAfter - elapsed_ - 1e-4f))));
     label(l.buttonLabel, button, Color::white(), live ? 1.0f : 0.7f);
 
     l.hintLabel.text = canClose() ? "Thanks for watching!" : "Watch to the end for your reward";
