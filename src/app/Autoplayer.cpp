@@ -2,16 +2,22 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
+#include "course/ResetGameScript.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
 #include "platform/Engine.h"
+#include "platform/ads/LocalAdService.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiRect.h"
 
 namespace lh {
 
@@ -26,6 +32,25 @@ constexpr float kAimSide = 0.1f;
 constexpr float kFrogHalfHeight = 0.25f;
 // Where the frog grips: the ball's resting place.
 constexpr float kBallRestDrop = 0.0f;
+// The game-over screen: read it (the panel slides in for half a second) before choosing, and
+// give each press time to take effect before looking again.
+constexpr int kReadGameOverFrames = 45;
+constexpr int kAfterPressFrames = 40;
+// Presses of the continue button that find no advertisement ready before giving up on the
+// continue and restarting instead.
+constexpr int kContinueAttempts = 8;
+
+constexpr const char* kContinueOperation = "PlayRewardedAd";
+constexpr const char* kRestartOperation = "ResetGame";
+
+Vec2 centreOf(const ScreenRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+/// The active, pressable button under `root` that calls `operation`.
+Button* buttonCalling(Entity& root, std::string_view operation) {
+    for (Button* b : root.getAllInChildren<Button>())
+        if (b->operation == operation && b->interactable && b->entity().activeInHierarchy()) return b;
+    return nullptr;
+}
 }  // namespace
 
 Autoplayer::Autoplayer(Engine& engine) : engine_(&engine) {}
@@ -78,7 +103,76 @@ std::optional<Vec2> Autoplayer::nextLanding(const Vec2& frog) const {
     return best;
 }
 
+void Autoplayer::tap(Vec2 at) {
+    tapAt_ = at;
+    tapDown_ = false;
+}
+
+bool Autoplayer::continueTap() {
+    if (!tapAt_) return false;
+    Input& input = *engine_->services().input;
+    if (!tapDown_) {
+        input.pointerDown(*tapAt_);
+        tapDown_ = true;
+    } else {
+        input.pointerUp(*tapAt_);
+        tapAt_.reset();
+    }
+    return true;
+}
+
+bool Autoplayer::watchAdvertisement() {
+    AdService* ads = engine_->services().ads;
+    if (!ads || !ads->isShowing()) return false;
+    // Watched to the end: skipping would forfeit the reward, so the only press is the close.
+    auto* house = dynamic_cast<LocalAdService*>(ads);
+    if (house && house->canClose() && !tapAt_) tap(centreOf(house->closeButtonRect()));
+    continueTap();
+    return true;
+}
+
+bool Autoplayer::answerGameOver() {
+    Scene& scene = engine_->scene();
+    Input& input = *engine_->services().input;
+    auto* flow = scene.find<ResetGameScript>();
+    if (flow && !(run_ == EntityRef(&flow->entity()))) {
+        run_ = &flow->entity();
+        continueAttempts_ = 0;
+    }
+    Entity* screen = flow ? flow->overScreen.get() : nullptr;
+    if (!screen || !screen->activeInHierarchy()) {
+        gameOverFrames_ = 0;
+        return false;
+    }
+    if (gameOverFrames_++ == 0) {
+        // A drag cut short by the death: let go of it first.
+        if (input.pointerHeld()) input.pointerUp(input.pointerPosition());
+        phase_ = Phase::Waiting;
+        tapAt_.reset();
+        cooldown_ = kReadGameOverFrames;
+        return true;
+    }
+    if (continueTap()) return true;
+    if (cooldown_ > 0) {
+        --cooldown_;
+        return true;
+    }
+    const Canvas* canvas = engine_->services().canvas;
+    if (!canvas) return true;
+    Button* choice = nullptr;
+    if (continueAttempts_ < kContinueAttempts) choice = buttonCalling(*screen, kContinueOperation);
+    if (choice)
+        ++continueAttempts_;
+    else
+        choice = buttonCalling(*screen, kRestartOperation);
+    if (choice) tap(centreOf(uiBoxOf(choice->entity(), *canvas).rect));
+    cooldown_ = kAfterPressFrames;
+    continueTap();
+    return true;
+}
+
 void Autoplayer::beforeFrame(uint64_t) {
+    if (watchAdvertisement() || answerGameOver()) return;
     Scene& scene = engine_->scene();
     Input& input = *engine_->services().input;
     auto* player = scene.find<PlayerScript>();

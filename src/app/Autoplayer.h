@@ -12,7 +12,9 @@ class AnchorBehavior;
 
 /// The built-in player. It plays through the same input path as a person: a press on the
 /// anchor's collider, a drag, a release; and it aims with the aim line's formula at the next
-/// platform ahead of the frog.
+/// platform ahead of the frog. After a death it reads the game-over screen, continues once when
+/// the continue is offered (pressing the button, then watching the house advertisement to its
+/// end and closing it) and otherwise presses restart.
 class Autoplayer {
 public:
     explicit Autoplayer(Engine& engine);
@@ -31,6 +33,13 @@ public:
 private:
     enum class Phase { Waiting, Dragging, Holding, Released };
     std::optional<Vec2> nextLanding(const Vec2& frog) const;
+    /// The pointer for a full-screen advertisement; true while one shows.
+    bool watchAdvertisement();
+    /// The pointer for the game-over screen; true while it is open.
+    bool answerGameOver();
+    /// Presses and releases at `at` over the next two frames; true while a tap is under way.
+    bool continueTap();
+    void tap(Vec2 at);
 
     Engine* engine_;
     Phase phase_ = Phase::Waiting;
@@ -38,6 +47,16 @@ private:
     int armedFrames_ = 0;
     int step_ = 0;
     Vec2 from_, to_;
+
+    // A tap in progress: down in one frame, up in the next.
+    std::optional<Vec2> tapAt_;
+    bool tapDown_ = false;
+    // The game-over screen: frames it has been open, frames to wait before the next choice,
+    // continue presses that found no advertisement ready in this run.
+    int gameOverFrames_ = 0;
+    int cooldown_ = 0;
+    int continueAttempts_ = 0;
+    EntityRef run_;  // the game-over flow of the run being played; a new one is a new run
 };
 
 }  // namespace lh

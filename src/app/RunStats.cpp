@@ -1,5 +1,8 @@
 #include "app/RunStats.h"
 
+#include <iterator>
+#include <string>
+
 #include "app/Report.h"
 #include "course/BrainScript.h"
 #include "course/SessionData.h"
@@ -8,6 +11,15 @@
 #include "platform/scene/Scene.h"
 
 namespace lh {
+
+namespace {
+// The session's counter of each cause, in the order of RunStats::kCauses.
+constexpr int SessionData::*kCauseCounters[] = {
+    &SessionData::deathByWater, &SessionData::deathBySpider, &SessionData::deathByChomp, &SessionData::deathByVine,
+    &SessionData::deathBySnail, &SessionData::deathByFish,   &SessionData::deathByBee,
+};
+static_assert(std::size(kCauseCounters) == RunStats::kCauses.size());
+}  // namespace
 
 void RunStats::observe(Engine& engine) {
     auto* player = engine.scene().find<PlayerScript>();
@@ -32,11 +44,25 @@ void RunStats::observeCourse(Engine& engine) {
     }
     if (SessionData* session = scene.find<SessionData>()) {
         if (session_.get() != session) {
+            // A new run: its counters start from the lifetime counts loaded from the save.
             session_ = session;
-            lastTotalCombos_ = session->totalCombos;  // the lifetime count loaded from the save
+            ++runs;
+            lastTotalCombos_ = session->totalCombos;
+            lastTotalDeaths_ = session->totalDeaths;
+            lastTotalRespawns_ = session->totalRespawns;
+            for (size_t i = 0; i < kCauses.size(); ++i) lastDeathsByCause_[i] = session->*kCauseCounters[i];
         }
         combos += session->totalCombos - lastTotalCombos_;
         lastTotalCombos_ = session->totalCombos;
+        deaths += session->totalDeaths - lastTotalDeaths_;
+        lastTotalDeaths_ = session->totalDeaths;
+        continues += session->totalRespawns - lastTotalRespawns_;
+        lastTotalRespawns_ = session->totalRespawns;
+        for (size_t i = 0; i < kCauses.size(); ++i) {
+            const int now = session->*kCauseCounters[i];
+            deathsByCause[i] += now - lastDeathsByCause_[i];
+            lastDeathsByCause_[i] = now;
+        }
     }
 }
 
@@ -47,6 +73,10 @@ void RunStats::addTo(Report& report) const {
     report.add("current_chunk", currentChunk);
     report.add("combos", combos);
     report.add("coins", coins);
+    report.add("deaths", deaths);
+    report.add("runs", runs);
+    report.add("continues", continues);
+    for (size_t i = 0; i < kCauses.size(); ++i) report.add(std::string("deaths_") + kCauses[i], deathsByCause[i]);
 }
 
 }  // namespace lh

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "platform/scene/Handle.h"
@@ -12,9 +13,9 @@ class BrainScript;
 class SessionData;
 
 /// Counts what a run did, for the report: launches the frog rode, flights that ended, the
-/// course built and the point markers counted. Coins and combos add up over every run of the
-/// program (a restart brings a fresh spawner and session); the chunk counters are those of the
-/// spawner alive at the end.
+/// course built and the point markers counted, deaths by cause, runs and continues. Coins,
+/// combos, deaths and continues add up over every run of the program (a restart brings a fresh
+/// spawner and session); the chunk counters are those of the spawner alive at the end.
 class RunStats {
 public:
     void observe(Engine& engine);
@@ -28,6 +29,16 @@ public:
     int64_t coins = 0;
     /// Markers jumped over.
     int64_t combos = 0;
+    /// Deaths as the save file counts them: every touch of a death trigger by the frog.
+    int64_t deaths = 0;
+    /// Loads of the play scene: the first run and every restart.
+    int64_t runs = 0;
+    /// Runs brought back by a watched advertisement.
+    int64_t continues = 0;
+    /// Deaths by cause, in the order of `kCauses`.
+    static constexpr std::array<const char*, 7> kCauses = {"water", "spider", "chomp", "vine",
+                                                          "snail", "fish",   "bee"};
+    std::array<int64_t, 7> deathsByCause{};
 
 private:
     void observeCourse(Engine& engine);
@@ -37,6 +48,9 @@ private:
     Ref<SessionData> session_;
     int lastCurrentChunk_ = 0;
     int lastTotalCombos_ = 0;
+    int lastTotalDeaths_ = 0;
+    int lastTotalRespawns_ = 0;
+    std::array<int, 7> lastDeathsByCause_{};
 };
 
 }  // namespace lh

@@ -1,17 +1,24 @@
 #include "course/CourseTypes.h"
 
 #include "course/BrainScript.h"
+#include "course/ChallengeTransition.h"
 #include "course/ChunkTemplate.h"
 #include "course/ComboText.h"
 #include "course/ComboTime.h"
 #include "course/CountingPointsScript.h"
+#include "course/GameOverCanvasScript.h"
 #include "course/HighTextScript.h"
+#include "course/NemesisScript.h"
 #include "course/ResetGameScript.h"
 #include "course/SessionData.h"
 #include "frog/PlayerSpriteTemplate.h"
 #include "platform/assets/TypeRegistry.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Picture.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
 
 namespace lh {
@@ -61,7 +68,48 @@ void registerCourseTypes(TypeRegistry& types) {
         .op("SaveSessionData", &SessionData::SaveSessionData)
         .op("LoadSessionData", &SessionData::LoadSessionData);
 
-    types.add<ResetGameScript>("ResetGameScript").field("deathTriggers", &ResetGameScript::deathTriggers);
+    types.add<ResetGameScript>("ResetGameScript")
+        .field("screenTransitions", &ResetGameScript::screenTransitions)
+        .field("overScreen", &ResetGameScript::overScreen)
+        .field("mainScreen", &ResetGameScript::mainScreen)
+        .field("challengeScreen", &ResetGameScript::challengeScreen)
+        .field("overScreenBackground", &ResetGameScript::overScreenBackground)
+        .field("player", &ResetGameScript::player)
+        .field("anchor", &ResetGameScript::anchor)
+        .field("deathTriggers", &ResetGameScript::deathTriggers)
+        .field("isRespawnUsed", &ResetGameScript::isRespawnUsed)
+        .field("adRespawnButton", &ResetGameScript::adRespawnButton)
+        .field("respawnUsedButton", &ResetGameScript::respawnUsedButton)
+        .op("SetOverScreen", &ResetGameScript::SetOverScreen)
+        .op("DisableGameOver", &ResetGameScript::DisableGameOver)
+        .op("RespawnPlayerMethod", &ResetGameScript::RespawnPlayerMethod)
+        .op("ResetGame", &ResetGameScript::ResetGame)
+        .op("OpenChallenges", &ResetGameScript::OpenChallenges)
+        .op("ChallengeFadeIn", &ResetGameScript::ChallengeFadeIn)
+        .op("ChallengesFadeOut", &ResetGameScript::ChallengesFadeOut)
+        .op("StartFadeIn", &ResetGameScript::StartFadeIn)
+        .op("ExitingChallenges", &ResetGameScript::ExitingChallenges)
+        .op("ExitChallengesSwitch", &ResetGameScript::ExitChallengesSwitch);
+    types.add<GameOverCanvasScript>("GameOverCanvasScript")
+        .field("bg", &GameOverCanvasScript::bg)
+        .field("aimButton", &GameOverCanvasScript::aimButton)
+        .field("scoreUI", &GameOverCanvasScript::scoreUI)
+        .field("highUI", &GameOverCanvasScript::highUI)
+        .field("collectedFlies", &GameOverCanvasScript::collectedFlies)
+        .field("isPlayerUsedAimAssist", &GameOverCanvasScript::isPlayerUsedAimAssist)
+        .op("CheckForUnlocks", &GameOverCanvasScript::CheckForUnlocks);
+    types.add<NemesisScript>("NemesisScript")
+        .field("polaroid", &NemesisScript::polaroid)
+        .field("killers", &NemesisScript::killers)
+        .field("desc", &NemesisScript::desc)
+        .field("deathTypes", &NemesisScript::deathTypes)
+        .field("val", &NemesisScript::val)
+        .op("MaxValue", &NemesisScript::MaxValue);
+    types.add<ChallengeTransition>("ChallengeTransition")
+        .field("gameWind", &ChallengeTransition::gameWind)
+        .field("challengeWind", &ChallengeTransition::challengeWind)
+        .op("enableWindowBack", &ChallengeTransition::enableWindowBack)
+        .op("disableWindow", &ChallengeTransition::disableWindow);
     types.add<HighTextScript>("HighTextScript")
         .field("text", &HighTextScript::text)
         .field("rise", &HighTextScript::rise)

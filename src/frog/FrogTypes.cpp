@@ -1,6 +1,7 @@
 #include "frog/FrogTypes.h"
 
 #include "frog/AnchorBehavior.h"
+#include "frog/BodyScript.h"
 #include "frog/CameraShake.h"
 #include "frog/ChangeCameraPerspective.h"
 #include "frog/PlayerScript.h"
@@ -95,6 +96,29 @@ void registerFrogTypes(TypeRegistry& types) {
         .field("shakeDuration", &CameraShake::shakeDuration)
         .field("shakeAmount", &CameraShake::shakeAmount)
         .field("decreaseFactor", &CameraShake::decreaseFactor);
+
+    types.add<BodyScript>("BodyScript")
+        .field("rb", &BodyScript::rb)
+        .field("frog", &BodyScript::frog)
+        .field("blue", &BodyScript::blue)
+        .field("red", &BodyScript::red)
+        .field("boot", &BodyScript::boot)
+        .field("chocolate", &BodyScript::chocolate)
+        .field("king", &BodyScript::king)
+        .field("skeleton", &BodyScript::skeleton)
+        .field("metal", &BodyScript::metal)
+        .field("golden", &BodyScript::golden)
+        .field("felix", &BodyScript::felix)
+        .field("muikku", &BodyScript::muikku)
+        .field("halloween", &BodyScript::halloween)
+        .field("santa", &BodyScript::santa)
+        .field("crown", &BodyScript::crown)
+        .field("dropBoot", &BodyScript::dropBoot)
+        .field("dropSantaHat", &BodyScript::dropSantaHat)
+        .field("facing", &BodyScript::facing)
+        .field("isDone", &BodyScript::isDone)
+        .op("TweenDestroy", &BodyScript::TweenDestroy)
+        .routine("killObject", &BodyScript::killObject);
 
     types.add<VerticalCameraPosition>("VerticalCameraPosition");
     types.add<ChangeCameraPerspective>("ChangeCameraPerspective").op("Projection", &ChangeCameraPerspective::Projection);

@@ -40,6 +40,7 @@ constexpr float kAnchorAbove = 0.55f;
 constexpr float kAnchorNearer = 0.16f;
 constexpr float kSuccessFaceTime = 0.55f;
 constexpr float kInvulnerableOpacity = 0.75f;
+constexpr int kRespawnIframes = 200;
 }  // namespace
 
 // ---- sprites ------------------------------------------------------------------------------
@@ -277,6 +278,35 @@ Routine PlayerScript::CreateNewAnchor() {
     } else {
         startRoutine(CreateNewAnchor());
     }
+}
+
+// ---- death and respawn --------------------------------------------------------------------
+
+void PlayerScript::KillPlayer(bool dingdong) {
+    Entity& frogBody = rb ? rb->entity() : entity();
+    // The camera's move runs on after the frog's entity has gone inactive.
+    if (Entity* cam = mainCamera())
+        services().tweens->moveX(*cam, frogBody.position().x + horizontalCameraOffset, kCameraMoveTime)
+            .ease(Ease::OutSine);
+    const Vec2 at = rb ? rb->position() : frogBody.position().xy();
+    if (wallPt) scene().instantiate(*wallPt, {at.x, at.y, 0}, entity().rotation());
+    if (auto* audio = scene().find<AudioManager>()) audio->PlayPitch("Hurt", 0.9f, 1.1f);
+    if (!dingdong && body) {
+        Entity& dead = scene().instantiate(*body, frogBody.position(), entity().rotation());
+        if (auto* deadBody = dead.get<Body>(); deadBody && rb) deadBody->setVelocity(rb->velocity());
+    }
+    // Also stops the chain's routines and hides the frog from the "Player" lookups.
+    entity().setActive(false);
+}
+
+void PlayerScript::RespawnPlayer(Vec3 pos) {
+    aimCountDown = false;
+    iframes = kRespawnIframes;
+    entity().setActive(true);
+    target = nullptr;
+    Entity& frogBody = rb ? rb->entity() : entity();
+    frogBody.setPosition(pos);
+    if (respawnParticles) scene().instantiate(*respawnParticles, frogBody.position(), entity().rotation());
 }
 
 }  // namespace lh

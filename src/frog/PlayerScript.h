@@ -60,6 +60,13 @@ public:
     void TweenCamera();
     void GentleTweenCamera();
     Routine CreateNewAnchor();
+    /// The frog dies where it is: the camera swings onto it, an impact effect and the hurt
+    /// sound, a dead body carrying on its motion unless `dingdong` (a drowning leaves none), and
+    /// the frog's entity goes inactive. Not guarded against a second call: it repeats.
+    void KillPlayer(bool dingdong);
+    /// Back at `pos` (the last checkpoint) with 200 frames of invulnerability; the velocity is
+    /// kept, the chain to the next anchor is started by the caller.
+    void RespawnPlayer(Vec3 pos);
 
     void onEnable() override;
     void update() override;

@@ -1,5 +1,7 @@
 #include "objects/ObjectTypes.h"
 
+#include "objects/ChangeSpriteScript.h"
+#include "objects/DeathCheck.h"
 #include "objects/LilypadScript.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/render/Animator.h"
@@ -20,6 +22,12 @@ void registerObjectTypes(TypeRegistry& types) {
         .routine("SinkLilypad", &LilypadScript::SinkLilypad)
         .routine("GetBackUp", &LilypadScript::GetBackUp)
         .op("InstaRespawn", &LilypadScript::InstaRespawn);
+
+    types.add<DeathCheck>("DeathCheck")
+        .field("waterSplash", &DeathCheck::waterSplash)
+        .field("isWater", &DeathCheck::isWater)
+        .field("deathType", &DeathCheck::deathType);
+    types.add<ChangeSpriteScript>("ChangeSpriteScript");
 }
 
 }  // namespace lh

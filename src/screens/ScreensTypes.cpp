@@ -2,6 +2,8 @@
 
 #include "platform/assets/TypeRegistry.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/ui/Button.h"
+#include "screens/AdsManager.h"
 #include "screens/AudioManager.h"
 
 namespace lh {
@@ -17,6 +19,9 @@ void registerScreensTypes(TypeRegistry& types) {
             s.loopSet = true;
         });
     types.add<AudioManager>("AudioManager").field("sounds", &AudioManager::sounds);
+    types.add<AdsManager>("AdsManager")
+        .field("aimButton", &AdsManager::aimButton)
+        .op("PlayRewardedAd", &AdsManager::PlayRewardedAd);
 }
 
 }  // namespace lh

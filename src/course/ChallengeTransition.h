@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Handle.h"
+
+namespace lh {
+
+/// The two window switches that frames of the screen-transition animations call, on the
+/// entity of the animator that plays them.
+class ChallengeTransition : public Behaviour {
+public:
+    EntityRef gameWind;
+    EntityRef challengeWind;
+
+    /// The game window comes back.
+    void enableWindowBack();
+    /// The challenges window takes the game window's place.
+    void disableWindow();
+};
+
+}  // namespace lh

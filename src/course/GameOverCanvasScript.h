@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Handle.h"
+
+namespace lh {
+
+class Button;
+class Label;
+class TypeRegistry;
+
+/// The game-over screen: each time it opens it slides its panel in, shows the run's score, the
+/// stored high score and the run's flies, awards the skins whose challenges are met, saves the
+/// session and brings every lilypad back afloat.
+class GameOverCanvasScript : public Behaviour {
+public:
+    EntityRef bg;
+    Ref<Button> aimButton;
+    Ref<Label> scoreUI;
+    Ref<Label> highUI;
+    Ref<Label> collectedFlies;
+
+    /// Sets every skin flag whose challenge is now met, and `isUnlockAquired` with it.
+    void CheckForUnlocks();
+
+    void onEnable() override;
+
+private:
+    void slideIn();
+
+    bool isPlayerUsedAimAssist = false;
+    friend void registerCourseTypes(TypeRegistry& types);
+};
+
+}  // namespace lh

@@ -1,0 +1,80 @@
+#include "frog/BodyScript.h"
+
+#include <iterator>
+
+#include "course/ResetGameScript.h"
+#include "course/SessionData.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Body.h"
+#include "platform/render/Sprite.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/TweenManager.h"
+
+namespace lh {
+
+namespace {
+constexpr float kGameOverDelay = 0.55f;
+constexpr float kSpinPerStep = 2.0f;  // degrees: the spin is counted in physics steps, not seconds
+constexpr float kHopImpulse = 10.0f;
+// The sideways kick is a whole number from -2 to 1: slightly more often back than forward.
+constexpr int kKickMin = -2;
+constexpr int kKickMaxExcluded = 2;
+constexpr float kDestroyAfter = 2.0f;
+
+// The dead-body picture of each skin number; 9 names no skin and wears the plain frog.
+constexpr const Picture* BodyScript::*kSkinPictures[] = {
+    &BodyScript::frog,  &BodyScript::blue,     &BodyScript::red,       &BodyScript::boot,   &BodyScript::chocolate,
+    &BodyScript::king,  &BodyScript::skeleton, &BodyScript::metal,     &BodyScript::golden, &BodyScript::frog,
+    &BodyScript::felix, &BodyScript::muikku,   &BodyScript::halloween, &BodyScript::santa,
+};
+constexpr int kSkinCount = static_cast<int>(std::size(kSkinPictures));
+
+constexpr int kBootSkin = 3;
+constexpr int kKingSkin = 5;
+constexpr int kSantaSkin = 13;
+}  // namespace
+
+void BodyScript::onEnable() {
+    if (auto* session = scene().find<SessionData>()) dress(session->currentSkin);
+    startRoutine(killObject());
+}
+
+void BodyScript::dress(int skin) {
+    // Unknown numbers keep the template's own picture and shed nothing.
+    if (skin < 0 || skin >= kSkinCount) return;
+    auto* sprite = entity().get<Sprite>();
+    if (const Picture* picture = this->*kSkinPictures[skin]; sprite && picture) sprite->picture = picture;
+
+    const EntityTemplate* item = skin == kBootSkin    ? dropBoot
+                                 : skin == kKingSkin  ? crown
+                                 : skin == kSantaSkin ? dropSantaHat
+                                                      : nullptr;
+    if (item) scene().instantiate(*item, entity().position(), entity().rotation());
+}
+
+Routine BodyScript::killObject() {
+    co_await wait(kGameOverDelay);
+    if (auto* reset = scene().find<ResetGameScript>()) reset->SetOverScreen();
+}
+
+void BodyScript::fixedUpdate() {
+    entity().setRotation(entity().rotation() + kSpinPerStep);
+    if (isDone) return;
+    if (Body* b = rb.get()) {
+        b->addImpulse({0, kHopImpulse});
+        b->addImpulse({static_cast<float>(services().random->range(kKickMin, kKickMaxExcluded)), 0});
+    }
+    isDone = true;
+}
+
+void BodyScript::TweenDestroy() {
+    auto& tweens = *services().tweens;
+    tweens.value(entity(), 0, 1, kDestroyAfter, [](float) {}).onComplete([ref = entity().ref()] {
+        Entity* e = ref.get();
+        if (!e) return;
+        e->scene().services().tweens->kill(*e);
+        e->scene().destroy(e);
+    });
+}
+
+}  // namespace lh

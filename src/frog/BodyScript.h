@@ -1,0 +1,48 @@
+#pragma once
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Handle.h"
+
+namespace lh {
+
+class Body;
+class EntityTemplate;
+class Picture;
+
+/// The frog's dead body. It dresses in the current skin (shedding the skin's item, if it wears
+/// one), hops once, spins for as long as it exists and, a moment after the death, opens the
+/// game-over screen. It is left to fall out of the picture.
+class BodyScript : public Behaviour {
+public:
+    Ref<Body> rb;
+    const Picture* frog = nullptr;
+    const Picture* blue = nullptr;
+    const Picture* red = nullptr;
+    const Picture* boot = nullptr;
+    const Picture* chocolate = nullptr;
+    const Picture* king = nullptr;
+    const Picture* skeleton = nullptr;
+    const Picture* metal = nullptr;
+    const Picture* golden = nullptr;
+    const Picture* felix = nullptr;
+    const Picture* muikku = nullptr;
+    const Picture* halloween = nullptr;
+    const Picture* santa = nullptr;
+    const EntityTemplate* crown = nullptr;
+    const EntityTemplate* dropBoot = nullptr;
+    const EntityTemplate* dropSantaHat = nullptr;
+    int facing = 0;
+    bool isDone = false;
+
+    /// Opens the game-over screen a moment after the death.
+    Routine killObject();
+    /// Removes the body 2 s from now.
+    void TweenDestroy();
+
+    void onEnable() override;
+    void fixedUpdate() override;
+
+private:
+    void dress(int skin);
+};
+
+}  // namespace lh

@@ -1,0 +1,81 @@
+#include "objects/DeathCheck.h"
+
+#include <iterator>
+
+#include "course/ResetGameScript.h"
+#include "course/SessionData.h"
+#include "frog/CameraShake.h"
+#include "frog/PlayerScript.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Scene.h"
+#include "screens/AudioManager.h"
+
+namespace lh {
+
+namespace {
+// Splashes are made on the water's surface, wherever the trigger itself sits.
+constexpr float kSplashY = -4.82f;
+constexpr float kShakeSeconds = 0.2f;
+
+// The counter each cause raises, in the order of the causes. Water is counted on its own
+// path, and a trigger without a cause counts only in the total.
+constexpr int SessionData::*kCauseCounters[] = {
+    nullptr,
+    nullptr,
+    &SessionData::deathBySpider,
+    &SessionData::deathByChomp,
+    &SessionData::deathByVine,
+    &SessionData::deathBySnail,
+    &SessionData::deathByFish,
+    &SessionData::deathByBee,
+};
+}  // namespace
+
+const std::vector<std::string>& EnumNames<DeathCheck::death>::names() {
+    static const std::vector<std::string> n{"none", "water", "spider", "chomp", "vines", "snail", "fishes", "bee"};
+    return n;
+}
+
+void DeathCheck::onTriggerEnter(Collider& other) {
+    Entity& entering = other.entity();
+    if (entering.compareTag("Player")) killFrog(entering);
+    // The body a drowned frog leaves behind arrives a step later and splashes on its own.
+    if (entering.compareTag("Body") && isWater) {
+        splashAt(entering.position().x);
+        if (auto* audio = scene().find<AudioManager>()) audio->Play("WaterSplash");
+    }
+}
+
+void DeathCheck::killFrog(Entity& frog) {
+    // Both are looked up before the kill: a dead frog's entity is inactive and no longer found.
+    PlayerScript* player = scene().find<PlayerScript>();
+    SessionData* session = scene().find<SessionData>();
+    if (session) session->totalDeaths += 1;
+    if (player && player->iframes == 0) player->KillPlayer(false);
+    if (session && !isWater) countCause(*session);
+    if (auto* shake = scene().find<CameraShake>()) shake->shakeDuration = kShakeSeconds;
+    if (isWater) drown(player, session, frog);
+}
+
+void DeathCheck::countCause(SessionData& session) const {
+    const auto cause = static_cast<size_t>(deathType);
+    if (cause < std::size(kCauseCounters) && kCauseCounters[cause]) session.*kCauseCounters[cause] += 1;
+}
+
+void DeathCheck::drown(PlayerScript* player, SessionData* session, Entity& frog) {
+    if (session) session->deathByWater += 1;
+    // No body timer runs for a drowning, so the screen opens here and now.
+    if (auto* reset = scene().find<ResetGameScript>()) reset->SetOverScreen();
+    if (player) player->KillPlayer(true);
+    splashAt(frog.position().x);
+    if (auto* audio = scene().find<AudioManager>()) {
+        audio->Play("Woe");
+        audio->Play("Splash");
+    }
+}
+
+void DeathCheck::splashAt(float x) {
+    if (waterSplash) scene().instantiate(*waterSplash, {x, kSplashY, 0}, entity().rotation());
+}
+
+}  // namespace lh

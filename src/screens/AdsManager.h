@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+
+#include "platform/ads/AdService.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Handle.h"
+
+namespace lh {
+
+class Button;
+
+/// The game's side of the advertising service. The continue button of the game-over screen
+/// asks it for the rewarded advertisement; a showing watched to the end brings the frog back,
+/// credits the run's flies twice more, saves and enables the aim button. A skipped or failed
+/// showing grants nothing and leaves the offer in place.
+class AdsManager : public Behaviour {
+public:
+    static constexpr const char* kContinuePlacement = "Rewarded_Android";
+
+    Ref<Button> aimButton;
+
+    /// The continue button's action.
+    void PlayRewardedAd();
+
+    void start() override;
+
+private:
+    void onAdReady(const std::string& placement);
+    void onAdError(const std::string& message);
+    void onAdStart(const std::string& placement);
+    void onAdFinish(const std::string& placement, ShowResult result);
+
+    // Dropped with this behaviour, so a reloaded scene's manager is the only one called back.
+    AdSubscription subscription_;
+};
+
+}  // namespace lh

@@ -1,0 +1,95 @@
+# The chunk checker must catch a broken library, not only pass a good one. Each case copies the
+# real assets, puts one chunk in as the whole of stage 0, runs the checker on it and expects it to
+# fail naming the fault (or, for the sound chunk, to pass).
+#
+#   cmake -DCHECKER=<lilyhop_chunks> -DASSETS=<assets dir> -DWORK=<scratch dir> -P chunk_checker_faults.cmake
+
+foreach(var CHECKER ASSETS WORK)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "chunk_checker_faults.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+set(failures 0)
+
+# A chunk of the pond's edge: the bank the frog starts on, then `platforms` (JSON entities),
+# then the "End" marker and the root's tag as given.
+function(edge_chunk out platforms end tag)
+  set(${out} "{\"name\": \"Fault\", \"tag\": \"${tag}\", \"children\": [
+    {\"template\": \"templates/course/bank\", \"name\": \"Bank\", \"position\": [-1.0, -3.55]},
+    ${platforms}${end}]}" PARENT_SCOPE)
+endfunction()
+
+# case: name, chunk file text, the exit status expected, a regular expression the output must match
+function(expect_fault name chunk expected_status expected_output)
+  set(dir "${WORK}/${name}")
+  file(REMOVE_RECURSE "${dir}")
+  file(COPY "${ASSETS}/" DESTINATION "${dir}")
+  file(WRITE "${dir}/chunks/pond/fault.json" "${chunk}")
+  # The fault becomes the only chunk of stage 0: chunk 1 of every run.
+  file(WRITE "${dir}/data/stages/stage0.json" "{\"type\": \"ChunkTemplate\", \"Chunks\": [\"chunks/pond/fault\"]}")
+  execute_process(COMMAND "${CHECKER}" --assets "${dir}" --only fault --quick
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(all "${out}${err}")
+  if(NOT status EQUAL expected_status OR NOT all MATCHES "${expected_output}")
+    message(SEND_ERROR "${name}: expected exit ${expected_status} and output matching \"${expected_output}\", "
+                       "got exit ${status}:\n${all}")
+    math(EXPR n "${failures} + 1")
+    set(failures ${n} PARENT_SCOPE)
+  else()
+    message(STATUS "${name}: exit ${status} as expected")
+  endif()
+  file(REMOVE_RECURSE "${dir}")
+endfunction()
+
+set(log "{\"template\": \"templates/course/log\", \"name\": \"Log\", \"position\": [2.6, -3.4]},")
+set(stump "{\"template\": \"templates/course/stump\", \"name\": \"Stump\", \"position\": [5.1, -2.8]},")
+set(lastStump "{\"template\": \"templates/course/stump\", \"name\": \"Stump\", \"position\": [7.4, -2.8]},")
+set(end "{\"name\": \"End\", \"position\": [9, 0]}")
+
+# First the same chunk without a fault: it passes, so what fails below fails for its fault.
+edge_chunk(sound "${log}${stump}" "${end}" "Chunk")
+expect_fault(sound_chunk "${sound}" 0 "every chunk passes")
+
+# The second platform far out of reach: no pull gets there, and the checker says which hop.
+edge_chunk(gap "${log}{\"template\": \"templates/course/stone\", \"name\": \"Far Stone\", \"position\": [8.4, -3.0]},"
+           "${end}" "Chunk")
+expect_fault(unreachable_platform "${gap}" 1 "cannot be passed: pond/fault: hop 2 -> 3 \\(Log at 2.6 -> Far Stone at 8.4")
+
+# A platform so high above the one before it that the frog can only hit its side.
+edge_chunk(high "${log}{\"template\": \"templates/course/logPosts\", \"name\": \"High Log\", \"position\": [4.9, 0.2]},
+  ${lastStump}" "${end}" "Chunk")
+expect_fault(platform_too_high "${high}" 1 "cannot be passed: pond/fault: hop 2 -> 3 \\(Log at 2.6 -> High Log")
+
+# A wall that no arc from the log clears.
+edge_chunk(walled "${log}{\"template\": \"templates/course/wallTall\", \"name\": \"Wall\", \"position\": [3.9, 1.2]},
+  ${stump}" "${end}" "Chunk")
+expect_fault(wall_too_high "${walled}" 1 "cannot be passed: pond/fault: hop 2 -> 3 \\(Log at 2.6 -> Stump")
+
+# The spawner needs "End" to place the next chunk: the game refuses to load, naming the file.
+edge_chunk(noEnd "${log}${stump}" "{\"name\": \"Finish\", \"position\": [9, 0]}" "Chunk")
+expect_fault(no_end "${noEnd}" 2 "chunks/pond/fault.json.*End")
+
+# Without the "Chunk" tag the chunk is never cleaned up behind the frog.
+edge_chunk(untagged "${log}${stump}" "${end}" "Untagged")
+expect_fault(no_chunk_tag "${untagged}" 2 "chunks/pond/fault.json.*Chunk")
+
+# An "End" off the level would lift every chunk after it off the water.
+edge_chunk(tilted "${log}${stump}" "{\"name\": \"End\", \"position\": [9, 0.5]}" "Chunk")
+expect_fault(end_not_level "${tilted}" 1 "pond/fault: .*not level")
+
+# A platform without its point marker would never count.
+edge_chunk(unmarked "${log}{\"name\": \"Bare Box\", \"position\": [5.1, -2.8],
+  \"components\": [{\"type\": \"BoxCollider\", \"size\": [1, 0.4], \"offset\": [0, -0.2]}]}," "${end}" "Chunk")
+expect_fault(no_point_marker "${unmarked}" 1 "pond/fault: Bare Box has no point marker")
+
+# The first platform of the run must be where the play scene stands the frog.
+set(away "{\"name\": \"Fault\", \"tag\": \"Chunk\", \"children\": [
+  {\"template\": \"templates/course/log\", \"name\": \"Log\", \"position\": [2.6, -3.4]},
+  {\"template\": \"templates/course/log\", \"name\": \"Log 2\", \"position\": [5.0, -3.3]},
+  ${lastStump}${end}]}")
+expect_fault(start_off_the_platform "${away}" 1 "pond/fault: the play scene's frog .* does not stand on the first platform")
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} broken libraries passed the chunk checker")
+endif()
