@@ -401,7 +401,7 @@ TEST_F(PointsTest, APlatformWhoseCheckpointIsGoneStillScores) {
     EXPECT_EQ(session().totalSuccesfulJumps, jumpsBefore);
 }
 
-TEST_F(PointsTest, TheCourseIsRefilledOnlyWhenTheFrogIsTwoChunksFromTheEnd) {
+TEST_F(PointsTest, TheCourseIsRefilledOnceTheFrogIsTwoChunksFromTheEnd) {
     const EntityTemplate& more = chunk("More", {8, 0});
     ChunkTemplate list;
     list.Chunks = {&more};
@@ -409,7 +409,9 @@ TEST_F(PointsTest, TheCourseIsRefilledOnlyWhenTheFrogIsTwoChunksFromTheEnd) {
         int currentChunk;
         bool skipOne;  // a marker left behind is scored too
         bool refills;
-    } cases[] = {{7, false, true}, {7, true, false}, {6, true, true}, {6, false, false}, {8, false, false}};
+    } cases[] = {{7, false, true}, {6, true, true}, {6, false, false}, {5, true, false},
+                 // Stepping over the exact count by a jump-over still refills: the course must not end.
+                 {7, true, true}, {8, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "current_chunk " << c.currentChunk << (c.skipOne ? ", one skipped" : ""));
         clearScene();

@@ -93,7 +93,9 @@ void CountingPointsScript::CheckForPreviousPoints() {
     score += 1;
     if (brain) brain->current_chunk += 1;
 
-    if (player && brain && brain->current_chunk == brain->chunks_spawned - 2) {
+    // At or past two from the end: a landing that also scores a jumped-over marker can step over
+    // the exact count, and waiting for equality then would never refill the course again.
+    if (player && brain && brain->current_chunk >= brain->chunks_spawned - 2) {
         for (int i = 0; i < brain->repeatSpawn; ++i)
             brain->Spawn();
         const float frogX = player->entity().position().x;
