@@ -31,8 +31,12 @@
 namespace lh::test {
 namespace {
 
-Vec2 centreOf(const ScreenRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
-Vec2 centreOf(Entity& element, const Canvas& canvas) { return centreOf(uiBoxOf(element, canvas).rect); }
+Vec2 centreOf(const ScreenRect& r) {
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+Vec2 centreOf(Entity& element, const Canvas& canvas) {
+    return centreOf(uiBoxOf(element, canvas).rect);
+}
 
 using Strings = std::vector<std::string>;
 constexpr const char* kContinue = "Rewarded_Android";
@@ -130,7 +134,8 @@ TEST_F(GameOverTest, OpeningSlidesThePanelInShowsTheRunSavesAndBringsThePadsBack
     EXPECT_EQ(text("Panel/Highscore"), "12") << "the best stored before this run";
     EXPECT_EQ(text("Panel/Flies"), "Collected flies: 4");
     int splashes = 0;
-    for (Entity* r : scene().roots()) splashes += r->name() == "Splash";
+    for (Entity* r : scene().roots())
+        splashes += r->name() == "Splash";
     EXPECT_EQ(splashes, 1) << "every lilypad is back afloat, with its splash";
 
     // What the opening won is on disk.
@@ -169,20 +174,22 @@ TEST_F(GameOverTest, EachChallengeIsWonAtItsThresholdAndOnlyOnce) {
         {&SessionData::highscore, 149, &SessionData::unlockGolden, false, &SessionData::unlockMedal},
         {&SessionData::highscore, 150, &SessionData::unlockGolden, true, &SessionData::unlockMedal},
     };
-    constexpr std::array<bool SessionData::*, 7> kFlags = {
-        &SessionData::unlockBlue,      &SessionData::unlockRed,      &SessionData::unlockBoot,
-        &SessionData::unlockChocolate, &SessionData::unlockSkeleton, &SessionData::unlockMedal,
-        &SessionData::unlockGolden};
+    constexpr std::array<bool SessionData::*, 7> kFlags = {&SessionData::unlockBlue,     &SessionData::unlockRed,
+                                                           &SessionData::unlockBoot,     &SessionData::unlockChocolate,
+                                                           &SessionData::unlockSkeleton, &SessionData::unlockMedal,
+                                                           &SessionData::unlockGolden};
     GameOverCanvasScript& screen = *overScreen().get<GameOverCanvasScript>();
     SessionData& s = session();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.value));
-        for (auto flag : kFlags) s.*flag = flag == c.alreadyWon;
+        for (auto flag : kFlags)
+            s.*flag = flag == c.alreadyWon;
         s.totalPlaytimes = s.totalJumps = s.totalFliesCollected = s.totalDeaths = s.highscore = 0;
         s.isUnlockAquired = false;
         s.*c.counter = c.value;
         screen.CheckForUnlocks();
-        for (auto flag : kFlags) EXPECT_EQ(s.*flag, flag == c.alreadyWon || (c.won && flag == c.flag));
+        for (auto flag : kFlags)
+            EXPECT_EQ(s.*flag, flag == c.alreadyWon || (c.won && flag == c.flag));
         EXPECT_EQ(s.isUnlockAquired, c.won);
         // A skin already won is not news.
         s.isUnlockAquired = false;
@@ -218,7 +225,8 @@ TEST_F(GameOverTest, TheNemesisIsTheMostFrequentCauseAndATieGoesToTheEarlierOne)
     // One run of game overs: every showing starts the count afresh from the first cause.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        for (size_t i = 0; i < kCounters.size(); ++i) session().*kCounters[i] = c.counts[i];
+        for (size_t i = 0; i < kCounters.size(); ++i)
+            session().*kCounters[i] = c.counts[i];
         session().totalDeaths = c.totalDeaths;
         flow().SetOverScreen();
         frames(1);
@@ -324,7 +332,8 @@ TEST_F(GameOverTest, ASkippedOrFailedAdvertisementGrantsNothingAndTheOfferStays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logLine);
-        for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
+        for (Entity* r : std::vector<Entity*>(scene().roots()))
+            scene().destroy(r);
         scene().endFrame();
         ads.script(kContinue, c.script);
         load();

@@ -390,7 +390,13 @@ public:
                         hop.to.centre() + 0.8f * usable}) {
             const auto p = lh::Autoplayer::aim(hook, {x, landY}, -g_, maxPull_);
             const Shot s{p.angle, p.length};
-            if (x == autoX) r.autoplayerLands = rig_.fly(hop, s, true).kind == Outcome::OnTarget;
+            if (x == autoX) {
+                const Outcome a = rig_.fly(hop, s, true);
+                r.autoplayerLands = a.kind == Outcome::OnTarget;
+                if (verbose_)
+                    std::printf("      built-in player from %.2f: %2.0f deg pull %.2f: %s at (%.2f, %.2f)\n",
+                                hop.standX, lh::radToDeg(s.angle), s.pull, kindName(a.kind), a.at.x, a.at.y);
+            }
             const auto o = attempt(hop, s, r);
             const bool landed = o && o->kind == Outcome::OnTarget;
             if (landed) {

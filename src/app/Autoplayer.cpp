@@ -43,7 +43,9 @@ constexpr int kContinueAttempts = 8;
 constexpr const char* kContinueOperation = "PlayRewardedAd";
 constexpr const char* kRestartOperation = "ResetGame";
 
-Vec2 centreOf(const ScreenRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+Vec2 centreOf(const ScreenRect& r) {
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
 
 /// The active, pressable button under `root` that calls `operation`.
 Button* buttonCalling(Entity& root, std::string_view operation) {

@@ -50,7 +50,8 @@ void RunStats::observeCourse(Engine& engine) {
             lastTotalCombos_ = session->totalCombos;
             lastTotalDeaths_ = session->totalDeaths;
             lastTotalRespawns_ = session->totalRespawns;
-            for (size_t i = 0; i < kCauses.size(); ++i) lastDeathsByCause_[i] = session->*kCauseCounters[i];
+            for (size_t i = 0; i < kCauses.size(); ++i)
+                lastDeathsByCause_[i] = session->*kCauseCounters[i];
         }
         combos += session->totalCombos - lastTotalCombos_;
         lastTotalCombos_ = session->totalCombos;
@@ -76,7 +77,8 @@ void RunStats::addTo(Report& report) const {
     report.add("deaths", deaths);
     report.add("runs", runs);
     report.add("continues", continues);
-    for (size_t i = 0; i < kCauses.size(); ++i) report.add(std::string("deaths_") + kCauses[i], deathsByCause[i]);
+    for (size_t i = 0; i < kCauses.size(); ++i)
+        report.add(std::string("deaths_") + kCauses[i], deathsByCause[i]);
 }
 
 }  // namespace lh

@@ -36,8 +36,7 @@ public:
     /// Runs brought back by a watched advertisement.
     int64_t continues = 0;
     /// Deaths by cause, in the order of `kCauses`.
-    static constexpr std::array<const char*, 7> kCauses = {"water", "spider", "chomp", "vine",
-                                                          "snail", "fish",   "bee"};
+    static constexpr std::array<const char*, 7> kCauses = {"water", "spider", "chomp", "vine", "snail", "fish", "bee"};
     std::array<int64_t, 7> deathsByCause{};
 
 private:

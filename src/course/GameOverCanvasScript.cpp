@@ -56,18 +56,22 @@ void GameOverCanvasScript::slideIn() {
     if (!panel || !tweens) return;
     tweens->kill(*panel);
     const int height = services().canvas ? services().canvas->screenSize().height : 0;
-    const float centreY = static_cast<float>(height / 2);
-    // The panel's height is a screen position in pixels; the element's layout turns it into
-    // canvas units each step.
+    // Whole pixels: an odd height leaves the panel half a pixel low rather than blurred.
+    const float centreY = static_cast<float>(height / 2);  // NOLINT(bugprone-integer-division)
+    // The slide is in screen pixels, so the panel ends up centred on any screen; each step
+    // moves the element's pivot there through its layout.
     auto* rect = panel->get<UiRect>();
     if (!rect) {
         tweens->moveY(*panel, centreY, kSlideSeconds).ease(Ease::OutSine);
         return;
     }
     Ref<UiRect> target(rect);
-    tweens->value(*panel, rect->screenPosition().y, centreY, kSlideSeconds, [target](float y) {
-              if (UiRect* r = target.get()) r->setScreenPosition({r->screenPosition().x, y});
-          }).ease(Ease::OutSine);
+    tweens
+        ->value(*panel, rect->screenPosition().y, centreY, kSlideSeconds,
+                [target](float y) {
+                    if (UiRect* r = target.get()) r->setScreenPosition({r->screenPosition().x, y});
+                })
+        .ease(Ease::OutSine);
 }
 
 void GameOverCanvasScript::CheckForUnlocks() {

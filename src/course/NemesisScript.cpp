@@ -44,7 +44,8 @@ void NemesisScript::onEnable() {
     SessionData* session = scene().find<SessionData>();
     if (!session) return;
     if (deathTypes.size() < static_cast<size_t>(kCauses)) deathTypes.resize(kCauses, 0);
-    for (int i = 0; i < kCauses; ++i) deathTypes[i] = session->*kCauseTable[i].counter;
+    for (int i = 0; i < kCauses; ++i)
+        deathTypes[i] = session->*kCauseTable[i].counter;
     MaxValue();
     if (session->totalDeaths <= 0) return;
     if (UiImage* image = polaroid.get(); image && val < static_cast<int>(killers.size())) image->picture = killers[val];

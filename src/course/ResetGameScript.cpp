@@ -39,7 +39,7 @@ void ResetGameScript::SetOverScreen() {
 void ResetGameScript::DisableGameOver() {
     if (Entity* panel = overScreenBackground.get()) {
         const int width = services().canvas ? services().canvas->screenSize().width : 0;
-        const Vec2 parked{static_cast<float>(width / 2), kParkedPanelY};
+        const Vec2 parked{static_cast<float>(width / 2), kParkedPanelY};  // NOLINT(bugprone-integer-division)
         if (auto* rect = panel->get<UiRect>())
             rect->setScreenPosition(parked);
         else
@@ -66,7 +66,8 @@ void ResetGameScript::RespawnPlayerMethod() {
         const std::string name = anchorName();
         if (!name.empty() && scene().findByName(name)) {
             const std::vector<Entity*> slingshots = scene().findAllWithTag("Slingshot");
-            for (Entity* s : slingshots) scene().destroy(s);
+            for (Entity* s : slingshots)
+                scene().destroy(s);
         }
         if (ps && frog->activeInHierarchy())
             ps->startRoutine(ps->NewTarget());
