@@ -59,9 +59,12 @@ Autoplayer::Autoplayer(Engine& engine) : engine_(&engine) {}
 
 Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float maxPull) {
     // The aim line: from S = hook + (±0.1, −0.225), speed 2.975 × pull along the angle, under g.
-    // Try every angle and pull on a grid; keep the one whose descending path crosses the target's
-    // height closest to it, preferring higher arcs on a tie (they clear obstacles).
+    // Try every angle and pull on a grid. Of the shots that come down within a small tolerance of
+    // the target, keep the steepest: high arcs clear the walls that stand in front of platforms.
+    // With none that close, keep the nearest miss.
+    constexpr float kGoodEnough = 0.05f;
     Pull best{0, 0, std::numeric_limits<float>::max()};
+    Pull steepest{0, 0, std::numeric_limits<float>::max()};
     const float g = std::fabs(gravity);
     for (int a = 10; a <= 85; ++a) {
         const float angle = degToRad(static_cast<float>(a));
@@ -78,11 +81,12 @@ Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float ma
             const float t = (v * sn + std::sqrt(disc)) / g;
             const float x = s.x + v * cs * t;
             const float err = std::fabs(x - target.x);
-            if (err < best.error - 1e-4f || (std::fabs(err - best.error) <= 1e-4f && angle > best.angle))
-                best = {angle, pull, err};
+            if (err < best.error) best = {angle, pull, err};
+            if (err <= kGoodEnough && (angle > steepest.angle || (angle == steepest.angle && err < steepest.error)))
+                steepest = {angle, pull, err};
         }
     }
-    return best;
+    return steepest.error <= kGoodEnough ? steepest : best;
 }
 
 std::optional<Vec2> Autoplayer::nextLanding(const Vec2& frog) const {
