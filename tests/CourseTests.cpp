@@ -429,6 +429,29 @@ TEST_F(PointsTest, TheCourseIsRefilledOnceTheFrogIsTwoChunksFromTheEnd) {
     }
 }
 
+TEST_F(PointsTest, NoRefillWhileMoreThanTwoChunksLieAhead) {
+    // Markers are counted, the course is built in chunks of several platforms: the chunks still
+    // ahead of the frog keep the course from running away ahead of it.
+    const EntityTemplate& more = chunk("More", {8, 0});
+    ChunkTemplate list;
+    list.Chunks = {&more};
+    for (int ahead : {3, 2}) {
+        SCOPED_TRACE(testing::Message() << ahead << " chunks ahead");
+        clearScene();
+        loadScene(pond({5, 5}, platform("log", "B", {4, -3})));
+        pinFrog();
+        for (int i = 0; i < ahead; ++i) scene().instantiate(more, {10.0f + 8.0f * static_cast<float>(i), 0, 0});
+        BrainScript& b = brain();
+        b.chunks_spawned = 10;
+        b.current_chunk = 7;
+        b.repeatSpawn = 2;
+        b.template_ = &list;
+        b.next_to_spawn = &more;
+        marker("B").onTriggerStay(frogCollider());
+        EXPECT_EQ(b.chunks_spawned, ahead > 2 ? 10 : 12);
+    }
+}
+
 TEST_F(PointsTest, ARefillSwitchesOffChunksWhoseEndIsMoreThanThreeBehind) {
     auto chunkAt = [](const std::string& name, float x, bool withEnd) {
         return R"(, {"name": ")" + name + R"(", "tag": "Chunk", "position": [)" + std::to_string(x) +

@@ -1,6 +1,8 @@
 #include "app/Game.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 #include "app/Autoplayer.h"
@@ -69,21 +71,47 @@ void Game::enableAutoplay() {
     engine_->setInputHook([this](uint64_t frame) { autoplayer_->beforeFrame(frame); });
 }
 
+namespace {
+
+/// The q-th quantile of frame times from `begin` to `end`, milliseconds.
+double quantile(const std::vector<float>& ms, size_t begin, size_t end, double q) {
+    if (end <= begin) return 0.0;
+    std::vector<float> part(ms.begin() + static_cast<std::ptrdiff_t>(begin), ms.begin() + static_cast<std::ptrdiff_t>(end));
+    std::sort(part.begin(), part.end());
+    size_t i = static_cast<size_t>(q * static_cast<double>(part.size() - 1) + 0.5);
+    return static_cast<double>(part[i]);
+}
+
+/// Resident memory of this process in megabytes, from /proc (0 where there is none).
+double residentMegabytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0.0;
+    long pages = 0, resident = 0;
+    int read = std::fscanf(f, "%ld %ld", &pages, &resident);
+    std::fclose(f);
+    if (read != 2) return 0.0;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+}  // namespace
+
 Report Game::report() const {
     Report r;
     const auto& ms = engine_->frameMillis();
-    auto percentile = [&](double q) {
-        if (ms.empty()) return 0.0;
-        std::vector<float> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        size_t i = static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5);
-        return static_cast<double>(sorted[i]);
-    };
+    const size_t n = ms.size(), tenth = n / 10;
+    auto percentile = [&](double q) { return quantile(ms, 0, n, q); };
     r.add("frames", static_cast<int64_t>(engine_->frameCount()));
     r.add("entities", static_cast<int64_t>(engine_->scene().entityCount()));
     r.add("active_entities", static_cast<int64_t>(engine_->scene().activeEntityCount()));
     r.add("frame_ms_p50", percentile(0.5));
     r.add("frame_ms_p99", percentile(0.99));
+    // An endless course must not cost more late in a run than early: compare the first and the
+    // last tenth of the frames.
+    r.add("frame_ms_p50_first10", quantile(ms, 0, tenth, 0.5));
+    r.add("frame_ms_p99_first10", quantile(ms, 0, tenth, 0.99));
+    r.add("frame_ms_p50_last10", quantile(ms, n - tenth, n, 0.5));
+    r.add("frame_ms_p99_last10", quantile(ms, n - tenth, n, 0.99));
+    r.add("memory_mb", residentMegabytes());
     stats_->addTo(r);
     auto session = sessionReport(engine_->scene());
     r.add("score", static_cast<int64_t>(session.score));

@@ -27,6 +27,8 @@ bool atRest(Vec2 v) {
 constexpr float kComboTextRise = 0.75f;
 // Chunks whose "End" lies further than this behind the frog are switched off.
 constexpr float kChunkKeepBehind = 3.0f;
+// The course is refilled once no more than this many chunks lie ahead of the frog.
+constexpr int kChunksAheadForRefill = 2;
 
 }  // namespace
 
@@ -58,6 +60,13 @@ void CountingPointsScript::onTriggerStay(Collider& other) {
     }
     CheckForPreviousPoints();
     isThisTriggered = true;
+}
+
+int CountingPointsScript::chunksAhead(float frogX) const {
+    int ahead = 0;
+    for (Entity* chunk : scene().findAllWithTag("Chunk"))
+        if (Entity* end = chunk->child("End"); end && end->position().x > frogX) ++ahead;
+    return ahead;
 }
 
 void CountingPointsScript::CheckForPreviousPoints() {
@@ -94,8 +103,12 @@ void CountingPointsScript::CheckForPreviousPoints() {
     if (brain) brain->current_chunk += 1;
 
     // At or past two from the end: a landing that also scores a jumped-over marker can step over
-    // the exact count, and waiting for equality then would never refill the course again.
-    if (player && brain && brain->current_chunk >= brain->chunks_spawned - 2) {
+    // the exact count, and waiting for equality then would never refill the course again. The
+    // count is of point markers while the course is counted in chunks of several platforms, so
+    // the chunks still ahead of the frog are counted too: without that the course would run ever
+    // further ahead and the frame's cost would grow with the run.
+    if (player && brain && brain->current_chunk >= brain->chunks_spawned - 2 &&
+        chunksAhead(player->entity().position().x) <= kChunksAheadForRefill) {
         for (int i = 0; i < brain->repeatSpawn; ++i)
             brain->Spawn();
         const float frogX = player->entity().position().x;

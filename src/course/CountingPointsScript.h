@@ -16,6 +16,7 @@ public:
     bool isMovingPlatform = false;
 
 private:
+    int chunksAhead(float frogX) const;
     bool isThisTriggered = false;
     friend void registerCourseTypes(TypeRegistry& types);
 
