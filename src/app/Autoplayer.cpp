@@ -9,6 +9,7 @@
 #include "frog/PlayerScript.h"
 #include "platform/Engine.h"
 #include "platform/ads/LocalAdService.h"
+#include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
@@ -32,6 +33,9 @@ constexpr float kAimSide = 0.1f;
 constexpr float kFrogHalfHeight = 0.25f;
 // Where the frog grips: the ball's resting place.
 constexpr float kBallRestDrop = 0.0f;
+// How unsteady the hand is: a fraction of the pull, and degrees of aim.
+constexpr float kHandError = 0.07f;
+constexpr float kHandAngleError = 3.0f;
 // The game-over screen: read it (the panel slides in for half a second) before choosing, and
 // give each press time to take effect before looking again.
 constexpr int kReadGameOverFrames = 45;
@@ -202,6 +206,11 @@ void Autoplayer::beforeFrame(uint64_t) {
             if (!land) return;
             float g = engine_->services().physics ? engine_->services().physics->generalGravity().y : -9.81f;
             Pull p = aim(hook, *land, g, anchor->maxDragDistance);
+            // A person's hand is not exact: a little error in every pull (from the seeded random
+            // source, so a seed replays the same run), enough to miss a narrow hop now and then.
+            Random& hand = *engine_->services().random;
+            p.length = std::min(anchor->maxDragDistance, p.length * hand.range(1 - kHandError, 1 + kHandError));
+            p.angle += degToRad(hand.range(-kHandAngleError, kHandAngleError));
             Vec2 ball = hook - Vec2{std::cos(p.angle), std::sin(p.angle)} * p.length;
             Vec2 grip{hook.x, hook.y - kBallRestDrop};
             from_ = cam->worldToScreen(Vec3(grip)).xy();

@@ -1,5 +1,7 @@
 #include "app/RunStats.h"
 
+#include <algorithm>
+
 #include <iterator>
 #include <string>
 
@@ -39,8 +41,9 @@ void RunStats::observeCourse(Engine& engine) {
         }
         coins += brain->current_chunk - lastCurrentChunk_;
         lastCurrentChunk_ = brain->current_chunk;
-        chunksSpawned = brain->chunks_spawned;
-        currentChunk = brain->current_chunk;
+        // The furthest any run of this program got: a restart begins a fresh spawner.
+        chunksSpawned = std::max(chunksSpawned, static_cast<int64_t>(brain->chunks_spawned));
+        currentChunk = std::max(currentChunk, static_cast<int64_t>(brain->current_chunk));
     }
     if (SessionData* session = scene.find<SessionData>()) {
         if (session_.get() != session) {
