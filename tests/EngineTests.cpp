@@ -58,6 +58,16 @@ protected:
         std::filesystem::remove_all(dataDir);
     }
     Scene& scene() { return engine->scene(); }
+    /// A camera at the origin and a probe with a collider under the middle of the screen.
+    void cameraAndPressableProbe() {
+        Entity& cam = scene().createEntity("Camera");
+        cam.setPosition({0, 0, -10});
+        cam.add<Camera>();
+        Entity& e = scene().createEntity("probe");
+        e.add<Body>().bodyType = BodyType::Static;
+        e.add<BoxCollider>().size = {1, 1};
+        e.add<FrameProbe>();
+    }
 
     std::filesystem::path dataDir;
     std::unique_ptr<Engine> engine;
@@ -65,13 +75,7 @@ protected:
 };
 
 TEST_F(EngineTest, HandlersRunInFrameOrder) {
-    Entity& cam = scene().createEntity("Camera");
-    cam.setPosition({0, 0, -10});
-    cam.add<Camera>();
-    Entity& e = scene().createEntity("probe");
-    e.add<Body>().bodyType = BodyType::Static;
-    e.add<BoxCollider>().size = {1, 1};
-    e.add<FrameProbe>();
+    cameraAndPressableProbe();
 
     // Frame 1 (1/60 s): no fixed step is due yet; the zero-length tween completes this frame.
     engine->frame();
@@ -92,13 +96,7 @@ TEST_F(EngineTest, HandlersRunInFrameOrder) {
 }
 
 TEST_F(EngineTest, AShowingAdvertisementTakesThePointer) {
-    Entity& cam = scene().createEntity("Camera");
-    cam.setPosition({0, 0, -10});
-    cam.add<Camera>();
-    Entity& e = scene().createEntity("probe");
-    e.add<Body>().bodyType = BodyType::Static;
-    e.add<BoxCollider>().size = {1, 1};
-    e.add<FrameProbe>();
+    cameraAndPressableProbe();
     AdService& ads = *engine->services().ads;
     ads.initialize(AdService::buildGameId(), true);
     for (int i = 0; i < 60 && !ads.isReady("Rewarded_Android"); ++i) engine->frame();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../tools/fuzz/SaveFileCheck.h"
+#include "FileSizeLimit.h"
 #include "BuildSettings.h"
 #include "course/SecureHelper.h"
 #include "course/SessionData.h"
@@ -455,21 +456,7 @@ TEST_F(SaveFileTest, FailedWriteIsLoggedAndChangesNothing) {
     s.totalJumps = 2000;
     score() = 400;
     {
-        struct LimitFileSize {
-            rlimit saved{};
-            void (*savedHandler)(int) = SIG_DFL;
-            LimitFileSize() {
-                ::getrlimit(RLIMIT_FSIZE, &saved);
-                savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-                rlimit small = saved;
-                small.rlim_cur = 1024;
-                ::setrlimit(RLIMIT_FSIZE, &small);
-            }
-            ~LimitFileSize() {
-                ::setrlimit(RLIMIT_FSIZE, &saved);
-                std::signal(SIGXFSZ, savedHandler);
-            }
-        } limit;
+        lh::test::FileSizeLimit limit;
         LogCapture log;
         s.SaveSessionData();
         ASSERT_EQ(log.lines().size(), 1u);

@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "FileSizeLimit.h"
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -201,21 +203,7 @@ TEST_F(StorageTest, WriteFailingPartWayKeepsOldFile) {
     const std::string old = "the old save, whole";
     ASSERT_TRUE(storage.writeAtomic("save.txt", old));
 
-    struct LimitFileSize {
-        rlimit saved{};
-        void (*savedHandler)(int) = SIG_DFL;
-        LimitFileSize() {
-            ::getrlimit(RLIMIT_FSIZE, &saved);
-            savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit small = saved;
-            small.rlim_cur = 1024;
-            ::setrlimit(RLIMIT_FSIZE, &small);
-        }
-        ~LimitFileSize() {
-            ::setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, savedHandler);
-        }
-    } limit;
+    lh::test::FileSizeLimit limit;
     expectFailedWriteKeepsOldFile(storage, tmp.path(), old, std::strerror(EFBIG));
 }
 
