@@ -4,7 +4,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/storage/SettingsStore.h"
-#include "screens/AudioManager.h"
+#include "services/AudioManager.h"
 
 namespace lh::test {
 namespace {

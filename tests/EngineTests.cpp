@@ -49,6 +49,7 @@ protected:
         EngineOptions o;
         o.headless = true;
         o.dataDir = dataDir.string();
+        o.adPlacements = {"Rewarded_Android"};
         engine = std::make_unique<Engine>(o);
         gOrder = &order;
     }

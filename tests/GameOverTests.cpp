@@ -25,8 +25,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
-#include "screens/AdsManager.h"
-#include "screens/AudioManager.h"
+#include "services/AdsManager.h"
+#include "services/AudioManager.h"
 
 namespace lh::test {
 namespace {

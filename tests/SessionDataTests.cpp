@@ -28,7 +28,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiRect.h"
-#include "screens/AudioManager.h"
+#include "services/AudioManager.h"
 
 namespace lh {
 namespace {

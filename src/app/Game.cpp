@@ -19,8 +19,9 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/PictureLibrary.h"
 #include "platform/render/Renderer.h"
-#include "screens/ScreensTypes.h"
 #include "platform/scene/Scene.h"
+#include "services/AdsManager.h"
+#include "services/ServicesTypes.h"
 
 namespace lh {
 
@@ -29,11 +30,21 @@ void registerAllTypes(TypeRegistry& types) {
     registerFrogTypes(types);
     registerCourseTypes(types);
     registerObjectTypes(types);
-    registerScreensTypes(types);
+    registerServicesTypes(types);
 }
 
+namespace {
+
+EngineOptions withGamePlacements(EngineOptions options) {
+    options.adPlacements = {AdsManager::kContinuePlacement, AdsManager::kAssistPlacement};
+    return options;
+}
+
+}  // namespace
+
 Game::Game(EngineOptions options)
-    : engine_(std::make_unique<Engine>(std::move(options))), stats_(std::make_unique<RunStats>()) {
+    : engine_(std::make_unique<Engine>(withGamePlacements(std::move(options)))),
+      stats_(std::make_unique<RunStats>()) {
     Services& s = engine_->services();
     registerAllTypes(*s.types);
     engine_->addFrameObserver([this](uint64_t) { stats_->observe(*engine_); });

@@ -9,7 +9,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Scene.h"
-#include "screens/AudioManager.h"
+#include "services/AudioManager.h"
 
 namespace lh {
 

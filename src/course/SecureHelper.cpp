@@ -1,8 +1,6 @@
 #include "course/SecureHelper.h"
 
-#include <openssl/evp.h>
-
-#include <memory>
+#include "platform/core/Digest.h"
 
 namespace lh {
 
@@ -33,10 +31,6 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-struct DigestContextFree {
-    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
-};
-
 }  // namespace
 
 std::u16string SecureHelper::EncryptDecrypt(std::u16string_view data, int key) {
@@ -50,14 +44,8 @@ std::u16string SecureHelper::EncryptDecrypt(std::u16string_view data, int key) {
 }
 
 std::string SecureHelper::Hash(std::string_view data) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    std::unique_ptr<EVP_MD_CTX, DigestContextFree> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), data.data(), data.size()) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1)
-        return {};
-    return GetHexStringFromHash(std::span<const uint8_t>(digest, length));
+    std::optional<Sha256Digest> digest = sha256(data);
+    return digest ? GetHexStringFromHash(*digest) : std::string();
 }
 
 std::string SecureHelper::GetHexStringFromHash(std::span<const uint8_t> hash) {

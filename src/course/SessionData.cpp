@@ -16,7 +16,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/Label.h"
-#include "screens/AudioManager.h"
+#include "services/AudioManager.h"
 
 namespace lh {
 

@@ -13,7 +13,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/FloatingJoystick.h"
-#include "screens/AudioManager.h"
+#include "services/AudioManager.h"
 
 namespace lh {
 

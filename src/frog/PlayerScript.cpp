@@ -15,7 +15,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
 #include "platform/tween/TweenManager.h"
-#include "screens/AudioManager.h"
+#include "services/AudioManager.h"
 
 namespace lh {
 

@@ -8,7 +8,7 @@
 #include "frog/PlayerScript.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Scene.h"
-#include "screens/AudioManager.h"
+#include "services/AudioManager.h"
 
 namespace lh {
 

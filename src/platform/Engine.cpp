@@ -44,7 +44,6 @@ struct Engine::Parts {
     std::unique_ptr<AudioSystem> audio;
     std::unique_ptr<PictureLibrary> pictures;
     ClipLibrary clips;
-    bool clipsLoaded = false;
     Canvas canvas;
     std::unique_ptr<AdService> ads;
     std::unique_ptr<Window> window;
@@ -67,21 +66,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std
 
     p.pictures = std::make_unique<PictureLibrary>(assetDir);
     p.pictures->addProviderTo(*p.assets);
-    // Clips are made on first use: rendering the whole sound table costs a moment that a
-    // test without sound should not pay.
-    p.assets->addProvider(typeid(AudioClip), [this, assetDir](std::string_view name, std::string& error) -> const void* {
-        Parts& parts = *parts_;
-        if (!parts.clipsLoaded) {
-            parts.clipsLoaded = true;
-            std::string err = parts.clips.load(assetDir, parts.audio.get());
-            if (!err.empty()) throw LoadError(err);
-        }
-        std::string_view key = name;
-        if (key.rfind("sounds/", 0) == 0) key.remove_prefix(7);
-        const AudioClip* clip = parts.clips.find(key);
-        if (!clip) error = "no sound \"" + std::string(key) + "\" in " + ClipLibrary::kTableFile;
-        return clip;
-    });
+    p.clips.addProviderTo(*p.assets, assetDir, p.audio.get());
 
     if (options_.headless) {
         p.renderer = options_.offscreen ? Renderer::makeOffscreen(options_.screenWidth, options_.screenHeight)
@@ -109,9 +94,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std
     services_.clips = &p.clips;
     services_.canvas = &p.canvas;
     p.canvas.setScreenSize(p.renderer->screenSize());
-    // The house advertisement stands in for a network's SDK; it serves both placements.
+    // The house advertisement stands in for a network's SDK; it serves every placement.
     LocalAdOptions adOptions;
-    adOptions.placements = {"Rewarded_Android", "Assist_Android"};
+    adOptions.placements = options_.adPlacements;
     p.ads = std::make_unique<LocalAdService>(p.pictures.get(), p.renderer->screenSize(), adOptions);
     services_.ads = p.ads.get();
     Scene* const* scene = &sceneRaw_;

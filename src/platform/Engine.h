@@ -28,6 +28,8 @@ struct EngineOptions {
     int screenHeight = 960;
     std::string waveFile;        // capture the mix into this WAV file (headless)
     bool keepLastFrame = false;  // windowed: keep each frame readable for a screenshot
+    /// The advertising placements the game shows; the advertising service reports each ready.
+    std::vector<std::string> adPlacements;
 };
 
 /// Owns every platform kind and runs the frame in the order the game relies on:

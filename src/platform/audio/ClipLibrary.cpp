@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/assets/AssetLibrary.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Synth.h"
 #include "platform/audio/WavFile.h"
@@ -136,6 +137,23 @@ const SoundEntry* ClipLibrary::entry(std::string_view name) const {
 const AudioClip* ClipLibrary::find(std::string_view name) const {
     const SoundEntry* e = entry(name);
     return e ? e->clip : nullptr;
+}
+
+void ClipLibrary::addProviderTo(AssetLibrary& assets, std::string assetDir, AudioSystem* audio) {
+    assets.addProvider(typeid(AudioClip),
+                       [this, assetDir = std::move(assetDir), audio](std::string_view name,
+                                                                     std::string& error) -> const void* {
+                           if (!loaded_) {
+                               loaded_ = true;
+                               std::string err = load(assetDir, audio);
+                               if (!err.empty()) throw LoadError(err);
+                           }
+                           std::string_view key = name;
+                           if (key.rfind("sounds/", 0) == 0) key.remove_prefix(7);
+                           const AudioClip* clip = find(key);
+                           if (!clip) error = "no sound \"" + std::string(key) + "\" in " + kTableFile;
+                           return clip;
+                       });
 }
 
 }  // namespace lh

@@ -8,6 +8,7 @@
 
 namespace lh {
 
+class AssetLibrary;
 class AudioSystem;
 
 /// One row of the sound table: a named clip and how its voice starts out.
@@ -38,7 +39,13 @@ public:
     const SoundEntry* entry(std::string_view name) const;
     const std::vector<SoundEntry>& entries() const { return entries_; }
 
+    /// Lets data refer to clips by name: `"clip": "sounds/Jump"`. The table is read and rendered
+    /// on the first such reference: a test without sound should not pay for the whole table.
+    /// A bad table is a LoadError then.
+    void addProviderTo(AssetLibrary& assets, std::string assetDir, AudioSystem* audio);
+
 private:
+    bool loaded_ = false;
     std::vector<std::unique_ptr<AudioClip>> clips_;
     std::vector<SoundEntry> entries_;
 };

@@ -1,4 +1,4 @@
-#include "screens/AdsManager.h"
+#include "services/AdsManager.h"
 
 #include "course/ResetGameScript.h"
 #include "course/SessionData.h"

@@ -1,14 +1,14 @@
-#include "screens/ScreensTypes.h"
+#include "services/ServicesTypes.h"
 
 #include "platform/assets/TypeRegistry.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/ui/Button.h"
-#include "screens/AdsManager.h"
-#include "screens/AudioManager.h"
+#include "services/AdsManager.h"
+#include "services/AudioManager.h"
 
 namespace lh {
 
-void registerScreensTypes(TypeRegistry& types) {
+void registerServicesTypes(TypeRegistry& types) {
     types.add<Sound>("Sound")
         .field("name", &Sound::name)
         .field("clip", &Sound::clip)

@@ -16,6 +16,7 @@ class Button;
 class AdsManager : public Behaviour {
 public:
     static constexpr const char* kContinuePlacement = "Rewarded_Android";
+    static constexpr const char* kAssistPlacement = "Assist_Android";
 
     Ref<Button> aimButton;
 

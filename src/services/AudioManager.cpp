@@ -1,4 +1,4 @@
-#include "screens/AudioManager.h"
+#include "services/AudioManager.h"
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioVoice.h"

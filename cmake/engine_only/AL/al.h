@@ -1,0 +1,4 @@
+// Game code reaches OpenAL only through the engine's narrow interfaces in src/platform/.
+// This stand-in shadows the real header for the game's sources, so that reaching past the
+// engine fails to compile instead of quietly tying a behaviour to a library.
+#error "AL/al.h is the engine's: game code uses the interfaces in src/platform/ (platform/audio)"
