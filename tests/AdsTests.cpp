@@ -149,6 +149,9 @@ struct ScriptedCase {
     Lines expected;  // one entry per update after show(), events joined by " | "
 };
 
+// Test names and their printed parameter are made from these, so they stay the same from run to run.
+void PrintTo(const ScriptedCase& c, std::ostream* os) { *os << c.name; }
+
 class ScriptedOutcomes : public ::testing::TestWithParam<ScriptedCase> {};
 
 std::string joined(const Lines& lines) {
@@ -362,6 +365,10 @@ struct SkipCase {
     std::optional<const char*> result;  // nothing: still showing
 };
 
+void PrintTo(const SkipCase& c, std::ostream* os) {
+    *os << "tap after " << c.tapAfterSeconds << " s: " << (c.result ? *c.result : "still showing");
+}
+
 class HouseAdSkip : public HouseAd, public ::testing::WithParamInterface<SkipCase> {};
 
 TEST_P(HouseAdSkip, TheTopRightButtonEndsTheShowingOnlyWhenItIsOffered) {
@@ -381,7 +388,12 @@ TEST_P(HouseAdSkip, TheTopRightButtonEndsTheShowingOnlyWhenItIsOffered) {
 INSTANTIATE_TEST_SUITE_P(Times, HouseAdSkip,
                          ::testing::Values(SkipCase{0.5f, std::nullopt}, SkipCase{2.9f, std::nullopt},
                                            SkipCase{3.0f, "skipped"}, SkipCase{4.5f, "skipped"},
-                                           SkipCase{5.0f, "finished"}, SkipCase{8.0f, "finished"}));
+                                           SkipCase{5.0f, "finished"}, SkipCase{8.0f, "finished"}),
+                         [](const ::testing::TestParamInfo<SkipCase>& info) {
+                             // "TapAfter2_9s": tenths of a second, which every case is given in
+                             long tenths = std::lround(info.param.tapAfterSeconds * 10);
+                             return "TapAfter" + std::to_string(tenths / 10) + "_" + std::to_string(tenths % 10) + "s";
+                         });
 
 TEST_F(HouseAd, APressMustStartOnAnOfferedButtonAndEndOverIt) {
     becomeReadyAndShow();

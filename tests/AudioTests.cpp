@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioVoice.h"
@@ -220,7 +221,7 @@ TEST(SoundTable, BadEntriesAreReportedWithFileAndPlace) {
 
 TEST(SoundTable, RecordingsAreReadAndMixedToMono) {
     // A stereo 16-bit file with opposite halves in the two channels reads as their average.
-    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "lilyhop_wav";
+    test::TempDir dir("wav");
     std::filesystem::create_directories(dir / "sounds");
     {
         WavWriter w((dir / "sounds/rec.wav").string(), 22050, 2, false);
@@ -452,7 +453,8 @@ TEST_F(Capture, ALoopedVoicePlaysOnUntilStopped) {
 
 TEST(CaptureFile, TheWaveFileHoldsTheSameMixAsMemory) {
     // Stereo 16-bit, the other layout the capture offers; the reader folds it to mono.
-    std::string path = (std::filesystem::path(testing::TempDir()) / "lilyhop_capture.wav").string();
+    test::TempDir dir("capture");
+    std::string path = (dir / "capture.wav").string();
     std::string why;
     CaptureAudio::Options options;
     options.waveFile = path;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/Engine.h"
 #include "platform/ads/AdService.h"
 #include "platform/input/Input.h"
@@ -45,7 +46,6 @@ public:
 class EngineTest : public ::testing::Test {
 protected:
     EngineTest() {
-        dataDir = std::filesystem::temp_directory_path() / ("lilyhop-engine-" + std::to_string(::getpid()));
         EngineOptions o;
         o.headless = true;
         o.dataDir = dataDir.string();
@@ -56,7 +56,6 @@ protected:
     ~EngineTest() override {
         gOrder = nullptr;
         engine.reset();
-        std::filesystem::remove_all(dataDir);
     }
     Scene& scene() { return engine->scene(); }
     /// A camera at the origin and a probe with a collider under the middle of the screen.
@@ -70,7 +69,7 @@ protected:
         e.add<FrameProbe>();
     }
 
-    std::filesystem::path dataDir;
+    lh::test::TempDir dataDir{"engine"};
     std::unique_ptr<Engine> engine;
     std::vector<std::string> order;
 };

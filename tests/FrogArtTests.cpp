@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "frog/FrogArt.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
@@ -171,18 +172,14 @@ TEST(CourseArt, PicturesHaveTheirWorldSizesAndPlatformsTheirTopPivot) {
 class BadSkins : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("lilyhop-frogart-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir / "art" / "frog");
         fs::copy_file(fs::path(LILYHOP_ASSET_DIR) / "art" / "palette.json", dir / "art" / "palette.json",
                       fs::copy_options::overwrite_existing);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void writeSkins(const std::string& text) { std::ofstream(dir / "art" / "frog" / "skins.json") << text; }
 
-    fs::path dir;
+    lh::test::TempDir dir{"frogart"};
 };
 
 TEST_F(BadSkins, FailWithTheFileAndThePlaceNamed) {

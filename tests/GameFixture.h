@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "TempDir.h"
 #include "app/Game.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/input/Input.h"
@@ -20,9 +21,6 @@ namespace lh::test {
 class GameFixture : public ::testing::Test {
 protected:
     GameFixture() {
-        static int counter = 0;
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("lilyhop-game-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         EngineOptions o;
         o.headless = true;
         o.dataDir = dataDir.string();
@@ -38,7 +36,6 @@ protected:
     }
     ~GameFixture() override {
         game.reset();
-        std::filesystem::remove_all(dataDir);
     }
 
     Scene& scene() { return game->scene(); }
@@ -65,7 +62,7 @@ protected:
         game->engine().frame();
     }
 
-    std::filesystem::path dataDir;
+    TempDir dataDir{"game"};
     std::unique_ptr<Game> game;
     std::function<void(Input&)> pending;
 };

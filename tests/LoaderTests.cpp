@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempDir.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/scene/Scene.h"
@@ -85,11 +86,9 @@ protected:
         services.assets = &assets;
         services.time = &time;
         services.routines = &routines;
-        dir = std::filesystem::temp_directory_path() / ("lilyhop-loader-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "templates");
         std::filesystem::create_directories(dir / "data");
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     void write(const std::string& rel, const std::string& text) {
         std::ofstream(dir / rel) << text;
@@ -104,7 +103,7 @@ protected:
         return "";
     }
 
-    std::filesystem::path dir;
+    lh::test::TempDir dir{"loader"};
     TypeRegistry types;
     AssetLibrary assets{"", types};
     FrameTime time;

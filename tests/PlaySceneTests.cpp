@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "TempDir.h"
 #include "app/Game.h"
 #include "app/RunStats.h"
 #include "frog/PlayerScript.h"
@@ -12,7 +13,7 @@ namespace lh {
 namespace {
 
 TEST(PlayScene, AutoplayerChainsJumps) {
-    auto dir = std::filesystem::temp_directory_path() / ("lilyhop-play-" + std::to_string(::getpid()));
+    test::TempDir dir("play");
     EngineOptions o;
     o.headless = true;
     o.dataDir = dir.string();
@@ -28,7 +29,6 @@ TEST(PlayScene, AutoplayerChainsJumps) {
         EXPECT_GE(s.landings, s.jumps - 1);
         EXPECT_LE(s.landings, s.jumps);
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Log.h"
@@ -391,8 +392,8 @@ TEST_F(RenderTest, ScreenshotWritesAPngOfThePlayArea) {
     addSprite({0, 0, 0}, solid(kRed, 300));
     square->update(scene, 0);
     square->render(scene);
-    const std::string path = (std::filesystem::temp_directory_path() / "lilyhop-render-test.png").string();
-    std::filesystem::remove(path);
+    test::TempDir dir("render");
+    const std::string path = (dir / "frame.png").string();
     ASSERT_TRUE(square->screenshot(path));
 
     std::ifstream in(path, std::ios::binary);
@@ -484,14 +485,12 @@ TEST_F(RenderTest, VectorArtIsRasterisedOnceForTheScreensScale) {
 class BrokenArt : public ::testing::Test {
 protected:
     BrokenArt() {
-        root = std::filesystem::temp_directory_path() / ("lilyhop-art-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "art");
     }
-    ~BrokenArt() override { std::filesystem::remove_all(root); }
     void write(const std::string& rel, const std::string& text) {
         std::ofstream(root / rel, std::ios::binary) << text;
     }
-    std::filesystem::path root;
+    test::TempDir root{"art"};
 };
 
 TEST_F(BrokenArt, AMissingOrUnreadablePictureIsAnErrorNamingTheFile) {

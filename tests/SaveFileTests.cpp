@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "../tools/fuzz/SaveFileCheck.h"
 #include "FileSizeLimit.h"
 #include "BuildSettings.h"
@@ -104,9 +105,6 @@ int loadFailures(const LogCapture& log) {
 class SaveFileTest : public ::testing::Test {
 protected:
     SaveFileTest() {
-        std::string templ = (fs::temp_directory_path() / "lilyhop-save-XXXXXX").string();
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-        dir = templ;
         EngineOptions o;
         o.headless = true;
         o.dataDir = dir.string();
@@ -114,9 +112,6 @@ protected:
     }
     ~SaveFileTest() override {
         engine.reset();
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
     }
 
     Scene& scene() { return engine->scene(); }
@@ -153,7 +148,7 @@ protected:
         return false;
     }
 
-    fs::path dir;
+    lh::test::TempDir dir{"save"};
     std::unique_ptr<Engine> engine;
 };
 
@@ -478,7 +473,7 @@ TEST_F(SaveFileTest, ReadOnlyDataDirectoryLosesNothing) {
     first.SaveSessionData();
     const std::string good = file();
 
-    ASSERT_EQ(::chmod(dir.c_str(), 0500), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
     if (!permissionsEnforced()) GTEST_SKIP() << "directory permissions are not enforced for this user (root)";
 
     LogCapture log;
@@ -490,9 +485,9 @@ TEST_F(SaveFileTest, ReadOnlyDataDirectoryLosesNothing) {
     EXPECT_EQ(s.totalJumps, 1989);
 
     // A file that did not load cannot be kept aside here, so it is not replaced either.
-    ASSERT_EQ(::chmod(dir.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
     writeFile("damaged");
-    ASSERT_EQ(::chmod(dir.c_str(), 0500), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
     SessionData& d = makeSession();
     d.SaveSessionData();
     EXPECT_EQ(file(), "damaged");
@@ -501,7 +496,7 @@ TEST_F(SaveFileTest, ReadOnlyDataDirectoryLosesNothing) {
                             [](const std::string& l) { return startsWith(l, "Save failed: "); }),
               2);
 
-    ASSERT_EQ(::chmod(dir.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
     d.SaveSessionData();
     EXPECT_EQ(file("save.txt.damaged"), "damaged");
     EXPECT_EQ(unscrambled(file()), withBuildVersion(kFreshJson));

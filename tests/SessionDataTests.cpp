@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "BuildSettings.h"
 #include "course/CourseTypes.h"
 #include "course/SecureHelper.h"
@@ -38,9 +39,6 @@ namespace fs = std::filesystem;
 class SessionPlayTest : public ::testing::Test {
 protected:
     SessionPlayTest() {
-        std::string templ = (fs::temp_directory_path() / "lilyhop-session-XXXXXX").string();
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-        dir = templ;
         EngineOptions o;
         o.headless = true;
         o.dataDir = dir.string();
@@ -51,8 +49,6 @@ protected:
     }
     ~SessionPlayTest() override {
         engine.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     Scene& scene() { return engine->scene(); }
@@ -115,7 +111,7 @@ protected:
         return out;
     }
 
-    fs::path dir;
+    lh::test::TempDir dir{"session"};
     std::unique_ptr<Engine> engine;
     const EntityTemplate* cheer = nullptr;
     Label* scoreLabel = nullptr;

@@ -20,29 +20,13 @@
 #include "platform/core/Log.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/storage/Storage.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-/// A fresh directory per test, removed afterwards (permissions restored first).
-class TempDir {
-public:
-    TempDir() {
-        std::string templ = (fs::temp_directory_path() / "lilyhop-storage-XXXXXX").string();
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = templ;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using lh::test::TempDir;
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
