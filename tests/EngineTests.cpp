@@ -138,5 +138,61 @@ TEST_F(EngineTest, DeactivationStopsRoutinesButNotTweens) {
     EXPECT_FLOAT_EQ(e.opacity(), 0.0f) << "the tween ran to its end on the inactive entity";
 }
 
+/// Starts one wait of 0.4 s from the handler it is told, and notes the frame times at which it
+/// started and resumed.
+class WaitProbe : public Behaviour {
+public:
+    enum class From { FixedUpdate, PointerDown, Update };
+    From from = From::Update;
+    double startedAt = -1, resumedAt = -1;
+
+    void fixedUpdate() override { maybeStart(From::FixedUpdate); }
+    void onPointerDown() override { maybeStart(From::PointerDown); }
+    void update() override { maybeStart(From::Update); }
+
+private:
+    void maybeStart(From where) {
+        if (where != from || startedAt >= 0) return;
+        startedAt = services().time->time;
+        startRoutine(waitThenNote());
+    }
+    Routine waitThenNote() {
+        co_await wait(0.4f);
+        resumedAt = services().time->time;
+    }
+};
+
+TEST_F(EngineTest, AWaitLastsItsFullTimeFromWhicheverHandlerStartsIt) {
+    // The handlers before the routine stage run in the same frame as it: a wait started there
+    // must count from this frame's clock, not from the previous frame's.
+    const struct {
+        WaitProbe::From from;
+        const char* name;
+    } cases[] = {{WaitProbe::From::FixedUpdate, "fixedUpdate"},
+                 {WaitProbe::From::PointerDown, "pointer press"},
+                 {WaitProbe::From::Update, "update"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.reset();
+        EngineOptions o;
+        o.dataDir = dataDir.string();
+        engine = std::make_unique<Engine>(o);
+        engine->frame();
+        cameraAndPressableProbe();
+        auto& probe = scene().findByName("probe")->add<WaitProbe>();
+        probe.from = c.from;
+        Input& in = *engine->services().input;
+        engine->setInputHook([&](uint64_t) {
+            if (probe.startedAt < 0) in.pointerDown({270, 480});
+        });
+        for (int i = 0; i < 60 && probe.resumedAt < 0; ++i) engine->frame();
+        engine->setInputHook(nullptr);
+        ASSERT_GE(probe.startedAt, 0);
+        ASSERT_GE(probe.resumedAt, 0) << "the wait never ended";
+        EXPECT_GE(probe.resumedAt - probe.startedAt, 0.4 - 1e-6);
+        EXPECT_LT(probe.resumedAt - probe.startedAt, 0.4 + 1.0 / 60);
+    }
+}
+
 }  // namespace
 }  // namespace lh

@@ -153,6 +153,9 @@ void Engine::frame() {
     p.time.deltaTime = dt;
     p.time.time += dt;
     ++p.time.frameCount;
+    // A wait started by any handler of this frame, a physics step's or a press's included,
+    // counts from this frame's clock.
+    p.routines.setNow(p.time.time);
     if (script_) script_->apply(p.time.frameCount, p.input);
     if (inputHook_) inputHook_(p.time.frameCount);
 
