@@ -268,6 +268,30 @@ TEST(NullAudio, RecordsPlaysAndStopsWithPitchAndFrame) {
     EXPECT_TRUE(audio.events().empty());
 }
 
+TEST(NullAudio, AnHourOfFallingKeepsExactCountsInBoundedMemory) {
+    // A falling frog asks for a stop every frame; a long headless run must not keep them all.
+    NullAudio audio;
+    ClipHandle up = audio.createClip("Upwards", tone(440, 0.1f), 44100);
+    ClipHandle thud = audio.createClip("Thud1", tone(220, 0.1f), 44100);
+    VoiceHandle fall = audio.createVoice(), land = audio.createVoice();
+    audio.setClip(fall, up);
+    audio.setClip(land, thud);
+    const uint64_t frames = 216000;
+    for (uint64_t f = 1; f <= frames; ++f) {
+        audio.update(f, kFrame);
+        audio.stop(fall);
+        if (f % 1000 == 0) audio.play(land);
+    }
+    EXPECT_EQ(audio.stopCount("Upwards"), static_cast<int>(frames));
+    EXPECT_EQ(audio.playCount("Thud1"), static_cast<int>(frames / 1000));
+    ASSERT_NE(audio.lastPlay("Thud1"), nullptr);
+    const uint64_t lastFrame = frames + 1;  // the calls after update(f) belong to frame f + 1
+    EXPECT_EQ(audio.lastPlay("Thud1")->frame, lastFrame);
+    EXPECT_LE(audio.events().size(), 2 * AudioEventLog::kRecentEvents);
+    EXPECT_GE(audio.events().size(), AudioEventLog::kRecentEvents);
+    EXPECT_EQ(audio.events().back(), (AudioEvent{AudioEvent::Kind::Play, "Thud1", 1, lastFrame}));
+}
+
 TEST(NullAudio, KeepsTimeLikeARealVoice) {
     NullAudio audio;
     ClipHandle clip = audio.createClip("Tick", tone(440, 0.5f), 44100);

@@ -13,6 +13,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
+#include "platform/time/FrameSamples.h"
 #include "platform/time/FrameTime.h"
 #include "platform/time/RoutineScheduler.h"
 #include "platform/tween/TweenManager.h"
@@ -136,6 +137,21 @@ TEST_F(EngineTest, DeactivationStopsRoutinesButNotTweens) {
     for (int i = 0; i < 30; ++i) engine->frame();
     EXPECT_EQ(std::count(order.begin(), order.end(), std::string("routine")), 0);
     EXPECT_FLOAT_EQ(e.opacity(), 0.0f) << "the tween ran to its end on the inactive entity";
+}
+
+TEST(FrameSamples, StayBoundedAndEvenlySpreadOverTheWholeRun) {
+    // Each sample is its frame's index, so what is kept shows which frames were kept.
+    for (uint64_t frames : {5u, 8u, 9u, 100u, 1000u}) {
+        SCOPED_TRACE(testing::Message() << frames << " frames");
+        FrameSamples s(8);
+        for (uint64_t f = 0; f < frames; ++f) s.add(static_cast<float>(f));
+        const auto& kept = s.samples();
+        ASSERT_LE(kept.size(), 8u);
+        ASSERT_GE(kept.size(), std::min<uint64_t>(frames, 4));
+        for (size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(kept[i], static_cast<float>(i * s.stride())) << "sample " << i;
+        EXPECT_GT(static_cast<double>(kept.back()), 0.7 * static_cast<double>(frames - 1)) << "the late frames are there";
+    }
 }
 
 /// Starts one wait of 0.4 s from the handler it is told, and notes the frame times at which it

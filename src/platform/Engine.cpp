@@ -185,7 +185,7 @@ void Engine::frame() {
     scene_->endFrame();
     for (auto& observe : observers_) observe(p.time.frameCount);
 
-    frameMillis_.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    frameMillis_.add(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - begin).count());
 }
 
 void Engine::fixedSteps() {

@@ -10,6 +10,7 @@
 #include "platform/core/Math.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/Services.h"
+#include "platform/time/FrameSamples.h"
 
 namespace lh {
 
@@ -67,8 +68,8 @@ public:
     /// The screen point (play-area pixels) mapped into the world through the main camera.
     std::optional<Vec3> screenToWorld(Vec2 screen, float z = 0) const;
 
-    /// Frame durations measured so far, milliseconds.
-    const std::vector<float>& frameMillis() const { return frameMillis_; }
+    /// Frame durations measured so far, milliseconds, evenly sampled over the whole run.
+    const std::vector<float>& frameMillis() const { return frameMillis_.samples(); }
     uint64_t frameCount() const;
     bool screenshot(const std::string& pngPath);
 
@@ -91,7 +92,7 @@ private:
     bool quit_ = false;
     bool wasPaused_ = false;
     std::chrono::steady_clock::time_point lastFrame_;
-    std::vector<float> frameMillis_;
+    FrameSamples frameMillis_;
 };
 
 }  // namespace lh

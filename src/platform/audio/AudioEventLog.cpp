@@ -1,25 +1,25 @@
 #include "platform/audio/AudioEventLog.h"
 
-#include <algorithm>
-
 namespace lh {
 
+void AudioEventLog::clearEvents() {
+    events_.clear();
+    byName_.clear();
+}
+
 int AudioEventLog::playCount(std::string_view name) const {
-    return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const AudioEvent& e) {
-        return e.kind == AudioEvent::Kind::Play && e.name == name;
-    }));
+    auto it = byName_.find(name);
+    return it == byName_.end() ? 0 : it->second.plays;
 }
 
 int AudioEventLog::stopCount(std::string_view name) const {
-    return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const AudioEvent& e) {
-        return e.kind == AudioEvent::Kind::Stop && e.name == name;
-    }));
+    auto it = byName_.find(name);
+    return it == byName_.end() ? 0 : it->second.stops;
 }
 
 const AudioEvent* AudioEventLog::lastPlay(std::string_view name) const {
-    for (auto it = events_.rbegin(); it != events_.rend(); ++it)
-        if (it->kind == AudioEvent::Kind::Play && it->name == name) return &*it;
-    return nullptr;
+    auto it = byName_.find(name);
+    return it == byName_.end() || it->second.plays == 0 ? nullptr : &it->second.lastPlay;
 }
 
 std::vector<std::string> AudioEventLog::playedNames() const {
@@ -30,6 +30,18 @@ std::vector<std::string> AudioEventLog::playedNames() const {
 }
 
 void AudioEventLog::record(AudioEvent::Kind kind, std::string name, float pitch, uint64_t frame) {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) it = byName_.emplace(name, Counts{}).first;
+    Counts& counts = it->second;
+    if (kind == AudioEvent::Kind::Play) {
+        ++counts.plays;
+        counts.lastPlay = {kind, name, pitch, frame};
+    } else {
+        ++counts.stops;
+    }
+    // Dropping the older half at once keeps the cost per event constant.
+    if (events_.size() >= 2 * kRecentEvents)
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(kRecentEvents));
     events_.push_back({kind, std::move(name), pitch, frame});
 }
 
