@@ -427,13 +427,30 @@ TEST_F(Capture, APlayedRecipeSoundsFromItsFrameOnward) {
     });
     ASSERT_EQ(audio_->framesRendered(), 30 * kSamplesPerFrame);
     auto [first, last] = audibleSpan();
-    // Frame 10 is mixed from sample 9 × 735 on: silence before, the tone straight away.
+    // Frame 10 is mixed from sample 9 × 735 on: silence before, the tone straight away (after
+    // the master limiter's look-ahead of about a millisecond).
     EXPECT_GE(first, 9 * kSamplesPerFrame);
-    EXPECT_LT(first, 9 * kSamplesPerFrame + 20);
+    EXPECT_LT(first, 9 * kSamplesPerFrame + 66);
     EXPECT_NEAR(last - first, 0.2 * 44100, 50);
     EXPECT_NEAR(peakOf(audio_->samples()), 0.6f, 0.02f) << "a lone voice at volume 1 mixes at the clip's level";
     ASSERT_EQ(audio_->events().size(), 1u);
     EXPECT_EQ(audio_->events()[0], (AudioEvent{AudioEvent::Kind::Play, "Jump", 1, 10}));
+}
+
+TEST_F(Capture, ManyLoudVoicesAtOnceNeverGoPastFullScale) {
+    // Five effects of peak 0.6 started in one frame would sum to 3; the master bus holds them
+    // at or below full scale, and a lone quiet voice afterwards is left as it is.
+    ClipHandle clip = audio_->createClip("Tone", tone(220, 0.6f), 44100);
+    std::vector<VoiceHandle> voices;
+    for (int i = 0; i < 5; ++i) {
+        voices.push_back(audio_->createVoice());
+        audio_->setClip(voices.back(), clip);
+    }
+    run(1, 5);
+    for (VoiceHandle v : voices) audio_->play(v);
+    run(6, 30);
+    EXPECT_LE(peakOf(audio_->samples()), 1.0f);
+    EXPECT_GT(peakOf(audio_->samples()), 0.8f) << "the loud moment is still loud";
 }
 
 TEST_F(Capture, PitchTwoHalvesTheAudibleLength) {

@@ -128,11 +128,16 @@ struct OpenAlAudio::Impl {
             // Head-related filtering would colour the capture; a plain pan is what we measure.
             attrs.insert(attrs.end(), {ALC_HRTF_SOFT, ALC_FALSE});
 #endif
-            attrs.push_back(0);
         } else {
             device.reset(alcOpenDevice(nullptr));
             if (!device) return "no sound device could be opened";
         }
+#ifdef ALC_OUTPUT_LIMITER_SOFT
+        // Many effects at once may add up past full scale: the library's limiter keeps the
+        // master bus below it, for the capture's float samples as for a card's.
+        attrs.insert(attrs.end(), {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE});
+#endif
+        attrs.push_back(0);
         context.reset(alcCreateContext(device.get(), attrs.empty() ? nullptr : attrs.data()));
         if (!context) return "the OpenAL context could not be created";
         bind();
