@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/storage/Storage.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -168,16 +170,67 @@ TEST_F(StorageTest, FailedWriteInReadOnlyDirectoryKeepsOldFile) {
     lh::Storage storage(tmp.path().string());
     const std::string old = "the old save, whole";
     ASSERT_TRUE(storage.writeAtomic("save.txt", old));
-    ASSERT_EQ(::chmod(tmp.path().c_str(), 0500), 0);
+    ASSERT_EQ(::chmod(tmp.path().c_str(), 0555), 0);
+    const std::string error = lh::test::inUnprivilegedChild([&]() -> std::string {
+        std::string why;
+        return storage.writeAtomic("save.txt", std::string(64 * 1024, 'n'), &why) ? "the write went through" : why;
+    });
+    EXPECT_NE(error.find(std::strerror(EACCES)), std::string::npos) << error;
+    EXPECT_NE(error.find("save.txt"), std::string::npos) << error;
+    EXPECT_EQ(readFile(tmp.path() / "save.txt"), old);
+    for (const std::string& name : entries(tmp.path())) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+}
 
-    const fs::path probe = tmp.path() / "probe";
-    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd >= 0) {
-        ::close(fd);
-        ::unlink(probe.c_str());
-        GTEST_SKIP() << "directory permissions are not enforced for this user (running as root)";
+TEST_F(StorageTest, ReadsRefuseWhatIsNoSaveFileWithoutWaitingOrFillingMemory) {
+    // Each case puts something in the place of "save.txt"; the read must come back at once with
+    // nothing and say why, never block on a pipe or read a device without end.
+    lh::Storage storage(tmp.path().string());
+    const fs::path file = tmp.path() / "save.txt";
+    const struct Case {
+        const char* what;
+        std::function<void()> make;
+        size_t maxBytes;
+        lh::ReadFault fault;
+        const char* says;
+    } cases[] = {
+        {"missing", [] {}, 100, lh::ReadFault::Missing, "No such file"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, 100, lh::ReadFault::NotAFile,
+         "not a regular file"},
+        {"a device behind a link", [&] { fs::create_symlink("/dev/zero", file); }, 100, lh::ReadFault::NotAFile,
+         "not a regular file"},
+        {"a directory", [&] { fs::create_directory(file); }, 100, lh::ReadFault::NotAFile, "not a regular file"},
+        {"one byte over the bound", [&] { std::ofstream(file) << std::string(101, 'x'); }, 100,
+         lh::ReadFault::TooLarge, "larger than 100 bytes"},
+        {"at the bound", [&] { std::ofstream(file) << std::string(100, 'x'); }, 100, lh::ReadFault::None, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        c.make();
+        std::string error;
+        lh::ReadFault fault = lh::ReadFault::BadName;
+        auto bytes = storage.readText("save.txt", &error, &fault, c.maxBytes);
+        EXPECT_EQ(fault, c.fault);
+        EXPECT_EQ(bytes.has_value(), c.fault == lh::ReadFault::None);
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        if (c.fault != lh::ReadFault::None) {
+            EXPECT_NE(error.find("save.txt"), std::string::npos) << error;
+        }
     }
-    expectFailedWriteKeepsOldFile(storage, tmp.path(), old, std::strerror(EACCES));
+}
+
+TEST_F(StorageTest, AFileThatCannotBeReadIsToldApartFromAMissingOne) {
+    lh::Storage storage(tmp.path().string());
+    ASSERT_TRUE(storage.writeAtomic("save.txt", "the player's record"));
+    ASSERT_EQ(::chmod(tmp.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((tmp.path() / "save.txt").c_str(), 0000), 0);
+    const std::string result = lh::test::inUnprivilegedChild([&]() -> std::string {
+        std::string why;
+        lh::ReadFault fault = lh::ReadFault::None;
+        if (storage.readText("save.txt", &why, &fault)) return "it was read";
+        return fault == lh::ReadFault::Unreadable ? why : "another fault: " + why;
+    });
+    EXPECT_NE(result.find(std::strerror(EACCES)), std::string::npos) << result;
 }
 
 // A full disk, simulated by a file-size limit: the write fails part-way, which permissions

@@ -99,14 +99,35 @@ bool Storage::exists(std::string_view name) const {
     return ::stat(pathOf(name).c_str(), &st) == 0;
 }
 
-std::optional<std::string> Storage::readText(std::string_view name, std::string* error) const {
-    if (!checkName(name, error)) return std::nullopt;
-    const std::string path = pathOf(name);
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        setError(error, "cannot open " + inQuotes(path) + ": " + errnoText(errno));
+std::optional<std::string> Storage::readText(std::string_view name, std::string* error, ReadFault* fault,
+                                             size_t maxBytes) const {
+    auto fail = [&](ReadFault why, std::string text) -> std::optional<std::string> {
+        if (fault) *fault = why;
+        setError(error, std::move(text));
+        return std::nullopt;
+    };
+    if (fault) *fault = ReadFault::None;
+    if (!checkName(name, error)) {
+        if (fault) *fault = ReadFault::BadName;
         return std::nullopt;
     }
+    const std::string path = pathOf(name);
+    // Non-blocking, so that a pipe in the file's place cannot hold the game at its start; what
+    // it is gets checked on the open descriptor, so nothing can be swapped in between.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd.valid()) {
+        const int e = errno;
+        return fail(e == ENOENT ? ReadFault::Missing : ReadFault::Unreadable,
+                    "cannot open " + inQuotes(path) + ": " + errnoText(e));
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return fail(ReadFault::Unreadable, "cannot read " + inQuotes(path) + ": " + errnoText(errno));
+    if (!S_ISREG(st.st_mode)) return fail(ReadFault::NotAFile, inQuotes(path) + " is not a regular file");
+    auto tooLarge = [&] {
+        return fail(ReadFault::TooLarge, inQuotes(path) + " is larger than " + std::to_string(maxBytes) + " bytes");
+    };
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) return tooLarge();
     std::string bytes;
     char buffer[16 * 1024];
     for (;;) {
@@ -114,9 +135,10 @@ std::optional<std::string> Storage::readText(std::string_view name, std::string*
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            setError(error, "cannot read " + inQuotes(path) + ": " + errnoText(errno));
-            return std::nullopt;
+            return fail(ReadFault::Unreadable, "cannot read " + inQuotes(path) + ": " + errnoText(errno));
         }
+        // A file that grows while it is read is held to the same bound.
+        if (bytes.size() + static_cast<size_t>(n) > maxBytes) return tooLarge();
         bytes.append(buffer, static_cast<size_t>(n));
     }
     return bytes;

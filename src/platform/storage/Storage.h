@@ -5,6 +5,16 @@
 
 namespace lh {
 
+/// Why a read gave nothing.
+enum class ReadFault {
+    None,
+    Missing,     ///< there is no such file
+    Unreadable,  ///< it is there but could not be read: no permission, an I/O error
+    NotAFile,    ///< a directory, a pipe, a device: never a file the game wrote
+    TooLarge,    ///< larger than the caller's bound
+    BadName,     ///< the name was refused
+};
+
 /// The game's private data directory. Every file is addressed by a plain name inside it:
 /// a name that is empty, holds a '/', a "..", or a NUL byte is refused by every operation, so a
 /// name that came from outside can never reach a file elsewhere.
@@ -24,8 +34,15 @@ public:
     /// Full path of `name`; empty for a refused name.
     std::string pathOf(std::string_view name) const;
     bool exists(std::string_view name) const;
-    /// The whole file, bytes as they are; nothing if it is missing, unreadable or the name is refused.
-    std::optional<std::string> readText(std::string_view name, std::string* error = nullptr) const;
+    /// Far above any file the game writes (the save record is about 2 KB), far below what would
+    /// hurt to hold in memory.
+    static constexpr size_t kDefaultMaxRead = 1 << 20;
+
+    /// The whole file, bytes as they are. Nothing if it is missing, unreadable, not a regular
+    /// file (a pipe is never waited on, a device never read), longer than `maxBytes`, or the name
+    /// is refused; `*error` says which in words and `*fault` as a value.
+    std::optional<std::string> readText(std::string_view name, std::string* error = nullptr,
+                                        ReadFault* fault = nullptr, size_t maxBytes = kDefaultMaxRead) const;
 
     /// Replaces the file with `bytes` so that the file is, at every moment and after a crash or a
     /// full disk, either the old content or the new one, never a mix. On failure the old file is
