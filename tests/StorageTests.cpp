@@ -319,17 +319,13 @@ TEST_F(SettingsStoreTest, MissingFileMeansDefaultsWithoutLogging) {
     EXPECT_EQ(entries(tmp.path()), std::vector<std::string>{"prefs.json"});
 }
 
-TEST_F(SettingsStoreTest, GarbageFileMeansDefaultsAndOneLogLine) {
+TEST_F(SettingsStoreTest, AFileThatIsNoObjectMeansDefaultsAndIsKeptAsideBeforeTheFirstWrite) {
     const std::vector<std::string> garbage = {
         "",
         "not json at all",
         "{\"Sound\": 0",
         "[1, 2, 3]",
         "42",
-        "{\"Sound\": \"off\"}",
-        "{\"Sound\": 0, \"Volume\": 0.5}",
-        "{\"Sound\": 99999999999}",
-        "{\"Sound\": null}",
         std::string("\0\0\0\0", 4),
     };
     for (const std::string& text : garbage) {
@@ -343,36 +339,78 @@ TEST_F(SettingsStoreTest, GarbageFileMeansDefaultsAndOneLogLine) {
         EXPECT_EQ(settings.getInt("Sound", 1), 1);
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_NE(log.lines()[0].find("settings.json"), std::string::npos) << log.lines()[0];
-        // The bad file stays as it was until a write replaces it.
+        // The bad file stays as it was until a write would replace it; then it is kept aside.
         EXPECT_EQ(readFile(dir.path() / "settings.json"), text);
 
         settings.setInt("Music", 0);
+        EXPECT_EQ(readFile(dir.path() / "settings.json.damaged"), text);
         lh::SettingsStore reloaded(storage);
         EXPECT_EQ(reloaded.getInt("Music", 1), 0);
-        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines().size(), 2u) << "the reload is clean";
+    }
+}
+
+TEST_F(SettingsStoreTest, OneBadValueCostsThatValueOnly) {
+    const struct {
+        const char* text;
+        const char* badKey;
+        const char* goodKey;
+        int goodValue;
+    } cases[] = {
+        {R"({"isSFX": 1, "pad": "x"})", "pad", "isSFX", 1},
+        {R"({"Sound": "off", "Music": 0})", "Sound", "Music", 0},
+        {R"({"Sound": 0, "Volume": 0.5})", "Volume", "Sound", 0},
+        {R"({"Sound": 99999999999, "Music": 1})", "Sound", "Music", 1},
+        {R"({"Sound": null, "Music": -2})", "Sound", "Music", -2},
+        {R"({"Sound": {"deep": [1]}, "Music": 3})", "Sound", "Music", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDir dir;
+        writeFile(dir.path() / "settings.json", c.text);
+        lh::Storage storage(dir.path().string());
+        lh::LogCapture log;
+        lh::SettingsStore settings(storage);
+        EXPECT_EQ(settings.getInt(c.goodKey, 99), c.goodValue);
+        EXPECT_FALSE(settings.has(c.badKey));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(std::string("'") + c.badKey + "'"), std::string::npos) << log.lines()[0];
+
+        settings.setInt("Other", 5);
+        EXPECT_EQ(readFile(dir.path() / "settings.json.damaged"), c.text);
+        lh::SettingsStore reloaded(storage);
+        EXPECT_EQ(reloaded.getInt(c.goodKey, 99), c.goodValue) << "the good value was written back";
+        EXPECT_EQ(reloaded.getInt("Other", 0), 5);
     }
 }
 
 TEST_F(SettingsStoreTest, FailedWriteKeepsValueInMemoryAndLogsOnce) {
-    lh::Storage storage(tmp.path().string());
-    // A directory where the file should be: it cannot be read and cannot be replaced.
-    fs::create_directories(tmp.path() / "settings.json" / "x");
-    lh::LogCapture log;
-    lh::SettingsStore settings(storage);
-    ASSERT_EQ(log.lines().size(), 1u);  // unreadable at load
-    log.clear();
-
-    settings.setInt("Sound", 0);
-    EXPECT_EQ(settings.getInt("Sound", 1), 0);
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("settings.json"), std::string::npos) << log.lines()[0];
-
-    // Once the obstacle is gone, setting the same value again is not skipped: it was never saved.
-    fs::remove_all(tmp.path() / "settings.json");
-    settings.setInt("Sound", 0);
-    EXPECT_EQ(log.lines().size(), 1u);
-    lh::SettingsStore reloaded(storage);
-    EXPECT_EQ(reloaded.getInt("Sound", 1), 0);
+    // The child owns the directory, so that it can take away its own right to write and give it
+    // back, which binds it whoever runs the tests.
+    const fs::path data = tmp.path() / "data";
+    fs::create_directory(data);
+    ASSERT_EQ(::chmod(tmp.path().c_str(), 0755), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+    }
+    const std::string problem = lh::test::inUnprivilegedChild([&]() -> std::string {
+        lh::Storage storage(data.string());
+        lh::LogCapture log;
+        lh::SettingsStore settings(storage);
+        if (::chmod(data.c_str(), 0555) != 0) return "cannot make the directory read-only";
+        settings.setInt("Sound", 0);
+        if (settings.getInt("Sound", 1) != 0) return "the value was lost";
+        if (log.lines().size() != 1 || log.lines()[0].find("settings.json") == std::string::npos)
+            return "expected one line naming the file";
+        // Once the obstacle is gone, setting the same value again is not skipped: it was never saved.
+        if (::chmod(data.c_str(), 0755) != 0) return "cannot make the directory writable";
+        settings.setInt("Sound", 0);
+        if (log.lines().size() != 1) return "the second write failed: " + log.lines().back();
+        lh::SettingsStore reloaded(storage);
+        if (reloaded.getInt("Sound", 1) != 0) return "the value did not reach the file";
+        return "";
+    });
+    EXPECT_EQ(problem, "");
 }
 
 }  // namespace

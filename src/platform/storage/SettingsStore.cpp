@@ -11,32 +11,38 @@ namespace lh {
 
 namespace {
 
-/// The settings of a file, or nothing (with the reason) if it is not an object of ints.
-std::optional<std::map<std::string, int, std::less<>>> parseSettings(const std::string& text,
-                                                                     std::string& why) {
+using Values = std::map<std::string, int, std::less<>>;
+
+std::optional<int> asInt(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<uint64_t>();
+        if (v <= static_cast<uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(v);
+    } else if (value.is_number_integer()) {
+        const auto v = value.get<int64_t>();
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return static_cast<int>(v);
+    }
+    return std::nullopt;
+}
+
+/// The integer settings of a file. `problems` names what was left out: the whole file when it
+/// is not a JSON object, else each member that is not an integer.
+Values parseSettings(const std::string& text, std::string& problems) {
+    Values values;
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
-        why = "not valid JSON";
-        return std::nullopt;
+        problems = "not valid JSON";
+        return values;
     }
     if (!doc.is_object()) {
-        why = "not a JSON object";
-        return std::nullopt;
+        problems = "not a JSON object";
+        return values;
     }
-    std::map<std::string, int, std::less<>> values;
     for (const auto& [key, value] : doc.items()) {
-        bool isInt = value.is_number_integer();
-        if (isInt && value.is_number_unsigned())
-            isInt = value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
-        else if (isInt) {
-            const auto v = value.get<int64_t>();
-            isInt = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+        if (std::optional<int> v = asInt(value)) {
+            values.emplace(key, *v);
+        } else {
+            problems += (problems.empty() ? "" : ", ") + ("'" + key + "' is not an integer");
         }
-        if (!isInt) {
-            why = "value of '" + key + "' is not an integer";
-            return std::nullopt;
-        }
-        values.emplace(key, value.get<int>());
     }
     return values;
 }
@@ -50,16 +56,21 @@ SettingsStore::SettingsStore(Storage& storage, std::string fileName)
 
 void SettingsStore::load() {
     values_.clear();
-    if (!storage_.exists(fileName_)) return;
     std::string why;
-    std::optional<std::string> text = storage_.readText(fileName_, &why);
-    if (text) {
-        if (auto parsed = parseSettings(*text, why)) {
-            values_ = std::move(*parsed);
-            return;
-        }
+    ReadFault fault = ReadFault::None;
+    std::optional<std::string> text = storage_.readText(fileName_, &why, &fault);
+    if (!text) {
+        if (fault == ReadFault::Missing) return;
+        debugLog::line("settings: ignoring " + fileName_ + " (" + why + "), using defaults");
+        keepAsideBeforeSave_ = true;
+        return;
     }
-    debugLog::line("settings: ignoring " + fileName_ + " (" + why + "), using defaults");
+    std::string problems;
+    values_ = parseSettings(*text, problems);
+    if (problems.empty()) return;
+    // One bad value costs that value only; the file as it was is kept for a look by hand.
+    debugLog::line("settings: " + fileName_ + ": " + problems + (values_.empty() ? ", using defaults" : ", kept the rest"));
+    keepAsideBeforeSave_ = true;
 }
 
 int SettingsStore::getInt(std::string_view key, int defaultValue) const {
@@ -80,6 +91,15 @@ void SettingsStore::setInt(std::string_view key, int value) {
 }
 
 bool SettingsStore::save() {
+    if (keepAsideBeforeSave_) {
+        std::string keptAs, error;
+        if (!storage_.keepAside(fileName_, &keptAs, &error)) {
+            debugLog::line("settings: cannot save " + fileName_ + ": " + error);
+            return false;
+        }
+        if (!keptAs.empty()) debugLog::line("settings: the file that did not load kept as " + keptAs);
+        keepAsideBeforeSave_ = false;
+    }
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) doc[key] = value;
     // Keys come from code, but a stray invalid UTF-8 byte must not turn a save into an exception.

@@ -12,9 +12,10 @@ class Storage;
 /// once, atomically, so the settings survive a crash right after the player changed them.
 class SettingsStore {
 public:
-    /// Loads the file. A missing file means no settings; a file that cannot be read or is not an
-    /// object of integers also means no settings (one debug-log line), and is left in place until
-    /// the next write replaces it.
+    /// Loads the file. A missing file means no settings. Of a file with members that are not
+    /// integers the other members are kept; a file that cannot be read or is not a JSON object
+    /// means no settings. Either way one debug-log line says what was left out, and the file is
+    /// kept aside (settings.json.damaged …) before the next write replaces it.
     explicit SettingsStore(Storage& storage, std::string fileName = "settings.json");
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -35,6 +36,7 @@ private:
     std::string fileName_;
     std::map<std::string, int, std::less<>> values_;
     bool unsaved_ = false;
+    bool keepAsideBeforeSave_ = false;
 };
 
 }  // namespace lh

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -201,6 +202,28 @@ bool Storage::rename(std::string_view from, std::string_view to, std::string* er
         return false;
     }
     return true;
+}
+
+bool Storage::keepAside(std::string_view name, std::string* keptAs, std::string* error) {
+    if (!checkName(name, error)) return false;
+    const std::string from = pathOf(name);
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0 && errno == ENOENT) return true;
+    constexpr int kMostCopies = 1000;
+    for (int n = 1; n <= kMostCopies; ++n) {
+        const std::string aside = std::string(name) + ".damaged" + (n == 1 ? "" : "." + std::to_string(n));
+        const std::string to = pathOf(aside);
+        // Never over an earlier copy, also when another process makes one in between.
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            if (keptAs) *keptAs = aside;
+            return true;
+        }
+        if (errno == EEXIST) continue;
+        setError(error, "cannot keep " + inQuotes(from) + " aside as " + inQuotes(to) + ": " + errnoText(errno));
+        return false;
+    }
+    setError(error, "cannot keep " + inQuotes(from) + " aside: " + std::to_string(kMostCopies) + " copies kept already");
+    return false;
 }
 
 bool Storage::remove(std::string_view name, std::string* error) {

@@ -50,6 +50,11 @@ public:
     bool writeAtomic(std::string_view name, std::string_view bytes, std::string* error = nullptr);
     /// Renames a file of the directory (replacing `to` if it exists).
     bool rename(std::string_view from, std::string_view to, std::string* error = nullptr);
+    /// Moves a file that did not load out of the way of the next write, so that a player's data
+    /// can still be recovered by hand: to "<name>.damaged", or ".damaged.2", ".damaged.3" … when
+    /// those are taken; never over another file. True (with the new name in `*keptAs`) when it
+    /// moved or when there was nothing to move.
+    bool keepAside(std::string_view name, std::string* keptAs = nullptr, std::string* error = nullptr);
     /// Removes a file; false if it was not there or could not be removed.
     /// Removes temporary files that an interrupted writeAtomic of `name` left behind (a crash or a
     /// kill between writing and renaming); returns how many went. Call it before the first write.
