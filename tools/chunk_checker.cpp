@@ -32,6 +32,7 @@
 #include "app/Game.h"
 #include "course/BrainScript.h"
 #include "course/ChunkTemplate.h"
+#include "frog/AimLine.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
 #include "platform/assets/AssetLibrary.h"
@@ -334,23 +335,15 @@ private:
 
 // --- the search ------------------------------------------------------------------------------
 
-// The aim line's path: from S = hook + (±0.1, −0.225) at 2.975 × pull along the angle, under
-// the general gravity g:  y(t) = S.y + v sin(a) t − g t² / 2.  Where it comes down through
-// the height `y` (the later root), or nothing if it never gets that high.
-std::optional<float> predictedLandingX(lh::Vec2 hook, Shot s, float y, float g) {
-    const float cs = std::cos(s.angle), sn = std::sin(s.angle);
-    const lh::Vec2 start{hook.x + (cs >= 0 ? 0.1f : -0.1f), hook.y - 0.225f};
-    const float v = lh::AnchorBehavior::kLaunchSpeedPerPull * s.pull;
-    const float disc = v * sn * v * sn - 2 * g * (y - start.y);
-    if (disc < 0) return std::nullopt;
-    const float t = (v * sn + std::sqrt(disc)) / g;
-    return start.x + v * cs * t;
+// Where the aim line comes down through the height `y`, or nothing if it never gets that high.
+std::optional<float> predictedLandingX(lh::Vec2 hook, Shot s, float y, float g, float maxPull) {
+    return lh::aimLandingX(lh::aimLineOf(hook, s.angle, s.pull, maxPull), y, g);
 }
 
 // The pull that, at this angle, brings the aim line down on the target; the landing x grows
 // with the pull at any angle short of straight up, so halving the interval finds it.
 std::optional<float> pullFor(lh::Vec2 hook, float angle, lh::Vec2 target, float g, float maxPull) {
-    auto x = [&](float p) { return predictedLandingX(hook, {angle, p}, target.y, g); };
+    auto x = [&](float p) { return predictedLandingX(hook, {angle, p}, target.y, g, maxPull); };
     const auto far = x(maxPull);
     if (!far || *far < target.x) return std::nullopt;
     float lo = 0, hi = maxPull;
