@@ -183,7 +183,6 @@ Body* PhysicsWorld::ShapeBuilder::nearestBody(const Collider& c) {
     return nullptr;
 }
 
-// Removes the collider's Box2D objects; its open pairs stay (a rebuild keeps them).
 void PhysicsWorld::ShapeBuilder::destroyShape(Collider& c) {
     if (c.ownBody_) {
         world_.DestroyBody(c.ownBody_);  // takes the fixture with it
