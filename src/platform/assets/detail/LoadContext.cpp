@@ -1,23 +1,14 @@
 #include "platform/assets/detail/LoadContext.h"
 
 #include "platform/assets/AssetLibrary.h"
+#include "platform/core/JsonPointer.h"
 #include "platform/scene/Entity.h"
 
 namespace lh {
 
 std::string LoadContext::here() const {
     std::string out;
-    for (const auto& p : pointer) {
-        out += '/';
-        for (char c : p) {
-            if (c == '~')
-                out += "~0";
-            else if (c == '/')
-                out += "~1";
-            else
-                out += c;
-        }
-    }
+    for (const auto& p : pointer) out += "/" + jsonPointerToken(p);
     return out.empty() ? "/" : out;
 }
 
