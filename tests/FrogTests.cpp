@@ -7,11 +7,13 @@
 #include "frog/CameraShake.h"
 #include "frog/ChangeCameraPerspective.h"
 #include "frog/PlayerScript.h"
+#include "frog/RenderAimAssist.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SpringJoint.h"
+#include "platform/render/Polyline.h"
 #include "platform/scene/Scene.h"
 
 namespace lh::test {
@@ -38,6 +40,10 @@ protected:
     Vec2 hook() { return anchor()->hookRb->position(); }
     Vec2 ball() { return anchor()->rb->position(); }
     Entity& camera() { return scene().find<Camera>()->entity(); }
+    /// The points of the aim line the player sees.
+    const std::vector<Vec3>& aimPoints() {
+        return frog().entity().getInChildren<RenderAimAssist>()->entity().get<Polyline>()->points;
+    }
 
     /// Presses on the anchor's ball and drags the pointer to `to` (world), holding it there.
     void grabAndDrag(Vec2 to) {
@@ -157,6 +163,58 @@ TEST_F(FrogTest, RealFlightLandsWhereTheAimLineSays) {
         const float landY = -2.25f, vy = speed * dir.y;
         const float t = (vy + std::sqrt(vy * vy - 2 * g * (landY - start.y))) / g;
         EXPECT_NEAR(frog().entity().position().x, start.x + speed * dir.x * t, 0.15f);
+    }
+}
+
+TEST_F(FrogTest, TheDrawnAimLineFollowsTheLaunchEveryTenthOfASecond) {
+    // The polyline the player sees while pulling: it starts 0.1 beside and 0.225 below the hook
+    // on the side the shot goes (away from the ball), and its points are the flight at 0.1 s,
+    // 0.2 s, ... of a launch at 2.975 x the pull (at most 2) from the ball toward the hook, under
+    // the general gravity, whichever way that points.
+    struct Case {
+        const char* what;
+        float angleDeg, pull, gravityY;
+    } cases[] = {
+        {"to the right", 35, 1.5f, -9.81f},
+        {"to the left", 140, 1.0f, -9.81f},
+        {"steep, pulled past the longest pull", 75, 3.0f, -9.81f},
+        {"under gravity pointing up", 50, 1.2f, 9.81f},
+        {"to the left, under weak gravity pointing up", 115, 2.0f, 4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
+        scene().endFrame();
+        loadScene(pond());
+        services().physics->setGeneralGravity({0, c.gravityY, 0});
+        frames(30);
+        const float a = degToRad(c.angleDeg);
+        grabAndDrag(hook() - Vec2{std::cos(a), std::sin(a)} * c.pull);
+        frames(1);
+        const Vec2 h = hook(), b = ball();
+        const std::vector<Vec3> points = aimPoints();
+        ASSERT_EQ(points.size(), 14u) << "the frog's template draws 14 points";
+
+        EXPECT_LT((points[0].x - h.x) * (b.x - h.x), 0) << "the line starts on the side away from the ball";
+        EXPECT_NEAR(std::fabs(points[0].x - h.x), 0.1f, 1e-4f);
+        EXPECT_NEAR(points[0].y, h.y - 0.225f, 1e-4f);
+
+        const float angle = std::atan2(h.y - b.y, h.x - b.x);
+        const float speed = 2.975f * std::min(2.0f, distance(h, b));
+        const float vx = speed * std::cos(angle), vy = speed * std::sin(angle), g = c.gravityY;
+        for (size_t i = 1; i < points.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "point " << i);
+            const float t = 0.1f * static_cast<float>(i);
+            EXPECT_NEAR(points[i].x, points[0].x + vx * t, 1e-3f);
+            EXPECT_NEAR(points[i].y, points[0].y + vy * t + g * t * t / 2, 1e-3f);
+            if (i + 1 < points.size()) {
+                const float bend = (points[i + 1].y - points[i].y) - (points[i].y - points[i - 1].y);
+                EXPECT_GT(bend * g, 0) << "the line bends the way gravity pulls";
+            }
+        }
+        release();
+        frames(1);
+        EXPECT_TRUE(aimPoints().empty()) << "the line goes with the release";
     }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
+#include "platform/render/AnimationStep.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleEffect.h"
@@ -100,7 +101,7 @@ protected:
     }
 
     FrameImage frame(float dt = 1.0f / 60) {
-        renderer->update(scene, dt);
+        advanceAnimation(scene, dt, random);
         renderer->render(scene);
         return *renderer->capture();
     }
@@ -390,7 +391,7 @@ TEST_F(RenderTest, ScreenshotWritesAPngOfThePlayArea) {
     services.renderer = square.get();
     addCamera();
     addSprite({0, 0, 0}, solid(kRed, 300));
-    square->update(scene, 0);
+    square->fitCameras(scene);
     square->render(scene);
     test::TempDir dir("render");
     const std::string path = (dir / "frame.png").string();
@@ -633,7 +634,7 @@ protected:
         return fx;
     }
     void run(float seconds, float dt = 1.0f / 64) {
-        for (float t = 0; t < seconds - 1e-6f; t += dt) renderer->update(scene, dt);
+        for (float t = 0; t < seconds - 1e-6f; t += dt) advanceAnimation(scene, dt, random);
     }
 };
 
@@ -775,7 +776,7 @@ protected:
         services.renderer = renderer.get();
     }
     void step(int times = 1) {
-        for (int i = 0; i < times; ++i) renderer->update(scene, 0.125f);  // exact in binary
+        for (int i = 0; i < times; ++i) advanceAnimation(scene, 0.125f, random);  // exact in binary
     }
     AssetLibrary assets{LILYHOP_ASSET_DIR, types};
 };

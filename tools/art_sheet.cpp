@@ -13,6 +13,7 @@
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Random.h"
+#include "platform/render/AnimationStep.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Picture.h"
 #include "platform/render/PictureLibrary.h"
@@ -90,7 +91,7 @@ public:
     Scene& scene() { return *scene_; }
 
     bool write(const std::string& path) {
-        renderer_->update(*scene_, 1.0f / 60);
+        advanceAnimation(*scene_, 1.0f / 60, random_);
         renderer_->render(*scene_);
         const bool ok = renderer_->screenshot(path);
         std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());

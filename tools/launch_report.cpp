@@ -1,22 +1,34 @@
 // Compares the aim line's promise with the real flight: for a sweep of pulls, where the line says
 // the frog comes down and where the physics puts it. Prints one line per pull and a summary.
+//
+// Exit status: 0 when every pull lands and none misses the line's landing by more than kWorstMiss;
+// 1 otherwise.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "app/Game.h"
+#include "frog/AimLine.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 
 namespace {
+
+// The most the real landing may miss the line's. Under half the frog's width (its collider is
+// 0.36 wide): a frog aimed at a spot still comes down over it, which is all the line promises a
+// player. The spring misses by at most about 0.09 today, so it takes a change to the launch or to
+// the line, not the rounding of another machine, to go past it.
+constexpr float kWorstMiss = 0.15f;
 
 const char* kFlat = R"({"entities": [
   {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "orthographicSize": 5}]},
@@ -26,7 +38,9 @@ const char* kFlat = R"({"entities": [
 ]})";
 
 struct Result {
-    float predicted = 0, real = 0;
+    std::optional<float> predicted;
+    float real = 0;
+    float frogWidth = 0;
     bool landed = false;
 };
 
@@ -73,15 +87,10 @@ Result fly(float angleDeg, float pull) {
             break;
         }
     }
-    // The aim line's parabola, crossing the landing height on its way down.
-    float g = std::fabs(game.services().physics->generalGravity().y);
-    float side = ball.x < hook.x ? 0.1f : -0.1f;
-    lh::Vec2 s{hook.x + side, hook.y - 0.225f};
-    float v = lh::AnchorBehavior::kLaunchSpeedPerPull * pull;
-    float landY = -2.25f;
-    float vy = v * std::sin(a), dy = landY - s.y;
-    float t = (vy + std::sqrt(vy * vy - 2 * g * dy)) / g;
-    r.predicted = s.x + v * std::cos(a) * t;
+    const float g = std::fabs(game.services().physics->generalGravity().y);
+    const float landY = -2.25f;
+    r.predicted = lh::aimLandingX(lh::aimLineOf(hook, a, pull, anchor->maxDragDistance), landY, g);
+    if (auto* box = frog->entity().get<lh::BoxCollider>()) r.frogWidth = box->size.x;
     return r;
 }
 
@@ -90,22 +99,34 @@ Result fly(float angleDeg, float pull) {
 int main() {
     lh::debugLog::setQuiet(true);
     std::printf("%8s %6s %10s %10s %8s\n", "angle", "pull", "aim line", "real", "miss");
-    float sum = 0, worst = 0;
-    int n = 0;
+    float sum = 0, worst = 0, frogWidth = 0;
+    int n = 0, lost = 0;
     for (float angle : {20.f, 35.f, 50.f, 65.f, 80.f, 115.f, 140.f})
         for (float pull : {0.5f, 1.0f, 1.5f, 2.0f}) {
             Result r = fly(angle, pull);
-            if (!r.landed) {
-                std::printf("%8.0f %6.2f %10.3f %10s %8s\n", angle, pull, r.predicted, "-", "no landing");
+            frogWidth = r.frogWidth;
+            if (!r.predicted) {
+                std::printf("%8.0f %6.2f %10s\n", angle, pull, "no line");
+                ++lost;
                 continue;
             }
-            float miss = std::fabs(r.real - r.predicted);
-            std::printf("%8.0f %6.2f %10.3f %10.3f %8.3f\n", angle, pull, r.predicted, r.real, miss);
+            if (!r.landed) {
+                std::printf("%8.0f %6.2f %10.3f %10s %8s\n", angle, pull, *r.predicted, "-", "no landing");
+                ++lost;
+                continue;
+            }
+            float miss = std::fabs(r.real - *r.predicted);
+            std::printf("%8.0f %6.2f %10.3f %10.3f %8.3f\n", angle, pull, *r.predicted, r.real, miss);
             sum += miss;
             worst = std::max(worst, miss);
             ++n;
         }
-    std::printf("landings %d, mean miss %.3f, worst %.3f (world units; the frog's collider is 0.36 wide)\n", n,
-                n ? sum / n : 0.0f, worst);
+    std::printf("landings %d, mean miss %.3f, worst %.3f (world units; the frog's collider is %.2f wide)\n", n,
+                n ? sum / n : 0.0f, worst, frogWidth);
+    if (lost > 0 || worst > kWorstMiss) {
+        std::fprintf(stderr, "the aim line misses: %d pulls without a landing, worst miss %.3f (at most %.2f)\n",
+                     lost, worst, kWorstMiss);
+        return 1;
+    }
     return 0;
 }

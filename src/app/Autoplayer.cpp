@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "course/ResetGameScript.h"
+#include "frog/AimLine.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
 #include "platform/Engine.h"
@@ -27,9 +28,7 @@ namespace {
 constexpr int kSettleFrames = 24;
 constexpr int kDragFrames = 14;
 constexpr int kHoldFrames = 4;
-// Where the aim line starts relative to the hook, and how high the frog's centre stands on a top.
-constexpr float kAimDrop = 0.225f;
-constexpr float kAimSide = 0.1f;
+// How high the frog's centre stands on a top.
 constexpr float kFrogHalfHeight = 0.25f;
 // Where the frog grips: the ball's resting place.
 constexpr float kBallRestDrop = 0.0f;
@@ -62,7 +61,6 @@ Button* buttonCalling(Entity& root, std::string_view operation) {
 Autoplayer::Autoplayer(Engine& engine) : engine_(&engine) {}
 
 Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float maxPull) {
-    // The aim line: from S = hook + (±0.1, −0.225), speed 2.975 × pull along the angle, under g.
     // Try every angle and pull on a grid. Of the shots that come down within a small tolerance of
     // the target, keep the steepest: high arcs clear the walls that stand in front of platforms.
     // With none that close, keep the nearest miss.
@@ -72,19 +70,11 @@ Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float ma
     const float g = std::fabs(gravity);
     for (int a = 10; a <= 85; ++a) {
         const float angle = degToRad(static_cast<float>(a));
-        const float cs = std::cos(angle), sn = std::sin(angle);
-        const float side = cs >= 0 ? kAimSide : -kAimSide;
-        const Vec2 s{hook.x + side, hook.y - kAimDrop};
         for (int i = 1; i <= 100; ++i) {
             const float pull = maxPull * static_cast<float>(i) / 100.0f;
-            const float v = AnchorBehavior::kLaunchSpeedPerPull * pull;
-            // y(t) = s.y + v sn t − g t²/2 = target.y, the later root (coming down).
-            const float dy = target.y - s.y;
-            const float disc = v * sn * v * sn - 2 * g * dy;
-            if (disc < 0) continue;
-            const float t = (v * sn + std::sqrt(disc)) / g;
-            const float x = s.x + v * cs * t;
-            const float err = std::fabs(x - target.x);
+            const auto x = aimLandingX(aimLineOf(hook, angle, pull, maxPull), target.y, g);
+            if (!x) continue;
+            const float err = std::fabs(*x - target.x);
             if (err < best.error) best = {angle, pull, err};
             if (err <= kGoodEnough && (angle > steepest.angle || (angle == steepest.angle && err < steepest.error)))
                 steepest = {angle, pull, err};

@@ -23,16 +23,25 @@ public:
 
     /// The list the next chunk is drawn from ("template" in data: the word is reserved here).
     const ChunkTemplate* template_ = nullptr;
+    /// The difficulty stages by number.
     std::vector<const ChunkTemplate*> allTemplates;
+    /// The start draws no first chunk from stage 0: its repeats begin with `defaultChunk`.
     bool debugMode = false;
+    /// The chunk a debug start places.
     const EntityTemplate* defaultChunk = nullptr;
     /// Kept for the scene's own bookkeeping; the spawner does not read it.
     std::vector<const EntityTemplate*> chunks;
+    /// The chunk the next Spawn places.
     const EntityTemplate* next_to_spawn = nullptr;
+    /// The last chunk's "Spawn" marker, in world units from the chunk's origin; nothing reads it.
     Vec3 spawn_vector;
+    /// Where the next chunk's origin goes: the last chunk's "End", in world units.
     Vec3 previous_position;
+    /// Chunks placed so far.
     int chunks_spawned = 0;
+    /// Point markers counted so far, landed on or jumped over.
     int current_chunk = 0;
+    /// Chunks placed at the start after the first, and at every refill.
     int repeatSpawn = 0;
 
 private:

@@ -9,7 +9,9 @@ namespace lh {
 /// entity of the animator that plays them.
 class ChallengeTransition : public Behaviour {
 public:
+    /// The game's own window.
     EntityRef gameWind;
+    /// The window of the skin challenges.
     EntityRef challengeWind;
 
     /// The game window comes back.

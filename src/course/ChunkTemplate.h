@@ -11,6 +11,7 @@ class EntityTemplate;
 /// force. Loaded from assets/data/...json with "type": "ChunkTemplate".
 class ChunkTemplate : public DataAsset {
 public:
+    /// The chunks of the stage, drawn from with equal chances.
     std::vector<const EntityTemplate*> Chunks;
 };
 

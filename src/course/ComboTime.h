@@ -10,9 +10,11 @@ class UiRect;
 /// is left the `combo` entity is switched off. Four seconds from full to empty.
 class ComboTime : public Behaviour {
 public:
+    /// What goes off when the time has run out.
     EntityRef combo;
+    /// The bar, scaled across by the time left.
     Ref<UiRect> _comboTime;
-    /// Time left as a share of the full bar.
+    /// Time left as a share of the full bar (no unit: 1 is full, 4 s).
     float scale = 1;
 
     void update() override;

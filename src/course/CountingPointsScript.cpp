@@ -93,7 +93,7 @@ void CountingPointsScript::CheckForPreviousPoints() {
             scene().destroy(marker);
             if (brain) brain->current_chunk += 1;
         } else if (audio) {
-            audio->PlayPitch("Coin", 0.9f, 1.1f);
+            audio->PlayPitch("Coin", AudioManager::kVariedPitchMin, AudioManager::kVariedPitchMax);
         }
     }
 

@@ -17,6 +17,7 @@ public:
 
 private:
     int chunksAhead(float frogX) const;
+    /// Counted already: a marker counts once.
     bool isThisTriggered = false;
     friend void registerCourseTypes(TypeRegistry& types);
 

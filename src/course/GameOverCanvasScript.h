@@ -14,10 +14,15 @@ class TypeRegistry;
 /// session and brings every lilypad back afloat.
 class GameOverCanvasScript : public Behaviour {
 public:
+    /// The panel that slides in to the middle of the screen.
     EntityRef bg;
+    /// Read from data and not used here.
     Ref<Button> aimButton;
+    /// The run's score.
     Ref<Label> scoreUI;
+    /// The stored high score.
     Ref<Label> highUI;
+    /// The run's flies.
     Ref<Label> collectedFlies;
 
     /// Sets every skin flag whose challenge is now met, and `isUnlockAquired` with it.
@@ -28,6 +33,7 @@ public:
 private:
     void slideIn();
 
+    /// Read from data and not used.
     bool isPlayerUsedAimAssist = false;
     friend void registerCourseTypes(TypeRegistry& types);
 };

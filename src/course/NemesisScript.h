@@ -18,17 +18,20 @@ class NemesisScript : public Behaviour {
 public:
     static constexpr int kCauses = 7;
 
+    /// Shows the nemesis's picture.
     Ref<UiImage> polaroid;
     /// The pictures by nemesis index.
     std::vector<const Picture*> killers;
 
 private:
+    /// Shows the nemesis's caption.
     Ref<Label> desc;
     friend void registerCourseTypes(TypeRegistry& types);
 
 public:
     /// The death counts by nemesis index, refilled at every showing.
     std::vector<int> deathTypes = std::vector<int>(kCauses, 0);
+    /// The nemesis index found by MaxValue.
     int val = 0;
 
     /// `val` ← the index of the largest count; a tie keeps the lower index.

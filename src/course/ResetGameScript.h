@@ -14,8 +14,11 @@ class TypeRegistry;
 /// plays the screen transitions between the main screen and the challenges screen.
 class ResetGameScript : public Behaviour {
 public:
+    /// Plays the fades between the screens.
     Ref<Animator> screenTransitions;
+    /// The game-over screen.
     EntityRef overScreen;
+    /// The main screen, swapped with the challenges screen.
     EntityRef mainScreen;
     EntityRef challengeScreen;
 
@@ -25,14 +28,18 @@ private:
     friend void registerCourseTypes(TypeRegistry& types);
 
 public:
+    /// The frog, found by its tag at the start.
     EntityRef player;
     /// An anchor of the scene; at the continue, any active entity of its name means a stale
     /// slingshot that has to go before the chain makes a fresh one.
     EntityRef anchor;
     /// The parent of every death trigger: off from the continue until the camera has settled.
     EntityRef deathTriggers;
+    /// The run's one continue is used up.
     bool isRespawnUsed = false;
+    /// The continue offer, hidden once it is used up.
     EntityRef adRespawnButton;
+    /// Shown in the offer's place once it is used up.
     EntityRef respawnUsedButton;
 
     void SetOverScreen();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "course/SessionData.h"
+#include "frog/AimLine.h"
 #include "frog/PlayerScript.h"
 #include "frog/RenderAimAssist.h"
 #include "platform/input/Input.h"
@@ -20,9 +21,6 @@ namespace lh {
 namespace {
 // The band's hook end hangs this far below the hook.
 constexpr float kBandHookDrop = 0.4f;
-// Where the aim line starts relative to the hook.
-constexpr float kAimStartSide = 0.1f;
-constexpr float kAimStartDrop = 0.225f;
 // The hook rides this far above the frog until the shot.
 constexpr float kHookAboveFrog = 0.75f;
 }  // namespace
@@ -89,10 +87,9 @@ void AnchorBehavior::feedAimLine(Entity* frog) {
     Vec3 b = rb->entity().position();
     Vec3 h = hookRb->entity().position();
     aim->renderEnabled = b.y < h.y;
-    float side = b.x < h.x ? kAimStartSide : -kAimStartSide;
-    aim->initialPosition = {h.x + side, h.y - kAimStartDrop, h.z};
+    aim->initialPosition = Vec3(aimStart(h.xy(), h.x - b.x), h.z);
     aim->initialAngle = std::atan2(h.y - b.y, h.x - b.x);
-    aim->velocity = std::min(maxDragDistance, (h - b).length()) * kLaunchSpeedPerPull;
+    aim->velocity = launchSpeed((h - b).length(), maxDragDistance);
 }
 
 // ---- dragging -----------------------------------------------------------------------------

@@ -14,18 +14,19 @@ class SpringJoint;
 /// The slingshot the frog waits on. The player presses on it and drags the ball away from the
 /// hook; on release the spring pulls the ball back, and a quarter of the spring's period later
 /// (when the ball passes the rest point at its highest speed) the spring is switched off and
-/// the frog rides the ball. The launch speed is the spring's, not computed here.
+/// the frog rides the ball. The launch speed is the spring's, not computed here; the spring is
+/// tuned to the speed the aim line promises (frog/AimLine.h).
 class AnchorBehavior : public Behaviour {
 public:
     bool isProxyEnabled = false;
     EntityRef proxy;
     Ref<FloatingJoystick> joystick;
-    Vec2 mousePosition;
-    float distance = 0;
+    Vec2 mousePosition;  // world units: the pointer on the plane of the anchor
+    float distance = 0;  // units from the hook to the pointer
     Ref<Body> rb;
     Ref<Body> hookRb;
     Ref<SpringJoint> sj;
-    float maxDragDistance = 2;
+    float maxDragDistance = 2;  // units: the longest pull
     Ref<Polyline> line;
     Ref<Polyline> lrb;
     bool isHeld = false;
@@ -33,12 +34,9 @@ public:
     bool isZoomed = false;
     bool isShot = false;
     bool testMode = true;
-    Vec2 mousePressDownPos;
-    float releaseTime = 0;
-    int age = 0;
-
-    /// Speed per unit of pull that the aim line expects; the spring is tuned to deliver it.
-    static constexpr float kLaunchSpeedPerPull = 2.975f;
+    Vec2 mousePressDownPos;  // world units
+    float releaseTime = 0;   // seconds from the release to the spring letting go
+    int age = 0;             // anchors spawned in the run before this one
 
     void DragBall();
     Vec3 GetWorldPositionOnPlane(Vec3 screenPosition, float z) const;

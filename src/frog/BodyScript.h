@@ -13,7 +13,9 @@ class Picture;
 /// game-over screen. It is left to fall out of the picture.
 class BodyScript : public Behaviour {
 public:
+    /// The body's physics body, given the hop.
     Ref<Body> rb;
+    // The dead-body picture of each skin.
     const Picture* frog = nullptr;
     const Picture* blue = nullptr;
     const Picture* red = nullptr;
@@ -27,10 +29,13 @@ public:
     const Picture* muikku = nullptr;
     const Picture* halloween = nullptr;
     const Picture* santa = nullptr;
+    // The items the body sheds: the king's crown, the boot, the santa hat.
     const EntityTemplate* crown = nullptr;
     const EntityTemplate* dropBoot = nullptr;
     const EntityTemplate* dropSantaHat = nullptr;
+    /// Read from data and not used.
     int facing = 0;
+    /// The hop has been given.
     bool isDone = false;
 
     /// Opens the game-over screen a moment after the death.

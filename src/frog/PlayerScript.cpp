@@ -30,7 +30,6 @@ constexpr float kKnockSideForce = 80.0f;
 constexpr float kWallEffectRise = 0.2f;
 constexpr float kLandingEffectDrop = 0.02f;
 // The camera's moves after a landing.
-constexpr float kCameraMoveTime = 0.25f;
 constexpr float kNewTargetDelay = 0.1f;
 constexpr float kFollowOffset = 1.3f;  // tracking on a moving platform keeps its own fixed offset
 // The next anchor: polled until the frog rests, then placed above it and a little nearer.
@@ -211,7 +210,9 @@ void PlayerScript::onCollisionEnter(const Collision& collision) {
     target = nullptr;
 
     static constexpr const char* kThuds[] = {"Thud1", "Thud2", "Thud3"};
-    if (auto* audio = scene().find<AudioManager>()) audio->PlayPitch(kThuds[services().random->range(0, 3)], 0.9f, 1.1f);
+    if (auto* audio = scene().find<AudioManager>())
+        audio->PlayPitch(kThuds[services().random->range(0, 3)], AudioManager::kVariedPitchMin,
+                         AudioManager::kVariedPitchMax);
     isFallSfxPlayed = false;
     isUpSfxPlayed = false;
 }
@@ -290,7 +291,8 @@ void PlayerScript::KillPlayer(bool dingdong) {
             .ease(Ease::OutSine);
     const Vec2 at = rb ? rb->position() : frogBody.position().xy();
     if (wallPt) scene().instantiate(*wallPt, {at.x, at.y, 0}, entity().rotation());
-    if (auto* audio = scene().find<AudioManager>()) audio->PlayPitch("Hurt", 0.9f, 1.1f);
+    if (auto* audio = scene().find<AudioManager>())
+        audio->PlayPitch("Hurt", AudioManager::kVariedPitchMin, AudioManager::kVariedPitchMax);
     if (!dingdong && body) {
         Entity& dead = scene().instantiate(*body, frogBody.position(), entity().rotation());
         if (auto* deadBody = dead.get<Body>(); deadBody && rb) deadBody->setVelocity(rb->velocity());

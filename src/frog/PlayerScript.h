@@ -18,12 +18,22 @@ class Sprite;
 /// landing on top or a knock-back from a wall, and the chain toward the next anchor begins.
 class PlayerScript : public Behaviour {
 public:
+    /// How long the camera's moves after a landing take, in seconds.
+    static constexpr float kCameraMoveTime = 0.25f;
+
+    /// The skin's sprite set, copied into the pictures below when the frog is enabled.
     const PlayerSpriteTemplate* sprTemp = nullptr;
+    /// The anchor's ball the frog rides in flight; empty between flights.
     EntityRef target;
+    /// Where the wall rays start (the frog's own position when empty).
     EntityRef pivot;
+    /// The frog's physics body.
     Ref<Body> rb;
+    /// Where the frog comes back after a death: the last counted checkpoint, in world units.
     Vec3 respawnVector;
+    /// The slingshot placed above the frog once it rests after a landing.
     const EntityTemplate* anchor = nullptr;
+    // The sprites in use, copied from a sprite set; hazards swap in the frightened ones.
     const Picture* idle = nullptr;
     const Picture* jump = nullptr;
     const Picture* fall = nullptr;
@@ -31,27 +41,48 @@ public:
     const Picture* succesful = nullptr;
     const Picture* defaultIdle = nullptr;
     const Picture* idleOhno = nullptr;
+    /// The ball's velocity in flight, in world units per second; its y is zeroed at a landing.
     Vec2 velc;
+    /// The body's velocity at the last physics step, in world units per second.
     Vec2 lastVelocity;
+    /// The effect made at a landing on top.
     const EntityTemplate* landingPt = nullptr;
+    /// The effect made at a knock-back from a wall and at a death.
     const EntityTemplate* wallPt = nullptr;
+    /// The falling sound has started in this flight.
     bool isFallSfxPlayed = false;
+    /// The frog has risen in this flight.
     bool isUpSfxPlayed = false;
+    /// The return from the success face is already scheduled.
     bool isDefaultIdleChanged = false;
+    /// After a landing the camera also moves up or down onto the frog.
     bool isVerticalCamera = false;
+    /// Invulnerability left, in rendered frames.
     int iframes = 0;
+    /// Cleared when the next anchor is placed; nothing sets it.
     bool isKnocked = false;
+    /// How far the camera sits right of the frog after a landing, in world units.
     float horizontalCameraOffset = 1.3f;
+    /// The dead body left by a death out of the water.
     const EntityTemplate* body = nullptr;
+    /// The effect made at a respawn.
     const EntityTemplate* respawnParticles = nullptr;
+    /// The camera tracks the frog while a moving platform carries it.
     bool isCameraFollowing = false;
+    /// While false the anchors ignore presses and releases.
     bool isMovementAllowed = true;
+    /// The aim line and its indicator are shown.
     bool isAimAssist = false;
     Ref<Polyline> aimLine;
+    /// The aim assist left, as a factor: 1 when granted, the assist ends at 0.
     float assistedJumps = 0;
+    /// The assist is running down (from the end of the first flight with it).
     bool aimCountDown = false;
+    /// How fast the assist runs down, per second: 0.08 lasts 12.5 s.
     float assistFactor = 0.08f;
+    /// The end of the next flight grants a full assist.
     bool grantAimAssist = false;
+    /// The on-screen sign of the aim assist, shown with the aim line.
     EntityRef aimUI;
 
     void DoSpriteUpdate(const PlayerSpriteTemplate* temp);

@@ -10,6 +10,7 @@ class AnchorBehavior;
 /// Marks the proxy point of an anchor; it has no behaviour of its own.
 class ProxySettings : public Behaviour {
 public:
+    /// The anchor whose proxy point this is.
     Ref<AnchorBehavior> anc;
 };
 

@@ -8,15 +8,16 @@ namespace lh {
 
 class Polyline;
 
-/// The aim line: while the player pulls, a parabola of the expected flight sampled every 0.1 s.
+/// The aim line: while the player pulls, a parabola of the expected flight sampled every 0.1 s
+/// (frog/AimLine.h).
 class RenderAimAssist : public Behaviour {
 public:
-    float initialAngle = 0;  // radians
-    Vec3 initialPosition;
-    int positionCount = 1;
-    float velocity = 0;
+    float initialAngle = 0;  // radians, the direction of the launch
+    Vec3 initialPosition;    // world units: where the flight starts
+    int positionCount = 1;   // points drawn, one every 0.1 s of flight
+    float velocity = 0;      // units per second
     bool renderEnabled = false;
-    Vec3 offset{0, 0, 0.175f};
+    Vec3 offset{0, 0, 0.175f};  // world units added to every point
     Polyline* lineRenderer = nullptr;
 
     std::vector<Vec3> GetParabola() const;

@@ -1,5 +1,6 @@
 #include "frog/VerticalCameraPosition.h"
 
+#include "frog/PlayerScript.h"
 #include "platform/physics/Collision.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
@@ -11,7 +12,9 @@ void VerticalCameraPosition::onCollisionEnter(const Collision& collision) {
     if (!collision.other || !collision.other->compareTag("Player")) return;
     auto* cam = scene().find<Camera>();
     if (!cam) return;
-    services().tweens->moveY(cam->entity(), collision.other->position().y, 0.25f).ease(Ease::OutSine);
+    services()
+        .tweens->moveY(cam->entity(), collision.other->position().y, PlayerScript::kCameraMoveTime)
+        .ease(Ease::OutSine);
 }
 
 }  // namespace lh

@@ -21,7 +21,9 @@ public:
     /// Causes of death as the save file counts them. Stored as a 32-bit int in data.
     enum class death : int32_t { none, water, spider, chomp, vines, snail, fishes, bee };
 
+    /// The splash made on the water's surface.
     const EntityTemplate* waterSplash = nullptr;
+    /// The water under the course, not a hazard.
     bool isWater = false;
     /// The cause a trigger that is not water counts; water ignores it.
     death deathType = death::none;

@@ -14,22 +14,29 @@ class TypeRegistry;
 /// back up with another splash. Jumping off in time stops the sinking.
 class LilypadScript : public Behaviour {
 public:
+    /// A drop of sweat above the frog on a long stay.
     const EntityTemplate* sweat = nullptr;
+    /// The splash made on the water's surface as the pad goes under and comes up.
     const EntityTemplate* splash = nullptr;
     /// The child whose sprite shows the pad.
     EntityRef sprite;
 
 private:
+    /// The frog stands on it and it is sinking.
     bool isFalling = false;
+    /// Set by the first sinking frame; nothing reads it.
     bool doFall = false;
     friend void registerObjectTypes(TypeRegistry& types);
 
 public:
     /// Sinking frames since the last sweat drop.
     float delay = 0;
-    /// Grows with every sinking frame of the pad's life; brings the sweat drops ever sooner.
+    /// Frames taken off the wait between sweat drops; grows with every sinking frame of the
+    /// pad's life, so the drops come ever sooner.
     float timeAttack = 0;
+    /// The frog standing on the pad; empty once it has left.
     EntityRef player;
+    /// Plays the pad's idle and sinking animations.
     Ref<Animator> animator;
 
     Routine SinkLilypad();

@@ -14,6 +14,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/AnimationStep.h"
 #include "platform/render/Camera.h"
 #include "platform/render/PictureLibrary.h"
 #include "platform/render/Renderer.h"
@@ -175,7 +176,8 @@ void Engine::frame() {
     p.tweens.update(dt);
     // Animations and particles advance before lateUpdate, so that followers placed there see
     // where the animated things are this frame.
-    p.renderer->update(*scene_, dt);
+    p.renderer->fitCameras(*scene_);
+    advanceAnimation(*scene_, dt, *services_.random);
     // 9. Late update.
     scene_->runLateUpdate();
     // 10. Render.

@@ -35,7 +35,8 @@ struct EngineOptions {
 
 /// Owns every platform kind and runs the frame in the order the game relies on:
 /// clock, input, starts, fixed steps (fixedUpdate, physics, events), pointer presses on
-/// colliders, starts again and update, routines, tweens, lateUpdate, render, end of frame.
+/// colliders, starts again and update, routines, tweens, animations, lateUpdate, render, end of
+/// frame.
 class Engine {
 public:
     explicit Engine(EngineOptions options);

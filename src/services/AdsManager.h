@@ -18,6 +18,7 @@ public:
     static constexpr const char* kContinuePlacement = "Rewarded_Android";
     static constexpr const char* kAssistPlacement = "Assist_Android";
 
+    /// The aim button, made pressable by a watched advertisement.
     Ref<Button> aimButton;
 
     /// The continue button's action.

@@ -13,13 +13,17 @@ class AudioVoice;
 
 /// One entry of the sound table.
 struct Sound : Object {
+    /// The name Play, PlayPitch and Stop look it up by.
     std::string name;
     const AudioClip* clip = nullptr;
     // Left out in the data, volume, pitch and loop come from the clip's row of the sound table,
     // where the levels are balanced against each other.
+    /// The gain, a factor (1 = as recorded); below 0 when left out.
     float volume = -1;
+    /// The playback speed, a factor (1 = as recorded); below 0 when left out.
     float pitch = -1;
     bool loop = false;
+    /// `loop` was given in the data.
     bool loopSet = false;
     AudioVoice* source = nullptr;  // made by the manager, never set in data
 };
@@ -29,6 +33,13 @@ struct Sound : Object {
 /// by a later scene load removes itself.
 class AudioManager : public Behaviour {
 public:
+    /// The pitch range of the effects that repeat often (thuds, coins, hurt), as factors of the
+    /// recording's speed that stand in for the sound's own pitch: enough variety that they never
+    /// sound quite the same twice.
+    static constexpr float kVariedPitchMin = 0.9f;
+    static constexpr float kVariedPitchMax = 1.1f;
+
+    /// The sound table, looked up by name.
     std::vector<Sound> sounds;
 
     /// The surviving manager, or null before the first one is created.

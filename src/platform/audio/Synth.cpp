@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 
+#include "platform/core/JsonPointer.h"
+
 namespace lh {
 
 namespace {
@@ -24,19 +26,6 @@ struct ParseError {
     std::string message;
 };
 
-std::string escapePointerToken(std::string_view token) {
-    std::string out;
-    for (char c : token) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
 /// A JSON value together with where it sits, so every complaint can name its place.
 class Node {
 public:
@@ -46,7 +35,7 @@ public:
     const std::string& pointer() const { return pointer_; }
     [[noreturn]] void fail(std::string message) const { throw ParseError{pointer_, std::move(message)}; }
 
-    Node at(std::string_view key) const { return {j_.at(std::string(key)), pointer_ + "/" + escapePointerToken(key)}; }
+    Node at(std::string_view key) const { return {j_.at(std::string(key)), pointer_ + "/" + jsonPointerToken(key)}; }
     Node at(size_t i) const { return {j_.at(i), pointer_ + "/" + std::to_string(i)}; }
     bool has(std::string_view key) const { return j_.is_object() && j_.contains(std::string(key)); }
 
@@ -56,7 +45,7 @@ public:
             if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
             std::string list;
             for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-            Node(value, pointer_ + "/" + escapePointerToken(key))
+            Node(value, pointer_ + "/" + jsonPointerToken(key))
                 .fail("unknown key \"" + key + "\" (known: " + list + ")");
         }
     }

@@ -94,6 +94,8 @@ private:
     friend class Collider;
     friend class SpringJoint;
     struct Impl;
+    struct ShapeBuilder;
+    struct ContactTracker;
 
     // Called by the components.
     void addBody(Body& b);

@@ -10,7 +10,7 @@ namespace lh {
 
 /// Plays one state at a time: flips its sprite's picture through the clip's frames, writes the
 /// clip's property curves to its entity and calls the clip's events. Enabling it plays the
-/// default state from the start. The renderer's update advances it every frame.
+/// default state from the start. advanceAnimation moves it on every frame.
 class Animator : public Component {
 public:
     std::vector<AnimatorState> states;

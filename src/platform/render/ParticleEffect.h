@@ -64,7 +64,7 @@ public:
     size_t particleCount() const { return particles_.size(); }
     const std::vector<Particle>& particles() const { return particles_; }
 
-    /// Advances the simulation by `dt` seconds (the renderer's update does this every frame).
+    /// Advances the simulation by `dt` seconds (advanceAnimation does this every frame).
     void simulate(float dt, Random& random);
 
     /// The world position of a particle, its diameter and colour now (opacity included).

@@ -7,11 +7,8 @@
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Picture.h"
@@ -19,8 +16,9 @@
 #include "platform/render/Polyline.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Window.h"
-#include "platform/render/detail/PictureRaster.h"
+#include "platform/render/detail/Batcher.h"
 #include "platform/render/detail/SdlHandles.h"
+#include "platform/render/detail/TextureCache.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Services.h"
@@ -56,13 +54,6 @@ public:
     void update(const uint8_t*) override {}
 };
 
-struct Raster {
-    sdl::TexturePtr texture;
-    float scale = 1;  // raster pixels per picture pixel
-    uint64_t version = 0;
-    uint64_t lastUsed = 0;
-};
-
 enum class ItemKind { Sprite, Polyline, Particles };
 
 struct DrawItem {
@@ -96,9 +87,6 @@ struct Affine2 {
     Vec3 operator()(float x, float y) const { return origin + ax * x + ay * y; }
 };
 
-constexpr int kSoftDiscSize = 64;
-constexpr size_t kMaxRastersPerPicture = 3;
-
 }  // namespace
 
 // ---- state --------------------------------------------------------------------------------
@@ -119,23 +107,17 @@ struct Renderer::Impl {
     std::unordered_map<std::string, int> layerRank{{"Default", 0}};
     std::function<void(RenderTarget&)> canvasHook;
 
-    std::unordered_map<const Picture*, std::vector<Raster>> rasters;
-    std::unordered_set<uint64_t> failed;  // picture versions that would not rasterise (logged once)
-    size_t rasterCount = 0;
-    sdl::TexturePtr softDisc;
-    uint64_t frame = 0;
+    TextureCache textures;
+    Batcher batch;
     bool keepLastFrame = false;
     std::optional<FrameImage> kept;
 
-    // Scratch buffers reused every draw.
-    std::vector<SDL_Vertex> verts;
-    std::vector<int> indices;
+    // Scratch buffer reused every draw.
     std::vector<DrawItem> items;
 
     ~Impl() {
         *alive = false;
-        rasters.clear();
-        softDisc.reset();
+        textures.clear();
         renderer.reset();
         surface.reset();
     }
@@ -159,133 +141,9 @@ struct Renderer::Impl {
         SDL_RenderSetClipRect(renderer.get(), &clip);
     }
 
-    // ---- textures ----
-
-    SDL_Texture* textureFor(const Picture& pic, float neededScale) {
-        if (!renderer) return nullptr;
-        auto& list = rasters[&pic];
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [&](const Raster& r) { return r.version != pic.version(); }),
-                   list.end());
-        float scale = pic.isVector() ? std::clamp(neededScale, 1.0f / 256.0f, 256.0f) : 1.0f;
-        Raster* best = nullptr;
-        float bestFit = 0;
-        for (Raster& r : list) {
-            float fit = std::fabs(std::log(r.scale / scale));
-            if (!pic.isVector() || (fit <= std::log(kRasterTolerance) && (!best || fit < bestFit))) {
-                best = &r;
-                bestFit = fit;
-            }
-        }
-        if (best) {
-            best->lastUsed = frame;
-            return best->texture.get();
-        }
-        if (failed.count(pic.version())) return nullptr;
-        std::string err;
-        sdl::SurfacePtr s = sdl::rasterise(pic, scale, maxTextureSide, err);
-        sdl::TexturePtr t;
-        if (s) {
-            t.reset(SDL_CreateTextureFromSurface(renderer.get(), s.get()));
-            if (!t) err = SDL_GetError();
-        }
-        if (!t) {
-            failed.insert(pic.version());
-            debugLog::line("cannot draw picture " + pic.name() + ": " + err);
-            return nullptr;
-        }
-        SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
-        if (list.size() >= kMaxRastersPerPicture) {
-            auto lru = std::min_element(list.begin(), list.end(),
-                                        [](const Raster& a, const Raster& b) { return a.lastUsed < b.lastUsed; });
-            list.erase(lru);
-        }
-        Raster r;
-        r.texture = std::move(t);
-        r.scale = s ? static_cast<float>(s->w) / static_cast<float>(std::max(1, pic.pixelSize().width)) : scale;
-        r.version = pic.version();
-        r.lastUsed = frame;
-        list.push_back(std::move(r));
-        ++rasterCount;
-        return list.back().texture.get();
-    }
-
-    SDL_Texture* disc() {
-        if (softDisc || !renderer) return softDisc.get();
-        // White with a solid core and a soft rim, tinted per particle.
-        std::vector<uint8_t> px(kSoftDiscSize * kSoftDiscSize * 4);
-        for (int y = 0; y < kSoftDiscSize; ++y)
-            for (int x = 0; x < kSoftDiscSize; ++x) {
-                float dx = (static_cast<float>(x) + 0.5f) / kSoftDiscSize * 2 - 1;
-                float dy = (static_cast<float>(y) + 0.5f) / kSoftDiscSize * 2 - 1;
-                float r = std::sqrt(dx * dx + dy * dy);
-                float t = std::clamp((r - 0.45f) / 0.55f, 0.0f, 1.0f);
-                float a = 1 - t * t * (3 - 2 * t);
-                uint8_t* p = &px[(static_cast<size_t>(y) * kSoftDiscSize + x) * 4];
-                p[0] = p[1] = p[2] = 255;
-                p[3] = static_cast<uint8_t>(std::lround(a * 255));
-            }
-        softDisc.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                         kSoftDiscSize, kSoftDiscSize));
-        if (!softDisc) return nullptr;
-        SDL_UpdateTexture(softDisc.get(), nullptr, px.data(), kSoftDiscSize * 4);
-        SDL_SetTextureBlendMode(softDisc.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(softDisc.get(), SDL_ScaleModeLinear);
-        return softDisc.get();
-    }
-
-    // ---- geometry ----
-
-    void beginBatch() {
-        verts.clear();
-        indices.clear();
-    }
-
-    void flush(SDL_Texture* texture) {
-        if (!indices.empty())
-            SDL_RenderGeometry(renderer.get(), texture, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                               static_cast<int>(indices.size()));
-        beginBatch();
-    }
-
-    /// Corners bottom-left, bottom-right, top-right, top-left (as the picture is seen), with
-    /// texture coordinates in SDL's convention (v down). Quads wholly off the viewport are dropped.
-    void quad(const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c, float w, float h) {
-        auto allBeyond = [&](auto pred) { return pred(p[0]) && pred(p[1]) && pred(p[2]) && pred(p[3]); };
-        if (allBeyond([](SDL_FPoint q) { return q.x < 0; }) || allBeyond([w](SDL_FPoint q) { return q.x > w; }) ||
-            allBeyond([](SDL_FPoint q) { return q.y < 0; }) || allBeyond([h](SDL_FPoint q) { return q.y > h; }))
-            return;
-        int base = static_cast<int>(verts.size());
-        for (int i = 0; i < 4; ++i) verts.push_back({p[i], c, uv[i]});
-        if (software && turnedOnScreen(p, uv)) {
-            // SDL's software renderer turns two triangles that make an upright rectangle into
-            // a plain copy, and gets the texture wrong when it is turned a quarter. Four
-            // triangles around the centre are no rectangle pair and rasterise correctly.
-            SDL_FPoint mid{(p[0].x + p[2].x) * 0.5f, (p[0].y + p[2].y) * 0.5f};
-            SDL_FPoint midUv{(uv[0].x + uv[2].x) * 0.5f, (uv[0].y + uv[2].y) * 0.5f};
-            verts.push_back({mid, c, midUv});
-            for (int i : {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0}) indices.push_back(base + i);
-            return;
-        }
-        for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
-    }
-
-    /// An upright rectangle on screen whose texture runs along the other axis.
-    static bool turnedOnScreen(const SDL_FPoint p[4], const SDL_FPoint uv[4]) {
-        constexpr float e = 1e-3f;
-        const bool bottomLevel = std::fabs(p[1].y - p[0].y) < e, bottomUpright = std::fabs(p[1].x - p[0].x) < e;
-        if (!bottomLevel && !bottomUpright) return false;
-        const bool uAlong = std::fabs(uv[1].x - uv[0].x) > e;
-        return bottomLevel != uAlong;
-    }
-
-    void triangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color col) {
-        int base = static_cast<int>(verts.size());
-        verts.push_back({a, col, {0, 0}});
-        verts.push_back({b, col, {0, 0}});
-        verts.push_back({c, col, {0, 0}});
-        for (int i = 0; i < 3; ++i) indices.push_back(base + i);
+    void attachRenderer() {
+        textures.attach(renderer.get(), maxTextureSide);
+        batch.attach(renderer.get(), software);
     }
 
     // ---- the world ----
@@ -297,7 +155,7 @@ struct Renderer::Impl {
         Color tint = s.color;
         tint.a *= s.entity().effectiveOpacity();
         if (tint.a <= 0) return;
-        SDL_Texture* tex = textureFor(pic, ppu / pic.pixelsPerUnit());
+        SDL_Texture* tex = textures.textureFor(pic, ppu / pic.pixelsPerUnit());
         if (!tex) return;
         const SDL_Color col = toSdl(tint);
         const Affine2 toWorld(s.entity());
@@ -307,13 +165,13 @@ struct Renderer::Impl {
         const float left = -pivot.x * size.x, bottom = -pivot.y * size.y;
         auto corner = [&](float x, float y) { return P(toWorld(mirror * x, y)); };
 
-        beginBatch();
+        batch.begin();
         if (s.drawMode == SpriteDrawMode::Simple) {
             SDL_FPoint p[4] = {corner(left, bottom), corner(left + size.x, bottom), corner(left + size.x, bottom + size.y),
                                corner(left, bottom + size.y)};
             SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-            quad(p, uv, col, P.w, P.h);
-            flush(tex);
+            batch.quad(p, uv, col, P.w, P.h);
+            batch.flush(tex);
             return;
         }
         // Tiled: u runs from offset.x at the left edge, one whole picture per tile width, and the
@@ -345,10 +203,10 @@ struct Renderer::Impl {
                 SDL_FPoint p[4] = {corner(x0, y0), corner(x1, y0), corner(x1, y1), corner(x0, y1)};
                 const float tu0 = ua - m, tu1 = ub - m, tv0 = 1 - (va - k), tv1 = 1 - (vb - k);
                 SDL_FPoint uv[4] = {{tu0, tv0}, {tu1, tv0}, {tu1, tv1}, {tu0, tv1}};
-                quad(p, uv, col, P.w, P.h);
+                batch.quad(p, uv, col, P.w, P.h);
             }
         }
-        flush(tex);
+        batch.flush(tex);
     }
 
     void drawPolyline(Polyline& line, const Projector& P, float ppu) {
@@ -358,7 +216,7 @@ struct Renderer::Impl {
         const SDL_Color col = toSdl(c);
         const float r = line.width * 0.5f;
         const int segments = std::clamp(static_cast<int>(r * ppu * 0.75f), 8, 40);
-        beginBatch();
+        batch.begin();
         // Segments as quads, every point a disc: round joints and caps in one go. Where they
         // overlap a translucent line blends twice; the lines of this game are opaque or thin.
         const auto& pts = line.points;
@@ -370,8 +228,8 @@ struct Renderer::Impl {
             SDL_FPoint a1 = P({pts[i].x - n.x, pts[i].y - n.y, pts[i].z});
             SDL_FPoint b0 = P({pts[i + 1].x + n.x, pts[i + 1].y + n.y, pts[i + 1].z});
             SDL_FPoint b1 = P({pts[i + 1].x - n.x, pts[i + 1].y - n.y, pts[i + 1].z});
-            triangle(a0, b0, b1, col);
-            triangle(a0, b1, a1, col);
+            batch.triangle(a0, b0, b1, col);
+            batch.triangle(a0, b1, a1, col);
         }
         for (const Vec3& p : pts) {
             SDL_FPoint centre = P(p);
@@ -379,11 +237,11 @@ struct Renderer::Impl {
             for (int k = 1; k <= segments; ++k) {
                 float a = 2 * kPi * static_cast<float>(k) / static_cast<float>(segments);
                 SDL_FPoint next = P({p.x + r * std::cos(a), p.y + r * std::sin(a), p.z});
-                triangle(centre, prev, next, col);
+                batch.triangle(centre, prev, next, col);
                 prev = next;
             }
         }
-        flush(nullptr);
+        batch.flush(nullptr);
     }
 
     void drawParticles(ParticleEffect& fx, const Projector& P, float ppu) {
@@ -391,12 +249,12 @@ struct Renderer::Impl {
         if (fx.picture) {
             const Picture& pic = *fx.picture;
             float largest = std::max(fx.sizeOverLife.x, fx.sizeOverLife.y);
-            tex = textureFor(pic, largest * ppu / static_cast<float>(std::max(1, pic.pixelSize().height)));
+            tex = textures.textureFor(pic, largest * ppu / static_cast<float>(std::max(1, pic.pixelSize().height)));
         } else {
-            tex = disc();
+            tex = textures.disc();
         }
         if (!tex) return;
-        beginBatch();
+        batch.begin();
         SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         for (const auto& p : fx.particles()) {
             Color c = fx.particleColor(p);
@@ -406,9 +264,9 @@ struct Renderer::Impl {
             const Vec3 o = fx.particleWorldPosition(p);
             SDL_FPoint q[4] = {P({o.x - h, o.y - h, o.z}), P({o.x + h, o.y - h, o.z}), P({o.x + h, o.y + h, o.z}),
                                P({o.x - h, o.y + h, o.z})};
-            quad(q, uv, toSdl(c), P.w, P.h);
+            batch.quad(q, uv, toSdl(c), P.w, P.h);
         }
-        flush(tex);
+        batch.flush(tex);
     }
 
     int rank(const std::string& layer) const {
@@ -473,9 +331,9 @@ struct Renderer::Impl {
         if (o.flipY) std::swap(v0, v1);
         SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
         PixelRect vp = viewport();
-        beginBatch();
-        quad(p, uv, toSdl(o.tint), static_cast<float>(vp.w), static_cast<float>(vp.h));
-        flush(tex);
+        batch.begin();
+        batch.quad(p, uv, toSdl(o.tint), static_cast<float>(vp.w), static_cast<float>(vp.h));
+        batch.flush(tex);
     }
 
     std::optional<FrameImage> readViewport() {
@@ -513,6 +371,7 @@ std::unique_ptr<Renderer> Renderer::makeForWindow(Window& window) {
         impl->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     SDL_SetRenderDrawBlendMode(impl->renderer.get(), SDL_BLENDMODE_BLEND);
+    impl->attachRenderer();
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
@@ -526,6 +385,7 @@ std::unique_ptr<Renderer> Renderer::makeOffscreen(int width, int height) {
     if (!impl->renderer) throw std::runtime_error(std::string("cannot draw offscreen: ") + SDL_GetError());
     impl->software = true;
     SDL_SetRenderDrawBlendMode(impl->renderer.get(), SDL_BLENDMODE_BLEND);
+    impl->attachRenderer();
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
@@ -558,7 +418,7 @@ void Renderer::setKeepLastFrame(bool keep) {
     if (!keep) impl_->kept.reset();
 }
 
-size_t Renderer::rasterCount() const { return impl_->rasterCount; }
+size_t Renderer::rasterCount() const { return impl_->textures.rasterCount(); }
 
 Camera* Renderer::mainCamera(const Scene& scene) { return scene.find<Camera>(); }
 
@@ -569,20 +429,14 @@ PixelSize Renderer::screenSize() const {
 
 // ---- the frame ----------------------------------------------------------------------------
 
-void Renderer::update(Scene& scene, float dt) {
+void Renderer::fitCameras(Scene& scene) {
     const PixelSize screen = screenSize();
     for (Camera* c : scene.findAll<Camera>()) c->setScreenSize(screen);
-    for (Animator* a : scene.findAll<Animator>())
-        if (a->entity().activeInHierarchy()) a->advance(dt);
-    static Random fallback;  // only for scenes built without the shared source
-    Random& random = scene.services().random ? *scene.services().random : fallback;
-    for (ParticleEffect* fx : scene.findAll<ParticleEffect>())
-        if (fx->entity().activeInHierarchy()) fx->simulate(dt, random);
 }
 
 void Renderer::render(Scene& scene) {
     Impl& m = *impl_;
-    ++m.frame;
+    m.textures.nextFrame();
     const PixelRect vp = m.viewport();
     const PixelSize screen{vp.w, vp.h};
     for (Camera* c : scene.findAll<Camera>()) c->setScreenSize(screen);
@@ -641,7 +495,7 @@ void Renderer::drawPicture(const Picture& picture, const ScreenRect& rect, const
     const PixelSize own = picture.pixelSize();
     const float scale = std::max(std::fabs(rect.w) / static_cast<float>(std::max(1, own.width)),
                                  std::fabs(rect.h) / static_cast<float>(std::max(1, own.height)));
-    impl_->drawTextured(impl_->textureFor(picture, scale), rect, options);
+    impl_->drawTextured(impl_->textures.textureFor(picture, scale), rect, options);
 }
 
 void Renderer::drawTexture(const Texture& texture, const ScreenRect& rect, const DrawOptions& options) {
@@ -653,11 +507,11 @@ void Renderer::fillRect(const ScreenRect& rect, Color color, float rotation) {
     if (!impl_->renderer || color.a <= 0) return;
     SDL_FPoint p[4];
     impl_->screenQuad(rect, rotation, {0.5f, 0.5f}, p);
-    impl_->beginBatch();
+    impl_->batch.begin();
     SDL_Color c = toSdl(color);
-    impl_->triangle(p[0], p[1], p[2], c);
-    impl_->triangle(p[0], p[2], p[3], c);
-    impl_->flush(nullptr);
+    impl_->batch.triangle(p[0], p[1], p[2], c);
+    impl_->batch.triangle(p[0], p[2], p[3], c);
+    impl_->batch.flush(nullptr);
 }
 
 std::unique_ptr<Texture> Renderer::createTexture(int width, int height, const uint8_t* rgba) {

@@ -20,7 +20,10 @@ class Window;
 ///  - offscreen: software rendering into memory, no display or video driver needed, so headless
 ///    runs and tests can look at real frames and write screenshots;
 ///  - null: draws nothing and reads no pixels, for fast headless runs. Everything else
-///    (screen size, cameras, particles, animators) behaves exactly as with the others.
+///    (screen size, cameras) behaves exactly as with the others.
+///
+/// Animators and particles do not move here: they advance in the frame loop
+/// (advanceAnimation), whichever backend draws them.
 ///
 /// The world is every active Sprite, Polyline and ParticleEffect, seen by the first active
 /// Camera, ordered by sorting layer, then order in the layer, then depth (farther first: the
@@ -41,10 +44,10 @@ public:
 
     Backend backend() const;
 
-    /// Moves animators and particles on by `dt` seconds (particles draw from the scene's
-    /// shared random source). Once a frame before render; best after the tweens and before
-    /// lateUpdate, so that behaviours following an animated entity there see where it is now.
-    void update(Scene& scene, float dt);
+    /// Gives every camera of the scene the play area's size (render does so too). The frame
+    /// loop calls it before lateUpdate, so that behaviours there map the screen as this
+    /// frame's render will after a resize.
+    void fitCameras(Scene& scene);
     /// Draws the frame and shows it (window backend).
     void render(Scene& scene);
 

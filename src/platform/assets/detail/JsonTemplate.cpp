@@ -1,0 +1,32 @@
+#include "platform/assets/detail/JsonTemplate.h"
+
+#include "platform/assets/AssetLibrary.h"
+#include "platform/assets/detail/EntityTreeBuilder.h"
+#include "platform/assets/detail/LoadContext.h"
+#include "platform/core/Log.h"
+
+namespace lh {
+
+Entity& JsonTemplate::build(Scene& scene, Entity* parent) const {
+    try {
+        return buildChecked(scene, parent);
+    } catch (const LoadError& e) {
+        // Only reachable if an asset went bad after validation; keep the frame loop alive.
+        debugLog::line(e.what());
+        return scene.beginEntity(name_, parent);
+    }
+}
+
+Entity& JsonTemplate::buildChecked(Scene& scene, Entity* parent) const {
+    LoadContext ctx;
+    ctx.file = file_;
+    ctx.assets = lib_;
+    ctx.types = &lib_->types();
+    ctx.scene = &scene;
+    Entity& root = buildEntityTree(data_, scene, parent, ctx);
+    ctx.root = &root;
+    ctx.resolveAll();
+    return root;
+}
+
+}  // namespace lh

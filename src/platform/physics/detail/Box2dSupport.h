@@ -1,0 +1,42 @@
+#pragma once
+// Private to the physics implementation files: what the world, the shapes and the contact
+// tracking share about Box2D.
+#include <box2d/box2d.h>
+
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace lh {
+
+class Collider;
+class Entity;
+
+// Box2D merges polygon points closer than this; a thinner box would lose its area.
+inline constexpr float kMinHalfExtent = 0.5f * b2_linearSlop;
+
+inline b2Vec2 toB2(Vec2 v) {
+    return {v.x, v.y};
+}
+inline Vec2 fromB2(const b2Vec2& v) {
+    return {v.x, v.y};
+}
+
+inline Collider* colliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider*>(f->GetUserData().pointer);
+}
+
+/// Every fixture whose box overlaps the queried one.
+struct FixtureQuery : b2QueryCallback {
+    std::vector<b2Fixture*> found;
+    bool ReportFixture(b2Fixture* f) override {
+        found.push_back(f);
+        return true;
+    }
+};
+
+/// Moves a body as code asks. Box2D leaves sleeping bodies where they are and does not wake
+/// what rests on a moved static or kinematic body, so both are woken here.
+void teleport(b2Body* b, const Entity& e);
+
+}  // namespace lh

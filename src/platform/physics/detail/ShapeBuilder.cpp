@@ -1,0 +1,285 @@
+#include "platform/physics/detail/ShapeBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/detail/Box2dSupport.h"
+#include "platform/scene/Entity.h"
+
+namespace lh {
+
+namespace {
+
+// Surfaces grip a little so a frog does not slide off a level platform.
+constexpr float kFriction = 0.4f;
+
+Vec2 mul(Vec2 a, Vec2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+
+const char* kindName(ColliderShape::Kind k) {
+    switch (k) {
+        case ColliderShape::Kind::Box:
+            return "BoxCollider";
+        case ColliderShape::Kind::Circle:
+            return "CircleCollider";
+        case ColliderShape::Kind::Polygon:
+            return "PolygonCollider";
+    }
+    return "Collider";
+}
+
+float cross(Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+/// Convex hull, counter-clockwise, collinear points dropped (monotone chain).
+std::vector<Vec2> convexHull(std::vector<Vec2> p) {
+    std::sort(p.begin(), p.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    if (p.size() < 3) return p;
+    std::vector<Vec2> h(2 * p.size());
+    size_t k = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0)
+            --k;
+        h[k++] = p[i];
+    }
+    for (size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+        while (k >= t && cross(h[k - 2], h[k - 1], p[i]) <= 0)
+            --k;
+        h[k++] = p[i];
+    }
+    h.resize(k - 1);
+    return h;
+}
+
+float polygonArea(const std::vector<Vec2>& h) {
+    float a = 0;
+    for (size_t i = 0; i < h.size(); ++i) {
+        Vec2 p = h[i], q = h[(i + 1) % h.size()];
+        a += p.x * q.y - q.x * p.y;
+    }
+    return 0.5f * a;
+}
+
+/// Where a collider's entity sits in the frame of the body it is a shape of. Composed from the
+/// local transforms between the two entities, so it does not jitter as the body moves.
+struct ShapeFrame {
+    Vec2 pos;
+    float angle = 0;  // degrees
+    Vec2 scale{1, 1};
+    bool operator==(const ShapeFrame&) const = default;
+};
+
+ShapeFrame frameIn(const Entity& e, const Entity* bodyEntity) {
+    ShapeFrame f;
+    Vec3 s = e.lossyScale();
+    f.scale = {s.x, s.y};
+    if (!bodyEntity || bodyEntity == &e) return f;
+    Vec2 p;
+    for (const Entity* x = &e; x && x != bodyEntity; x = x->parent()) {
+        Vec3 ls = x->localScale();
+        Vec3 lp = x->localPosition();
+        p = rotate(mul(p, {ls.x, ls.y}), x->localRotation()) + Vec2{lp.x, lp.y};
+        f.angle += x->localRotation();
+    }
+    Vec3 bs = bodyEntity->lossyScale();
+    f.pos = mul(p, {bs.x, bs.y});
+    return f;
+}
+
+/// The Box2D shape of a collider placed by a frame. Empty `error` on success.
+struct BuiltShape {
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+    b2Shape* shape = nullptr;
+    std::string error;
+    std::string warning;
+};
+
+void buildGeometry(const ColliderShape& s, const ShapeFrame& f, BuiltShape& out) {
+    auto place = [&](Vec2 local) { return f.pos + rotate(mul(local, f.scale), f.angle); };
+    switch (s.kind) {
+        case ColliderShape::Kind::Box: {
+            float hx = std::fabs(s.size.x * f.scale.x) * 0.5f;
+            float hy = std::fabs(s.size.y * f.scale.y) * 0.5f;
+            if (!(hx > 0) || !(hy > 0)) {
+                out.error = "size must be positive";
+                return;
+            }
+            out.polygon.SetAsBox(std::max(hx, kMinHalfExtent), std::max(hy, kMinHalfExtent), toB2(place(s.offset)),
+                                 degToRad(f.angle));
+            out.shape = &out.polygon;
+            return;
+        }
+        case ColliderShape::Kind::Circle: {
+            float r = s.radius * std::max(std::fabs(f.scale.x), std::fabs(f.scale.y));
+            if (!(r > 0)) {
+                out.error = "radius must be positive";
+                return;
+            }
+            out.circle.m_p = toB2(place(s.offset));
+            out.circle.m_radius = r;
+            out.shape = &out.circle;
+            return;
+        }
+        case ColliderShape::Kind::Polygon: {
+            size_t n = s.points.size();
+            if (n < 3 || n > static_cast<size_t>(b2_maxPolygonVertices)) {
+                out.error = "needs 3 to " + std::to_string(b2_maxPolygonVertices) + " points, has " + std::to_string(n);
+                return;
+            }
+            std::vector<Vec2> placed;
+            for (Vec2 p : s.points)
+                placed.push_back(place(p + s.offset));
+            std::vector<Vec2> hull = convexHull(placed);
+            // Box2D welds points closer than half a slop; weld the same way so its hull and ours agree.
+            std::vector<Vec2> welded;
+            for (Vec2 p : hull)
+                if (welded.empty() || (p - welded.back()).sqrLength() > kMinHalfExtent * kMinHalfExtent)
+                    welded.push_back(p);
+            if (welded.size() > 1 && (welded.front() - welded.back()).sqrLength() <= kMinHalfExtent * kMinHalfExtent)
+                welded.pop_back();
+            if (welded.size() < 3 || !(polygonArea(welded) > 1e-6f)) {
+                out.error = "points enclose no area";
+                return;
+            }
+            if (welded.size() != n) out.warning = "points are not convex; using their convex hull";
+            std::vector<b2Vec2> v;
+            v.reserve(welded.size());
+            for (Vec2 p : welded)
+                v.push_back(toB2(p));
+            out.polygon.Set(v.data(), static_cast<int32>(v.size()));
+            out.shape = &out.polygon;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+PhysicsWorld::ShapeBuilder::ShapeBuilder(const PhysicsWorld& owner, b2World& world,
+                                         std::unordered_set<std::string>& reportedLayers)
+    : owner_(owner), world_(world), reportedLayers_(reportedLayers) {}
+
+void PhysicsWorld::ShapeBuilder::resolveLayer(Collider& c) const {
+    c.layerName_ = c.entity().layer();
+    int i = owner_.layerIndex(c.layerName_);
+    if (i < 0) {
+        if (reportedLayers_.insert(c.layerName_).second)
+            debugLog::line("physics: unknown layer \"" + c.layerName_ + "\" (entity \"" + c.entity().name() +
+                           "\"), treated as Default");
+        i = 0;
+    }
+    c.layerIndex_ = i;
+}
+
+Body* PhysicsWorld::ShapeBuilder::nearestBody(const Collider& c) {
+    for (Entity* e = &c.entity(); e; e = e->parent())
+        if (Body* b = e->get<Body>(); b && b->body_) return b;
+    return nullptr;
+}
+
+void PhysicsWorld::ShapeBuilder::destroyShape(Collider& c) {
+    if (c.ownBody_) {
+        world_.DestroyBody(c.ownBody_);  // takes the fixture with it
+    } else if (c.fixture_ && c.body_ && c.body_->body_) {
+        c.body_->body_->DestroyFixture(c.fixture_);
+        c.body_->resetMass();
+    }
+    c.ownBody_ = nullptr;
+    c.fixture_ = nullptr;
+    c.body_ = nullptr;
+}
+
+void PhysicsWorld::ShapeBuilder::buildShape(Collider& c, bool report) {
+    Entity& e = c.entity();
+    Body* body = nearestBody(c);
+    ShapeFrame frame = frameIn(e, body ? &body->entity() : nullptr);
+    c.built_ = c.shape();
+    c.builtTrigger_ = c.isTrigger;
+    c.builtPos_ = frame.pos;
+    c.builtAngle_ = frame.angle;
+    c.builtScale_ = frame.scale;
+    c.shapeChecked_ = report;
+    resolveLayer(c);
+
+    BuiltShape geo;
+    buildGeometry(c.built_, frame, geo);
+    std::string where = std::string(kindName(c.built_.kind)) + " on \"" + e.name() + "\": ";
+    if (!geo.shape) {
+        if (report) debugLog::line("physics: " + where + geo.error + "; it is left out of the world");
+        return;
+    }
+    if (report && !geo.warning.empty()) debugLog::line("physics: " + where + geo.warning);
+
+    b2Body* target;
+    if (body) {
+        target = body->body_;
+    } else {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        Vec3 p = e.position();
+        def.position.Set(p.x, p.y);
+        def.angle = degToRad(e.rotation());
+        c.ownBody_ = world_.CreateBody(&def);
+        c.syncedVersion_ = e.transformVersion();
+        target = c.ownBody_;
+    }
+    b2FixtureDef fd;
+    fd.shape = geo.shape;
+    fd.isSensor = c.isTrigger;
+    // Triggers carry no mass, so a body's inertia comes from its solid shapes.
+    fd.density = c.isTrigger ? 0.0f : 1.0f;
+    fd.friction = kFriction;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    c.fixture_ = target->CreateFixture(&fd);
+    c.body_ = body;
+    if (body) body->resetMass();
+}
+
+void PhysicsWorld::ShapeBuilder::syncCollider(Collider& c) {
+    if (!c.wanted_) return;
+    Entity& e = c.entity();
+    Body* body = nearestBody(c);
+    bool rebuild = body != c.body_ && (c.fixture_ || body);
+    if (!rebuild && c.isTrigger != c.builtTrigger_) rebuild = true;
+    if (!rebuild && !(c.shape() == c.built_)) rebuild = true;
+    if (!rebuild) {
+        ShapeFrame now = frameIn(e, body ? &body->entity() : nullptr);
+        ShapeFrame built{c.builtPos_, c.builtAngle_, c.builtScale_};
+        rebuild = !(now == built);
+    }
+    if (!rebuild && !c.shapeChecked_) {
+        // Built silently when it was switched on (fields may have been filled in just
+        // after); an invalid shape is reported once, here.
+        if (c.fixture_) {
+            c.shapeChecked_ = true;
+            BuiltShape geo;
+            buildGeometry(c.built_, {c.builtPos_, c.builtAngle_, c.builtScale_}, geo);
+            if (!geo.warning.empty())
+                debugLog::line("physics: " + std::string(kindName(c.built_.kind)) + " on \"" + e.name() +
+                               "\": " + geo.warning);
+        } else {
+            rebuild = true;
+        }
+    }
+    if (rebuild) {
+        destroyShape(c);
+        buildShape(c, true);
+        return;
+    }
+    if (c.layerName_ != e.layer()) {
+        resolveLayer(c);
+        if (c.fixture_) c.fixture_->Refilter();
+    }
+    if (c.ownBody_ && e.transformVersion() != c.syncedVersion_) {
+        teleport(c.ownBody_, e);
+        c.syncedVersion_ = e.transformVersion();
+    }
+}
+
+}  // namespace lh

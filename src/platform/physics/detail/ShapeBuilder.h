@@ -1,0 +1,36 @@
+#pragma once
+// Private to the physics implementation files: colliders as Box2D fixtures.
+#include <string>
+#include <unordered_set>
+
+#include "platform/physics/PhysicsWorld.h"
+
+class b2World;
+
+namespace lh {
+
+/// Turns each collider into a fixture on its nearest body (or on a static body of its own),
+/// placed by the transforms between the two entities, and rebuilds it when the shape, the
+/// trigger flag, the body or that placement changes.
+struct PhysicsWorld::ShapeBuilder {
+    ShapeBuilder(const PhysicsWorld& owner, b2World& world, std::unordered_set<std::string>& reportedLayers);
+
+    /// The body of the collider's entity or of its nearest ancestor that has one.
+    static Body* nearestBody(const Collider& c);
+    /// The collider's layer index from its entity's layer; an unknown name is Default
+    /// (reported once per name).
+    void resolveLayer(Collider& c) const;
+    /// Removes the collider's Box2D objects; its open pairs stay (a rebuild keeps them).
+    void destroyShape(Collider& c);
+    /// `report`: an invalid shape or a hull in place of the points goes to the debug log.
+    void buildShape(Collider& c, bool report);
+    /// Before a step: rebuilds what changed, refilters a new layer, moves a stand-alone body.
+    void syncCollider(Collider& c);
+
+private:
+    const PhysicsWorld& owner_;
+    b2World& world_;
+    std::unordered_set<std::string>& reportedLayers_;
+};
+
+}  // namespace lh

@@ -1,0 +1,35 @@
+#pragma once
+// Private to the platform's implementation files: triangles gathered for one draw call.
+#include <SDL.h>
+
+#include <vector>
+
+namespace lh {
+
+/// Gathers the triangles of one draw (a sprite, a line, an effect, a canvas quad) and hands
+/// them to SDL in a single call. The vertex buffers are kept from draw to draw.
+class Batcher {
+public:
+    /// `software`: the renderer rasterises in software (see `quad`).
+    void attach(SDL_Renderer* renderer, bool software);
+
+    void begin();
+    /// Draws what was gathered with `texture` (none: flat colour) and starts afresh.
+    void flush(SDL_Texture* texture);
+    /// Corners bottom-left, bottom-right, top-right, top-left (as the picture is seen), with
+    /// texture coordinates in SDL's convention (v down). Quads wholly off a `w` x `h` viewport
+    /// are dropped.
+    void quad(const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c, float w, float h);
+    void triangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color col);
+
+private:
+    /// An upright rectangle on screen whose texture runs along the other axis.
+    static bool turnedOnScreen(const SDL_FPoint p[4], const SDL_FPoint uv[4]);
+
+    SDL_Renderer* renderer_ = nullptr;
+    bool software_ = false;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
+};
+
+}  // namespace lh

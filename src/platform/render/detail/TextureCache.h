@@ -1,0 +1,53 @@
+#pragma once
+// Private to the platform's implementation files: pictures as textures of one SDL renderer.
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/render/detail/SdlHandles.h"
+
+namespace lh {
+
+class Picture;
+
+/// The textures pictures are drawn with. A vector picture is rasterised for the scale it is
+/// drawn at and the raster kept while the scale stays within Renderer::kRasterTolerance of it;
+/// a few rasters per picture are kept, the one unused longest goes first. A picture that
+/// will not rasterise is reported once per version.
+class TextureCache {
+public:
+    void attach(SDL_Renderer* renderer, int maxTextureSide);
+    /// Frees every texture; call before the renderer goes.
+    void clear();
+    /// A new frame begins: rasters used from now on are stamped with it.
+    void nextFrame() { ++frame_; }
+
+    /// The texture of `pic` for `neededScale` raster pixels per picture pixel, or nullptr.
+    SDL_Texture* textureFor(const Picture& pic, float neededScale);
+    /// A white disc with a soft rim, tinted per particle where an effect has no picture.
+    SDL_Texture* disc();
+    /// How many rasters were made so far.
+    size_t rasterCount() const { return rasterCount_; }
+
+private:
+    struct Raster {
+        sdl::TexturePtr texture;
+        float scale = 1;  // raster pixels per picture pixel
+        uint64_t version = 0;
+        uint64_t lastUsed = 0;
+    };
+
+    SDL_Renderer* renderer_ = nullptr;
+    int maxTextureSide_ = 4096;
+    std::unordered_map<const Picture*, std::vector<Raster>> rasters_;
+    std::unordered_set<uint64_t> failed_;  // picture versions that would not rasterise (logged once)
+    size_t rasterCount_ = 0;
+    sdl::TexturePtr softDisc_;
+    uint64_t frame_ = 0;
+};
+
+}  // namespace lh

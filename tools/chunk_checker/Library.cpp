@@ -1,0 +1,194 @@
+#include "Library.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "app/Game.h"
+#include "course/BrainScript.h"
+#include "course/ChunkTemplate.h"
+#include "frog/AnchorBehavior.h"
+#include "frog/PlayerScript.h"
+#include "objects/DeathCheck.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Sprite.h"
+#include "platform/scene/Entity.h"
+#include "platform/scene/Scene.h"
+
+namespace chunkcheck {
+
+namespace {
+
+// The library's limits beyond those the loader checks: chunk size, and a course that stays
+// level so that the water line of every chunk meets the next.
+constexpr int kMinPlatforms = 3, kMaxPlatforms = 5;
+constexpr float kMinLength = 8, kMaxLength = 14;
+constexpr float kLevelTolerance = 1e-4f;
+
+// How far ahead the checker follows the schedule to learn which list follows which.
+constexpr int kScheduleChunks = 40;
+
+// The drawn surface of a water line: the top of its picture.
+std::optional<float> waterSurface(const lh::Entity& e) {
+    const auto* death = e.get<lh::DeathCheck>();
+    const auto* sprite = e.get<lh::Sprite>();
+    if (!death || !death->isWater || !sprite) return std::nullopt;
+    return e.position().y + sprite->drawnSize().y * std::fabs(e.lossyScale().y) / 2;
+}
+
+bool hasPointMarker(const lh::Entity& platform) {
+    bool points = false, checkpoint = false;
+    for (const lh::Entity* c : platform.children()) {
+        points = points || c->compareTag("Points");
+        checkpoint = checkpoint || c->name() == "Checkpoint";
+    }
+    return points && checkpoint;
+}
+
+// The free stretch of a top: a wall standing on it takes its footprint, and the frog's half
+// width either side, out of where a frog can stand; the widest stretch left is kept.
+void clearWalls(Top& t, const std::vector<Box>& walls, float frogHalfWidth) {
+    std::vector<Box> on;
+    for (const Box& w : walls)
+        if (std::fabs(w.bottom - t.y) < 0.05f && w.right > t.left && w.left < t.right) on.push_back(w);
+    if (on.empty()) return;
+    std::sort(on.begin(), on.end(), [](const Box& a, const Box& b) { return a.left < b.left; });
+    float lo = t.left, bestL = t.left, bestR = t.left;
+    for (size_t i = 0; i <= on.size(); ++i) {
+        float hi = i < on.size() ? on[i].left - frogHalfWidth : t.right;
+        if (hi - lo > bestR - bestL) bestL = lo, bestR = hi;
+        if (i < on.size()) lo = on[i].right + frogHalfWidth;
+    }
+    t.standLeft = bestL, t.standRight = bestR;
+}
+
+// The walkable tops of a chunk are its solid boxes on the "Default" layer, as the built-in
+// player sees them; its walls are the solid boxes on "Block"; its water lines are the entities
+// whose death check is the water, their surface where the water is drawn. Built without
+// running, then thrown away.
+Chunk inspect(const lh::EntityTemplate& tmpl, lh::Scene& scene, const PlaySetup& setup) {
+    Chunk c;
+    c.tmpl = &tmpl;
+    c.name = tmpl.assetName();
+    if (c.name.rfind("chunks/", 0) == 0) c.name = c.name.substr(7);
+    lh::Entity& root = tmpl.build(scene, nullptr);
+    if (!root.compareTag("Chunk")) c.problems.push_back("the root is not tagged \"Chunk\"");
+    lh::Entity* end = root.childAny("End");
+    if (!end) {
+        c.problems.push_back("no direct child \"End\"");
+    } else {
+        lh::Vec3 p = end->position();
+        c.end = {p.x, p.y};
+        if (std::fabs(p.y) > kLevelTolerance)
+            c.problems.push_back("\"End\" is not level with the origin (y " + fmt(p.y) +
+                                 "): the course would drift away from the water");
+    }
+    std::function<void(lh::Entity&)> walk = [&](lh::Entity& e) {
+        if (const std::optional<float> w = waterSurface(e); w && (!c.waterY || *w > *c.waterY)) c.waterY = w;
+        for (const auto& comp : e.components()) {
+            auto* box = dynamic_cast<lh::BoxCollider*>(comp.get());
+            if (!box || box->isTrigger) continue;
+            lh::Vec3 s = e.lossyScale();
+            lh::Vec3 mid = e.transformPoint(lh::Vec3(box->offset));
+            float hw = box->size.x * std::fabs(s.x) / 2, hh = box->size.y * std::fabs(s.y) / 2;
+            if (e.layer() == "Block") c.walls.push_back({mid.x - hw, mid.x + hw, mid.y - hh, mid.y + hh});
+            if (e.layer() != "Default") continue;
+            c.tops.push_back({mid.x - hw, mid.x + hw, mid.y + hh, e.name(), mid.x - hw, mid.x + hw});
+            if (!hasPointMarker(e)) c.problems.push_back(e.name() + " has no point marker and checkpoint");
+        }
+        for (lh::Entity* child : e.children())
+            walk(*child);
+    };
+    walk(root);
+    scene.discardUnfinished(root);
+    std::sort(c.tops.begin(), c.tops.end(), [](const Top& a, const Top& b) { return a.centre() < b.centre(); });
+    for (Top& t : c.tops)
+        clearWalls(t, c.walls, setup.frogHalfWidth);
+    int n = static_cast<int>(c.tops.size());
+    if (n < kMinPlatforms || n > kMaxPlatforms)
+        c.problems.push_back(std::to_string(n) + " platforms (a chunk has " + std::to_string(kMinPlatforms) + " to " +
+                             std::to_string(kMaxPlatforms) + ")");
+    if (end && (c.end.x < kMinLength - kLevelTolerance || c.end.x > kMaxLength + kLevelTolerance))
+        c.problems.push_back("length " + fmt(c.end.x) + " (a chunk is " + fmt(kMinLength) + " to " + fmt(kMaxLength) +
+                             " long)");
+    return c;
+}
+
+}  // namespace
+
+std::string fmt(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+std::string describe(const Top& t) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s at %.1f", t.what.c_str(), t.centre());
+    return buf;
+}
+
+Library loadLibrary(lh::Game& game) {
+    Library lib;
+    game.load();
+    lh::Scene& scene = game.scene();
+    auto* brain = scene.find<lh::BrainScript>();
+    if (!brain) throw lh::LoadError("scenes/play.json: no BrainScript: the play scene has no spawner to check");
+    lh::checkChunkLibrary(*brain, scene, "scenes/play.json");
+    lib.lists = brain->allTemplates;
+    lib.lists.push_back(brain->template_);
+
+    // The spawner's own schedule says which list serves which chunk. It is run here on the
+    // scene's spawner before its first frame, so nothing gets placed.
+    lib.road.push_back(0);
+    for (int placed = 1; placed < kScheduleChunks; ++placed) {
+        brain->chunks_spawned = placed;
+        brain->ChangeLevelDifficulty();
+        lib.road.push_back(
+            static_cast<int>(std::find(lib.lists.begin(), lib.lists.end(), brain->template_) - lib.lists.begin()));
+    }
+
+    auto* frog = scene.find<lh::PlayerScript>();
+    auto* anchor = scene.find<lh::AnchorBehavior>();
+    auto* cam = scene.find<lh::Camera>();
+    if (!frog || !anchor || !cam)
+        throw lh::LoadError("scenes/play.json: the play scene needs a frog, an anchor and a camera");
+    const lh::Vec3 f = frog->entity().position();
+    const lh::Vec3 c = cam->entity().position();
+    lib.setup.frogStart = {f.x, f.y};
+    lib.setup.cameraLead = frog->horizontalCameraOffset;
+    lib.setup.cameraY = c.y;
+    lib.setup.cameraDepth = c.z;
+    lib.setup.cameraSize = cam->orthographicSize;
+    lib.setup.maxPull = anchor->maxDragDistance;
+
+    // The frog's collider: its centre stands above a top by the collider's reach below it.
+    const auto* box = frog->entity().get<lh::BoxCollider>();
+    if (!box) throw lh::LoadError("scenes/play.json: the play scene's frog has no box collider");
+    const lh::Vec3 s = frog->entity().lossyScale();
+    lib.setup.frogHalfWidth = box->size.x * std::fabs(s.x) / 2;
+    lib.setup.frogHalfHeight = box->size.y * std::fabs(s.y) / 2 - box->offset.y * s.y;
+    // The anchor waits where the scene puts it beside the frog; the hook rides there until the shot.
+    const lh::Vec3 a = anchor->entity().position();
+    lib.setup.hookAboveFrog = a.y - f.y;
+    lib.setup.anchorDepth = a.z - f.z;
+    return lib;
+}
+
+void inspectChunks(Library& lib, lh::Scene& scene) {
+    lib.stages.assign(lib.lists.size(), {});
+    for (size_t i = 0; i < lib.lists.size(); ++i) {
+        lib.stages[i].name = lib.listName(static_cast<int>(i));
+        for (const lh::EntityTemplate* t : lib.lists[i]->Chunks) {
+            auto [it, added] = lib.chunks.try_emplace(t, inspect(*t, scene, lib.setup));
+            lib.stages[i].chunks.push_back(&it->second);
+        }
+    }
+    for (const auto& [t, c] : lib.chunks)
+        if (c.waterY && (!lib.setup.waterY || *c.waterY > *lib.setup.waterY)) lib.setup.waterY = c.waterY;
+}
+
+}  // namespace chunkcheck

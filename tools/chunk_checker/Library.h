@@ -1,0 +1,87 @@
+#pragma once
+// The chunk library as the checker sees it: the play scene's lists and schedule, how the scene
+// stands the frog, and each chunk as geometry (walkable tops, walls, its water line). Everything
+// here is read from the data, built without running a frame.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace lh {
+class ChunkTemplate;
+class EntityTemplate;
+class Game;
+class Scene;
+}  // namespace lh
+
+namespace chunkcheck {
+
+std::string fmt(float v);
+
+// How the play scene stands the frog and looks at it, and the frog's size from its collider.
+struct PlaySetup {
+    lh::Vec2 frogStart;
+    float frogHalfWidth = 0;   // units: half the width of the frog's collider
+    float frogHalfHeight = 0;  // units: how high the frog's centre stands above the top it stands on
+    float hookAboveFrog = 0;   // units: where the anchor's hook rides above the frog's centre
+    float anchorDepth = 0;     // units: the anchor's z, the frog's being 0
+    float cameraLead = 1.3f;   // units: the camera's x rests at the frog's x plus this
+    float cameraY = 0, cameraDepth = -10, cameraSize = 5;  // units
+    float maxPull = 2;                                     // units
+    // The water line of the library's chunks, for a hop among chunks that have none of their own.
+    std::optional<float> waterY;
+};
+
+struct Top {
+    float left = 0, right = 0, y = 0;
+    std::string what;
+    // The stretch a frog can stand on: all of the top unless a wall stands on it.
+    float standLeft = 0, standRight = 0;
+    float centre() const { return (left + right) / 2; }
+    float half() const { return (right - left) / 2; }
+    void shift(float dx) { left += dx, right += dx, standLeft += dx, standRight += dx; }
+};
+
+struct Box {
+    float left = 0, right = 0, bottom = 0, top = 0;
+};
+
+struct Chunk {
+    const lh::EntityTemplate* tmpl = nullptr;
+    std::string name;
+    std::vector<Top> tops;  // by x
+    std::vector<Box> walls;
+    lh::Vec2 end;
+    std::optional<float> waterY;  // the drawn surface of its highest water line, if it has one
+    std::vector<std::string> problems;
+};
+
+struct Stage {
+    std::string name;
+    std::vector<const Chunk*> chunks;
+};
+
+std::string describe(const Top& t);
+
+struct Library {
+    std::vector<const lh::ChunkTemplate*> lists;  // stages 0..6, then the opening list
+    std::vector<int> road;                        // the list that serves chunk n + 1
+    PlaySetup setup;
+    std::map<const lh::EntityTemplate*, Chunk> chunks;
+    std::vector<Stage> stages;  // by list
+    int opening() const { return static_cast<int>(lists.size()) - 1; }
+    std::string listName(int i) const { return i == opening() ? "opening" : "stage " + std::to_string(i); }
+};
+
+// Loads the play scene (which refuses a library that breaks the spawner's limits, naming the
+// file) and reads its spawner, frog, anchor and camera, before any frame runs. Throws
+// lh::LoadError when the data does not load.
+Library loadLibrary(lh::Game& game);
+
+// Every chunk of every list once, as geometry, into `lib.chunks` and `lib.stages`; and the
+// library's water line from the chunks that have one.
+void inspectChunks(Library& lib, lh::Scene& scene);
+
+}  // namespace chunkcheck
