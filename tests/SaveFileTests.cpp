@@ -21,6 +21,7 @@
 #include "../tools/fuzz/SaveFileCheck.h"
 #include "FileSizeLimit.h"
 #include "BuildSettings.h"
+#include "course/SaveObject.h"
 #include "course/SecureHelper.h"
 #include "course/SessionData.h"
 #include "platform/Engine.h"
@@ -197,7 +198,7 @@ const std::string kFullJson =
 // ---- the text ------------------------------------------------------------------------------
 
 TEST(SaveRecord, FreshRecordIsOneCompactLine) {
-    EXPECT_EQ(SessionData::SaveObject().toJson(), kFreshJson);
+    EXPECT_EQ(SaveObject().toJson(), kFreshJson);
 }
 
 TEST(SaveRecord, VersionTextIsEscapedToAsciiAndReadsBack) {
@@ -222,11 +223,11 @@ TEST(SaveRecord, VersionTextIsEscapedToAsciiAndReadsBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SessionData::SaveObject r;
+        SaveObject r;
         r.gameversion = c.version;
         const std::string json = r.toJson();
         EXPECT_EQ(json, with(kFreshJson, R"("gameversion":"")", "\"gameversion\":" + c.json));
-        auto back = SessionData::decodeSaveFile(SessionData::encodeSaveFile(r, build::saveKey).value(), build::saveKey);
+        auto back = SaveObject::fromSaveFile(r.toSaveFile(build::saveKey).value(), build::saveKey);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->gameversion, c.readBack);
     }
@@ -238,13 +239,13 @@ TEST(SaveRecord, EveryCharacterInTheVersionSavesAndReadsBack) {
     for (char32_t c = 1; c < 0x10000; ++c)
         if (c < 0xD800 || c > 0xDFFF) all += static_cast<char16_t>(c);
     all += u"\U0001F438\U0010FFFF";
-    SessionData::SaveObject r;
+    SaveObject r;
     r.gameversion = SecureHelper::toUtf8(all).value();
     for (int key : {build::saveKey, 0x7FFF}) {
         SCOPED_TRACE(key);
-        std::optional<std::string> bytes = SessionData::encodeSaveFile(r, key);
+        std::optional<std::string> bytes = r.toSaveFile(key);
         ASSERT_TRUE(bytes);
-        auto back = SessionData::decodeSaveFile(*bytes, key);
+        auto back = SaveObject::fromSaveFile(*bytes, key);
         ASSERT_TRUE(back);
         EXPECT_TRUE(*back == r);
     }
@@ -261,12 +262,12 @@ TEST(SaveRecord, ScramblingIsAnXorOfTheKeysLow16Bits) {
     EXPECT_NE(SecureHelper::EncryptDecrypt(text, key ^ 0x8), once);
 
     // Bits above 15 play no part: the same file, and each reads the other's.
-    SessionData::SaveObject r;
+    SaveObject r;
     r.highscore = 33;
-    const std::string file = SessionData::encodeSaveFile(r, key).value();
+    const std::string file = r.toSaveFile(key).value();
     for (int other : {key ^ 0x10000, key ^ 0x7FFF0000, static_cast<int>(static_cast<unsigned>(key) | 0x80000000u)}) {
-        EXPECT_EQ(SessionData::encodeSaveFile(r, other).value(), file) << other;
-        ASSERT_TRUE(SessionData::decodeSaveFile(file, other));
+        EXPECT_EQ(r.toSaveFile(other).value(), file) << other;
+        ASSERT_TRUE(SaveObject::fromSaveFile(file, other));
     }
 }
 
@@ -549,11 +550,11 @@ TEST_F(SaveFileTest, KillMidSaveLeavesTheOldOrTheNewRecord) {
         ASSERT_TRUE(started);
 
         std::string error;
-        auto r = SessionData::decodeSaveFile(file(), build::saveKey, &error);
+        auto r = SaveObject::fromSaveFile(file(), build::saveKey, &error);
         ASSERT_TRUE(r) << "round " << round << ": " << error;
         const int v = r->totalJumps;
-        const SessionData::SaveObject whole = [&] {
-            SessionData::SaveObject w;
+        const SaveObject whole = [&] {
+            SaveObject w;
             w.gameversion = "v" + std::to_string(v);
             w.totalJumps = w.totalSuccesfulJumps = w.totalFliesCollected = w.totalPlaytimes = v;
             w.totalCombos = w.totalDeaths = w.highscore = w.currentSkin = w.totalRespawns = v;
