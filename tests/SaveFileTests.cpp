@@ -327,6 +327,9 @@ TEST_F(SaveFileTest, FilesOfOtherShapesLoadByKey) {
         R"("gameversion":"2.0","extra":-1.5,"totalJumps":7,"flag":false})";
     const std::string noKnight = with(kFreshJson, R"(,"unlockKnight":false)", "");
     const std::string spaced = "{\r\n\t\"highscore\" : 5 ,\n  \"unlockRed\" :true }\n";
+    const std::string twice =
+        R"({"highscore":5,"totalJumps":-0,"high\u0073core":6,"unlockRed":true,"unlockRed":false})";
+    const std::string ends = R"({"highscore":2147483647,"totalJumps":-2147483648})";
     const Case cases[] = {
         {"keys in another order among unknown members", scrambled(reordered),
          [](const SessionData& s) {
@@ -346,6 +349,17 @@ TEST_F(SaveFileTest, FilesOfOtherShapesLoadByKey) {
          [](const SessionData& s) {
              EXPECT_EQ(s.highscore, 5);
              EXPECT_TRUE(s.unlockRed);
+         }},
+        {"a key twice, the second spelt with an escape: the last counts", scrambled(twice),
+         [](const SessionData& s) {
+             EXPECT_EQ(s.highscore, 6);
+             EXPECT_EQ(s.totalJumps, 0);
+             EXPECT_FALSE(s.unlockRed);
+         }},
+        {"counters at the ends of their range", scrambled(ends),
+         [](const SessionData& s) {
+             EXPECT_EQ(s.highscore, 2147483647);
+             EXPECT_EQ(s.totalJumps, -2147483648);
          }},
     };
     for (const Case& c : cases) {
@@ -383,6 +397,8 @@ TEST_F(SaveFileTest, NoFileLogsNoSaveAndTheFirstSaveCreatesIt) {
 TEST_F(SaveFileTest, UnreadableFilesDoNotStopStartUpAndAreKeptAside) {
     const EntityTemplate& comb = engine->services().assets->addTemplateText("templates/test/comb", R"({"name": "C"})");
     const std::string good = scrambled(with(kFreshJson, "\"highscore\":0", "\"highscore\":97"));
+    // A record's text behind the scrambling is ASCII; this one holds a surrogate without its partner.
+    const std::u16string loneSurrogate = widen(R"({"gameversion":")") + char16_t{0xD800} + widen(R"("})");
     std::string oneCharChanged = good;
     oneCharChanged[2] = static_cast<char>(oneCharChanged[2] ^ 0x01);  // '{' → 'z'
     struct Case {
@@ -403,6 +419,18 @@ TEST_F(SaveFileTest, UnreadableFilesDoNotStopStartUpAndAreKeptAside) {
         {"a counter out of range", scrambled(R"({"highscore":2147483648})")},
         {"a fraction for a counter", scrambled(R"({"highscore":9.5})")},
         {"text after the object", scrambled(kFreshJson + "{}")},
+        {"a counter below range", scrambled(R"({"totalJumps":-2147483649})")},
+        {"a counter written with an exponent", scrambled(R"({"highscore":1e2})")},
+        {"null for a counter", scrambled(R"({"highscore":null})")},
+        {"a flag of another type", scrambled(R"({"unlockRed":1})")},
+        {"a version of another type", scrambled(R"({"gameversion":["1.4"]})")},
+        {"nested too deeply among unknown members",
+         scrambled(R"({"future":)" + std::string(65, '[') + std::string(65, ']') + "}")},
+        {"a byte-order mark behind the scrambling", scrambled("\xEF\xBB\xBF" + kFreshJson)},
+        {"an escaped surrogate without its partner", scrambled(R"({"gameversion":"\ud800"})")},
+        {"a surrogate without its partner behind the scrambling",
+         SecureHelper::toUtf8(SecureHelper::EncryptDecrypt(loneSurrogate, build::saveKey)).value()},
+        {"a number beyond a double among unknown members", scrambled(R"({"future":1e400})")},
     };
     std::vector<std::string> keptAside;
     for (const Case& c : cases) {

@@ -58,8 +58,8 @@ protected:
     void storeHighscore(int highscore) {
         SaveObject r;
         r.highscore = highscore;
-        ASSERT_TRUE(engine->services().storage->writeAtomic(SessionData::kSaveFile,
-                                                            r.toSaveFile(build::saveKey).value()));
+        ASSERT_TRUE(
+            engine->services().storage->writeAtomic(SessionData::kSaveFile, r.toSaveFile(build::saveKey).value()));
     }
     SaveObject stored() {
         auto bytes = engine->services().storage->readText(SessionData::kSaveFile);
