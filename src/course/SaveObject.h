@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 namespace lh {
 
@@ -46,47 +45,40 @@ public:
     bool unlockAstronaut = false;
     bool unlockKnight = false;
 
-    /// Calls `visit(key, &SaveObject::member, &Mirrors::member...)` for every saved member, in
-    /// the file's order. A mirror is a class that carries the same members under the same names
-    /// and types (the session data does): `forEachMember<SessionData>` pairs each of its fields
-    /// with the record's.
-    template <class... Mirrors, class Visit>
+    /// Calls `visit(key, &SaveObject::member)` for every saved member, in the file's order.
+    template <class Visit>
     static void forEachMember(Visit&& visit) {
-        auto member = [&visit](std::string_view key, auto field, auto... mirrored) {
-            static_assert((std::is_same_v<MemberType<decltype(field)>, MemberType<decltype(mirrored)>> && ...),
-                          "a mirror holds a saved member with another type than the record's");
-            visit(key, field, mirrored...);
-        };
-        member("gameversion", &SaveObject::gameversion, &Mirrors::gameversion...);
-        member("totalJumps", &SaveObject::totalJumps, &Mirrors::totalJumps...);
-        member("totalSuccesfulJumps", &SaveObject::totalSuccesfulJumps, &Mirrors::totalSuccesfulJumps...);
-        member("totalFliesCollected", &SaveObject::totalFliesCollected, &Mirrors::totalFliesCollected...);
-        member("totalPlaytimes", &SaveObject::totalPlaytimes, &Mirrors::totalPlaytimes...);
-        member("totalCombos", &SaveObject::totalCombos, &Mirrors::totalCombos...);
-        member("totalDeaths", &SaveObject::totalDeaths, &Mirrors::totalDeaths...);
-        member("highscore", &SaveObject::highscore, &Mirrors::highscore...);
-        member("currentSkin", &SaveObject::currentSkin, &Mirrors::currentSkin...);
-        member("totalRespawns", &SaveObject::totalRespawns, &Mirrors::totalRespawns...);
-        member("deathByWater", &SaveObject::deathByWater, &Mirrors::deathByWater...);
-        member("deathBySpider", &SaveObject::deathBySpider, &Mirrors::deathBySpider...);
-        member("deathByChomp", &SaveObject::deathByChomp, &Mirrors::deathByChomp...);
-        member("deathByVine", &SaveObject::deathByVine, &Mirrors::deathByVine...);
-        member("deathBySnail", &SaveObject::deathBySnail, &Mirrors::deathBySnail...);
-        member("deathByFish", &SaveObject::deathByFish, &Mirrors::deathByFish...);
-        member("deathByBee", &SaveObject::deathByBee, &Mirrors::deathByBee...);
-        member("isUnlockAquired", &SaveObject::isUnlockAquired, &Mirrors::isUnlockAquired...);
-        member("unlockBlue", &SaveObject::unlockBlue, &Mirrors::unlockBlue...);
-        member("unlockRed", &SaveObject::unlockRed, &Mirrors::unlockRed...);
-        member("unlockBoot", &SaveObject::unlockBoot, &Mirrors::unlockBoot...);
-        member("unlockChocolate", &SaveObject::unlockChocolate, &Mirrors::unlockChocolate...);
-        member("unlockKing", &SaveObject::unlockKing, &Mirrors::unlockKing...);
-        member("unlockSkeleton", &SaveObject::unlockSkeleton, &Mirrors::unlockSkeleton...);
-        member("unlockMedal", &SaveObject::unlockMedal, &Mirrors::unlockMedal...);
-        member("unlockGolden", &SaveObject::unlockGolden, &Mirrors::unlockGolden...);
-        member("unlockHalloween", &SaveObject::unlockHalloween, &Mirrors::unlockHalloween...);
-        member("unlockSanta", &SaveObject::unlockSanta, &Mirrors::unlockSanta...);
-        member("unlockAstronaut", &SaveObject::unlockAstronaut, &Mirrors::unlockAstronaut...);
-        member("unlockKnight", &SaveObject::unlockKnight, &Mirrors::unlockKnight...);
+        auto member = [&visit](std::string_view key, auto field) { visit(key, field); };
+        member("gameversion", &SaveObject::gameversion);
+        member("totalJumps", &SaveObject::totalJumps);
+        member("totalSuccesfulJumps", &SaveObject::totalSuccesfulJumps);
+        member("totalFliesCollected", &SaveObject::totalFliesCollected);
+        member("totalPlaytimes", &SaveObject::totalPlaytimes);
+        member("totalCombos", &SaveObject::totalCombos);
+        member("totalDeaths", &SaveObject::totalDeaths);
+        member("highscore", &SaveObject::highscore);
+        member("currentSkin", &SaveObject::currentSkin);
+        member("totalRespawns", &SaveObject::totalRespawns);
+        member("deathByWater", &SaveObject::deathByWater);
+        member("deathBySpider", &SaveObject::deathBySpider);
+        member("deathByChomp", &SaveObject::deathByChomp);
+        member("deathByVine", &SaveObject::deathByVine);
+        member("deathBySnail", &SaveObject::deathBySnail);
+        member("deathByFish", &SaveObject::deathByFish);
+        member("deathByBee", &SaveObject::deathByBee);
+        member("isUnlockAquired", &SaveObject::isUnlockAquired);
+        member("unlockBlue", &SaveObject::unlockBlue);
+        member("unlockRed", &SaveObject::unlockRed);
+        member("unlockBoot", &SaveObject::unlockBoot);
+        member("unlockChocolate", &SaveObject::unlockChocolate);
+        member("unlockKing", &SaveObject::unlockKing);
+        member("unlockSkeleton", &SaveObject::unlockSkeleton);
+        member("unlockMedal", &SaveObject::unlockMedal);
+        member("unlockGolden", &SaveObject::unlockGolden);
+        member("unlockHalloween", &SaveObject::unlockHalloween);
+        member("unlockSanta", &SaveObject::unlockSanta);
+        member("unlockAstronaut", &SaveObject::unlockAstronaut);
+        member("unlockKnight", &SaveObject::unlockKnight);
     }
 
     /// Two records are equal when they save the same file.
@@ -120,16 +112,6 @@ public:
     /// The record in the bytes of a save file (a leading UTF-8 byte-order mark is skipped), or
     /// nothing with `*error` saying why.
     static std::optional<SaveObject> fromSaveFile(std::string_view bytes, int key, std::string* error = nullptr);
-
-private:
-    template <class>
-    struct MemberOf;
-    template <class T, class Owner>
-    struct MemberOf<T Owner::*> {
-        using type = T;
-    };
-    template <class Pointer>
-    using MemberType = typename MemberOf<Pointer>::type;
 };
 
 }  // namespace lh

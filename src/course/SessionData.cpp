@@ -72,9 +72,7 @@ void SessionData::SaveHighscore() {
 }
 
 SessionData::SaveObject SessionData::makeRecord() const {
-    SaveObject record;
-    SaveObject::forEachMember<SessionData>(
-        [&](std::string_view, auto recordField, auto sessionField) { record.*recordField = this->*sessionField; });
+    SaveObject record = *this;
     // The file keeps the better of the stored high score and this run's; memory keeps its own
     // value until the next load, so the label and the celebration follow the stored one.
     const int score = services().state ? statics(services()).score : 0;
@@ -83,8 +81,7 @@ SessionData::SaveObject SessionData::makeRecord() const {
 }
 
 void SessionData::applyRecord(const SaveObject& record) {
-    SaveObject::forEachMember<SessionData>(
-        [&](std::string_view, auto recordField, auto sessionField) { this->*sessionField = record.*recordField; });
+    static_cast<SaveObject&>(*this) = record;
 }
 
 void SessionData::LoadSessionData() {

@@ -28,11 +28,11 @@ struct SessionDataStatics {
 /// shows the score and the high score during play, celebrates the moment a run beats the stored
 /// high score, and writes everything back whenever someone calls SaveSessionData().
 ///
-/// The save file is the save record (SaveObject) scrambled with `key`. It is always replaced
-/// whole through a temporary file, so a crash leaves the previous file. A file that exists but
-/// does not load is moved aside (save.txt.damaged) before the next save, never silently
-/// overwritten.
-class SessionData : public Behaviour {
+/// The saved fields are the save record's own (SaveObject); the file is that record scrambled
+/// with `key`. It is always replaced whole through a temporary file, so a crash leaves the
+/// previous file. A file that exists but does not load is moved aside (save.txt.damaged) before
+/// the next save, never silently overwritten.
+class SessionData : public Behaviour, public SaveObject {
 public:
     /// The record of the save file, also known by this name.
     using SaveObject = lh::SaveObject;
@@ -64,38 +64,8 @@ private:
     int key;
 
 public:
-    // The saved fields carry the record's names and types: SaveObject::forEachMember pairs them.
-    std::string gameversion;
+    // The saved fields are the record's own members (SaveObject); this one is not saved.
     bool flipGame = false;
-    int totalJumps = 0;
-    int totalSuccesfulJumps = 0;
-    int totalPlaytimes = 0;
-    int totalCombos = 0;
-    int totalDeaths = 0;
-    int totalRespawns = 0;
-    int totalFliesCollected = 0;
-    int currentSkin = 0;
-    int highscore = 0;
-    int deathByWater = 0;
-    int deathBySpider = 0;
-    int deathByChomp = 0;
-    int deathByVine = 0;
-    int deathBySnail = 0;
-    int deathByFish = 0;
-    int deathByBee = 0;
-    bool isUnlockAquired = false;
-    bool unlockBlue = false;
-    bool unlockRed = false;
-    bool unlockBoot = false;
-    bool unlockChocolate = false;
-    bool unlockKing = false;
-    bool unlockSkeleton = false;
-    bool unlockMedal = false;
-    bool unlockGolden = false;
-    bool unlockHalloween = false;
-    bool unlockSanta = false;
-    bool unlockAstronaut = false;
-    bool unlockKnight = false;
 
     /// Saves the session; the file's high score is the larger of `highscore` and the run's score.
     void SaveHighscore();
