@@ -21,6 +21,7 @@
 #include "../tools/fuzz/SaveFileCheck.h"
 #include "FileSizeLimit.h"
 #include "BuildSettings.h"
+#include "course/SaveObject.h"
 #include "course/SecureHelper.h"
 #include "course/SessionData.h"
 #include "platform/Engine.h"
@@ -197,7 +198,7 @@ const std::string kFullJson =
 // ---- the text ------------------------------------------------------------------------------
 
 TEST(SaveRecord, FreshRecordIsOneCompactLine) {
-    EXPECT_EQ(SessionData::SaveObject().toJson(), kFreshJson);
+    EXPECT_EQ(SaveObject().toJson(), kFreshJson);
 }
 
 TEST(SaveRecord, VersionTextIsEscapedToAsciiAndReadsBack) {
@@ -222,11 +223,11 @@ TEST(SaveRecord, VersionTextIsEscapedToAsciiAndReadsBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SessionData::SaveObject r;
+        SaveObject r;
         r.gameversion = c.version;
         const std::string json = r.toJson();
         EXPECT_EQ(json, with(kFreshJson, R"("gameversion":"")", "\"gameversion\":" + c.json));
-        auto back = SessionData::decodeSaveFile(SessionData::encodeSaveFile(r, build::saveKey).value(), build::saveKey);
+        auto back = SaveObject::fromSaveFile(r.toSaveFile(build::saveKey).value(), build::saveKey);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->gameversion, c.readBack);
     }
@@ -238,13 +239,13 @@ TEST(SaveRecord, EveryCharacterInTheVersionSavesAndReadsBack) {
     for (char32_t c = 1; c < 0x10000; ++c)
         if (c < 0xD800 || c > 0xDFFF) all += static_cast<char16_t>(c);
     all += u"\U0001F438\U0010FFFF";
-    SessionData::SaveObject r;
+    SaveObject r;
     r.gameversion = SecureHelper::toUtf8(all).value();
     for (int key : {build::saveKey, 0x7FFF}) {
         SCOPED_TRACE(key);
-        std::optional<std::string> bytes = SessionData::encodeSaveFile(r, key);
+        std::optional<std::string> bytes = r.toSaveFile(key);
         ASSERT_TRUE(bytes);
-        auto back = SessionData::decodeSaveFile(*bytes, key);
+        auto back = SaveObject::fromSaveFile(*bytes, key);
         ASSERT_TRUE(back);
         EXPECT_TRUE(*back == r);
     }
@@ -261,12 +262,12 @@ TEST(SaveRecord, ScramblingIsAnXorOfTheKeysLow16Bits) {
     EXPECT_NE(SecureHelper::EncryptDecrypt(text, key ^ 0x8), once);
 
     // Bits above 15 play no part: the same file, and each reads the other's.
-    SessionData::SaveObject r;
+    SaveObject r;
     r.highscore = 33;
-    const std::string file = SessionData::encodeSaveFile(r, key).value();
+    const std::string file = r.toSaveFile(key).value();
     for (int other : {key ^ 0x10000, key ^ 0x7FFF0000, static_cast<int>(static_cast<unsigned>(key) | 0x80000000u)}) {
-        EXPECT_EQ(SessionData::encodeSaveFile(r, other).value(), file) << other;
-        ASSERT_TRUE(SessionData::decodeSaveFile(file, other));
+        EXPECT_EQ(r.toSaveFile(other).value(), file) << other;
+        ASSERT_TRUE(SaveObject::fromSaveFile(file, other));
     }
 }
 
@@ -326,6 +327,9 @@ TEST_F(SaveFileTest, FilesOfOtherShapesLoadByKey) {
         R"("gameversion":"2.0","extra":-1.5,"totalJumps":7,"flag":false})";
     const std::string noKnight = with(kFreshJson, R"(,"unlockKnight":false)", "");
     const std::string spaced = "{\r\n\t\"highscore\" : 5 ,\n  \"unlockRed\" :true }\n";
+    const std::string twice =
+        R"({"highscore":5,"totalJumps":-0,"high\u0073core":6,"unlockRed":true,"unlockRed":false})";
+    const std::string ends = R"({"highscore":2147483647,"totalJumps":-2147483648})";
     const Case cases[] = {
         {"keys in another order among unknown members", scrambled(reordered),
          [](const SessionData& s) {
@@ -345,6 +349,17 @@ TEST_F(SaveFileTest, FilesOfOtherShapesLoadByKey) {
          [](const SessionData& s) {
              EXPECT_EQ(s.highscore, 5);
              EXPECT_TRUE(s.unlockRed);
+         }},
+        {"a key twice, the second spelt with an escape: the last counts", scrambled(twice),
+         [](const SessionData& s) {
+             EXPECT_EQ(s.highscore, 6);
+             EXPECT_EQ(s.totalJumps, 0);
+             EXPECT_FALSE(s.unlockRed);
+         }},
+        {"counters at the ends of their range", scrambled(ends),
+         [](const SessionData& s) {
+             EXPECT_EQ(s.highscore, 2147483647);
+             EXPECT_EQ(s.totalJumps, -2147483648);
          }},
     };
     for (const Case& c : cases) {
@@ -382,6 +397,8 @@ TEST_F(SaveFileTest, NoFileLogsNoSaveAndTheFirstSaveCreatesIt) {
 TEST_F(SaveFileTest, UnreadableFilesDoNotStopStartUpAndAreKeptAside) {
     const EntityTemplate& comb = engine->services().assets->addTemplateText("templates/test/comb", R"({"name": "C"})");
     const std::string good = scrambled(with(kFreshJson, "\"highscore\":0", "\"highscore\":97"));
+    // A record's text behind the scrambling is ASCII; this one holds a surrogate without its partner.
+    const std::u16string loneSurrogate = widen(R"({"gameversion":")") + char16_t{0xD800} + widen(R"("})");
     std::string oneCharChanged = good;
     oneCharChanged[2] = static_cast<char>(oneCharChanged[2] ^ 0x01);  // '{' → 'z'
     struct Case {
@@ -402,6 +419,18 @@ TEST_F(SaveFileTest, UnreadableFilesDoNotStopStartUpAndAreKeptAside) {
         {"a counter out of range", scrambled(R"({"highscore":2147483648})")},
         {"a fraction for a counter", scrambled(R"({"highscore":9.5})")},
         {"text after the object", scrambled(kFreshJson + "{}")},
+        {"a counter below range", scrambled(R"({"totalJumps":-2147483649})")},
+        {"a counter written with an exponent", scrambled(R"({"highscore":1e2})")},
+        {"null for a counter", scrambled(R"({"highscore":null})")},
+        {"a flag of another type", scrambled(R"({"unlockRed":1})")},
+        {"a version of another type", scrambled(R"({"gameversion":["1.4"]})")},
+        {"nested too deeply among unknown members",
+         scrambled(R"({"future":)" + std::string(65, '[') + std::string(65, ']') + "}")},
+        {"a byte-order mark behind the scrambling", scrambled("\xEF\xBB\xBF" + kFreshJson)},
+        {"an escaped surrogate without its partner", scrambled(R"({"gameversion":"\ud800"})")},
+        {"a surrogate without its partner behind the scrambling",
+         SecureHelper::toUtf8(SecureHelper::EncryptDecrypt(loneSurrogate, build::saveKey)).value()},
+        {"a number beyond a double among unknown members", scrambled(R"({"future":1e400})")},
     };
     std::vector<std::string> keptAside;
     for (const Case& c : cases) {
@@ -549,11 +578,11 @@ TEST_F(SaveFileTest, KillMidSaveLeavesTheOldOrTheNewRecord) {
         ASSERT_TRUE(started);
 
         std::string error;
-        auto r = SessionData::decodeSaveFile(file(), build::saveKey, &error);
+        auto r = SaveObject::fromSaveFile(file(), build::saveKey, &error);
         ASSERT_TRUE(r) << "round " << round << ": " << error;
         const int v = r->totalJumps;
-        const SessionData::SaveObject whole = [&] {
-            SessionData::SaveObject w;
+        const SaveObject whole = [&] {
+            SaveObject w;
             w.gameversion = "v" + std::to_string(v);
             w.totalJumps = w.totalSuccesfulJumps = w.totalFliesCollected = w.totalPlaytimes = v;
             w.totalCombos = w.totalDeaths = w.highscore = w.currentSkin = w.totalRespawns = v;

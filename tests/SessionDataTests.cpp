@@ -56,15 +56,15 @@ protected:
 
     /// A stored file whose high score is `highscore`.
     void storeHighscore(int highscore) {
-        SessionData::SaveObject r;
+        SaveObject r;
         r.highscore = highscore;
-        ASSERT_TRUE(engine->services().storage->writeAtomic(SessionData::kSaveFile,
-                                                            SessionData::encodeSaveFile(r, build::saveKey).value()));
+        ASSERT_TRUE(
+            engine->services().storage->writeAtomic(SessionData::kSaveFile, r.toSaveFile(build::saveKey).value()));
     }
-    SessionData::SaveObject stored() {
+    SaveObject stored() {
         auto bytes = engine->services().storage->readText(SessionData::kSaveFile);
         if (!bytes) return {};
-        return SessionData::decodeSaveFile(*bytes, build::saveKey).value_or(SessionData::SaveObject{});
+        return SaveObject::fromSaveFile(*bytes, build::saveKey).value_or(SaveObject{});
     }
 
     /// The play scene's session data with its two labels and the test's effect template.

@@ -15,7 +15,8 @@ namespace lh::test {
 class TempDir {
 public:
     explicit TempDir(std::string_view label = "test") {
-        std::string pattern = (std::filesystem::temp_directory_path() / ("lilyhop-" + std::string(label) + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / ("lilyhop-" + std::string(label) + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory " + pattern);
         path_ = pattern;
     }

@@ -3,4 +3,6 @@
 
 #include "platform/physics/Body.h"
 
-float layeringProbeBox2d() { return b2Vec2(1, 0).Length(); }
+float layeringProbeBox2d() {
+    return b2Vec2(1, 0).Length();
+}

@@ -3,4 +3,6 @@
 
 #include "platform/scene/Behaviour.h"
 
-int layeringProbeSdl() { return SDL_GetTicks() != 0; }
+int layeringProbeSdl() {
+    return SDL_GetTicks() != 0;
+}

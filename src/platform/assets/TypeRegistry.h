@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
@@ -82,8 +83,10 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(&info) {}
 
-    template <class M>
-    TypeBuilder& field(std::string name, M T::*member) {
+    /// A field by its member; a member of a base class of T counts as T's own.
+    template <class M, class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& field(std::string name, M C::*member) {
         info_->fields.push_back({std::move(name), [member](Object& o, const JsonValue& v, LoadContext& ctx) {
                                      return fields::read(static_cast<T&>(o).*member, v, ctx);
                                  }});

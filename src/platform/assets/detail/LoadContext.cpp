@@ -8,7 +8,8 @@ namespace lh {
 
 std::string LoadContext::here() const {
     std::string out;
-    for (const auto& p : pointer) out += "/" + jsonPointerToken(p);
+    for (const auto& p : pointer)
+        out += "/" + jsonPointerToken(p);
     return out.empty() ? "/" : out;
 }
 

@@ -1,0 +1,117 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lh {
+
+/// Everything the save file holds. A fresh record is all zeros, all false and an empty version.
+///
+/// The file is the record as compact JSON, every UTF-16 unit of it XORed with the low 16 bits of
+/// a key, stored as UTF-8. The members, their keys and the file's order of them are all in
+/// forEachMember: the writer, the reader and the comparison go through it, so a member added
+/// there is saved, loaded and compared everywhere at once.
+class SaveObject {
+public:
+    std::string gameversion;
+    int totalJumps = 0;
+    int totalSuccesfulJumps = 0;
+    int totalFliesCollected = 0;
+    int totalPlaytimes = 0;
+    int totalCombos = 0;
+    int totalDeaths = 0;
+    int highscore = 0;
+    int currentSkin = 0;
+    int totalRespawns = 0;
+    int deathByWater = 0;
+    int deathBySpider = 0;
+    int deathByChomp = 0;
+    int deathByVine = 0;
+    int deathBySnail = 0;
+    int deathByFish = 0;
+    int deathByBee = 0;
+    bool isUnlockAquired = false;
+    bool unlockBlue = false;
+    bool unlockRed = false;
+    bool unlockBoot = false;
+    bool unlockChocolate = false;
+    bool unlockKing = false;
+    bool unlockSkeleton = false;
+    bool unlockMedal = false;
+    bool unlockGolden = false;
+    bool unlockHalloween = false;
+    bool unlockSanta = false;
+    bool unlockAstronaut = false;
+    bool unlockKnight = false;
+
+    /// Calls `visit(key, &SaveObject::member)` for every saved member, in the file's order.
+    template <class Visit>
+    static void forEachMember(Visit&& visit) {
+        auto member = [&visit](std::string_view key, auto field) { visit(key, field); };
+        member("gameversion", &SaveObject::gameversion);
+        member("totalJumps", &SaveObject::totalJumps);
+        member("totalSuccesfulJumps", &SaveObject::totalSuccesfulJumps);
+        member("totalFliesCollected", &SaveObject::totalFliesCollected);
+        member("totalPlaytimes", &SaveObject::totalPlaytimes);
+        member("totalCombos", &SaveObject::totalCombos);
+        member("totalDeaths", &SaveObject::totalDeaths);
+        member("highscore", &SaveObject::highscore);
+        member("currentSkin", &SaveObject::currentSkin);
+        member("totalRespawns", &SaveObject::totalRespawns);
+        member("deathByWater", &SaveObject::deathByWater);
+        member("deathBySpider", &SaveObject::deathBySpider);
+        member("deathByChomp", &SaveObject::deathByChomp);
+        member("deathByVine", &SaveObject::deathByVine);
+        member("deathBySnail", &SaveObject::deathBySnail);
+        member("deathByFish", &SaveObject::deathByFish);
+        member("deathByBee", &SaveObject::deathByBee);
+        member("isUnlockAquired", &SaveObject::isUnlockAquired);
+        member("unlockBlue", &SaveObject::unlockBlue);
+        member("unlockRed", &SaveObject::unlockRed);
+        member("unlockBoot", &SaveObject::unlockBoot);
+        member("unlockChocolate", &SaveObject::unlockChocolate);
+        member("unlockKing", &SaveObject::unlockKing);
+        member("unlockSkeleton", &SaveObject::unlockSkeleton);
+        member("unlockMedal", &SaveObject::unlockMedal);
+        member("unlockGolden", &SaveObject::unlockGolden);
+        member("unlockHalloween", &SaveObject::unlockHalloween);
+        member("unlockSanta", &SaveObject::unlockSanta);
+        member("unlockAstronaut", &SaveObject::unlockAstronaut);
+        member("unlockKnight", &SaveObject::unlockKnight);
+    }
+
+    /// Two records are equal when they save the same file.
+    bool operator==(const SaveObject& other) const;
+
+    /// One line of compact JSON: every member in the file's order, no white space. Characters
+    /// outside ASCII in the version are written as \uXXXX escapes, so the text is pure ASCII
+    /// whatever the version holds.
+    std::string toJson() const;
+    /// Parses JSON text (UTF-8): members matched by key in any order, the last of a key that
+    /// occurs twice counting, unknown keys skipped whatever their value, missing ones left at the
+    /// fresh record's value. Nothing (and `*error` says why) for text that is not one JSON
+    /// object, or a known key with a value of another type or out of an int's range.
+    static std::optional<SaveObject> fromJson(std::string_view text, std::string* error = nullptr);
+
+    /// Whether every record scrambled with `key` can be written as UTF-8 and read back.
+    ///
+    /// The JSON text is pure ASCII (units 0x00..0x7F), and XOR with the key leaves its bits 7..15
+    /// alone, so every scrambled unit falls in the block of 128 units that starts at
+    /// (key & 0xFF80). The key is safe when that block holds no surrogate (D800..DFFF cannot be
+    /// written as UTF-8), not U+FEFF (a scrambled '{' equal to it would be skipped as a
+    /// byte-order mark on reading) and not the non-characters FFFE and FFFF.
+    static constexpr bool isSafeKey(int key) {
+        const unsigned block = static_cast<std::uint16_t>(key) & 0xFF80u;
+        return !(block >= 0xD800u && block <= 0xDF80u) && block != 0xFE80u && block != 0xFF80u;
+    }
+    /// The bytes of the save file: the JSON scrambled with `key`, UTF-8 without a byte-order
+    /// mark. Nothing if the scrambled text cannot be written as UTF-8 (a key that turns a
+    /// character into a surrogate).
+    std::optional<std::string> toSaveFile(int key) const;
+    /// The record in the bytes of a save file (a leading UTF-8 byte-order mark is skipped), or
+    /// nothing with `*error` saying why.
+    static std::optional<SaveObject> fromSaveFile(std::string_view bytes, int key, std::string* error = nullptr);
+};
+
+}  // namespace lh
