@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "GameFixture.h"
@@ -239,6 +240,18 @@ TEST_F(DeathTest, WaterKillsEvenAnInvulnerableFrogAndOpensTheGameOverAtOnce) {
         EXPECT_EQ(rootsNamed("WaterSplash").size(), 1 + c.bodies);
         EXPECT_EQ(counts(), expected);
     }
+}
+
+TEST_F(DeathTest, LifetimeCountersAtTheirLargestValueStayThere) {
+    // A record written after years of play must not turn its totals negative on the next death.
+    constexpr int kMax = std::numeric_limits<int>::max();
+    load(pond());
+    session().totalDeaths = kMax;
+    session().deathByWater = kMax - 1;
+    dropFrog(5);
+    ASSERT_TRUE(runUntil([&] { return gameOverOpen(); }, 120));
+    EXPECT_EQ(session().totalDeaths, kMax);
+    EXPECT_EQ(session().deathByWater, kMax);
 }
 
 // ---- the frightened face --------------------------------------------------------------------

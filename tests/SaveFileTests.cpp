@@ -14,10 +14,12 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "../tools/fuzz/SaveFileCheck.h"
 #include "FileSizeLimit.h"
 #include "BuildSettings.h"
@@ -140,14 +142,6 @@ protected:
         return names;
     }
     /// Whether this user is kept out of a read-only directory (root is not).
-    bool permissionsEnforced() {
-        const fs::path probe = dir / "probe";
-        std::ofstream out(probe);
-        if (!out) return true;
-        out.close();
-        fs::remove(probe);
-        return false;
-    }
 
     lh::test::TempDir dir{"save"};
     std::unique_ptr<Engine> engine;
@@ -415,15 +409,7 @@ TEST_F(SaveFileTest, UnreadableFilesDoNotStopStartUpAndAreKeptAside) {
         {"not scrambled", kFreshJson},
         {"not JSON", scrambled("hello")},
         {"a JSON array", scrambled("[1,2]")},
-        {"a counter of another type", scrambled(R"({"highscore":"97"})")},
-        {"a counter out of range", scrambled(R"({"highscore":2147483648})")},
-        {"a fraction for a counter", scrambled(R"({"highscore":9.5})")},
         {"text after the object", scrambled(kFreshJson + "{}")},
-        {"a counter below range", scrambled(R"({"totalJumps":-2147483649})")},
-        {"a counter written with an exponent", scrambled(R"({"highscore":1e2})")},
-        {"null for a counter", scrambled(R"({"highscore":null})")},
-        {"a flag of another type", scrambled(R"({"unlockRed":1})")},
-        {"a version of another type", scrambled(R"({"gameversion":["1.4"]})")},
         {"nested too deeply among unknown members",
          scrambled(R"({"future":)" + std::string(65, '[') + std::string(65, ']') + "}")},
         {"a byte-order mark behind the scrambling", scrambled("\xEF\xBB\xBF" + kFreshJson)},
@@ -468,6 +454,52 @@ TEST_F(SaveFileTest, UnreadableFilesDoNotStopStartUpAndAreKeptAside) {
     EXPECT_EQ(file("save.txt.damaged"), cases[0].bytes) << "later damage never replaces an earlier one";
 }
 
+// One member of the wrong type costs the player that member, not the whole record.
+TEST_F(SaveFileTest, AMemberOfTheWrongTypeKeepsItsDefaultAndTheRestLoads) {
+    const std::string played = with(with(with(kFreshJson, "\"totalJumps\":0", "\"totalJumps\":12"),
+                                         "\"highscore\":0", "\"highscore\":97"),
+                                    "\"unlockBlue\":false", "\"unlockBlue\":true");
+    const struct Case {
+        const char* what;
+        const char* from;  // the member as the played record has it
+        const char* to;    // and as the damaged file has it
+    } cases[] = {
+        {"a counter of another type", "\"highscore\":97", "\"highscore\":\"22\""},
+        {"a counter out of range", "\"highscore\":97", "\"highscore\":2147483648"},
+        {"a fraction for a counter", "\"highscore\":97", "\"highscore\":22.0"},
+        {"a counter below range", "\"totalJumps\":12", "\"totalJumps\":-2147483649"},
+        {"a counter written with an exponent", "\"highscore\":97", "\"highscore\":1e2"},
+        {"null for a counter", "\"highscore\":97", "\"highscore\":null"},
+        {"a flag of another type", "\"unlockBlue\":true", "\"unlockBlue\":1"},
+        {"null for the version", "\"gameversion\":\"\"", "\"gameversion\":null"},
+        {"a version of another type", "\"gameversion\":\"\"", "\"gameversion\":[\"1.4\"]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : dirEntries()) fs::remove(dir / name);
+        const std::string bytes = scrambled(with(played, c.from, c.to));
+        writeFile(bytes);
+        LogCapture log;
+        SessionData& s = makeSession();
+        EXPECT_EQ(loadFailures(log), 0) << "the record loads";
+        const std::string key = std::string(c.from).substr(0, std::string(c.from).find(':'));
+        EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [&](const std::string& l) {
+            return l.find("left at their defaults") != std::string::npos && l.find(key) != std::string::npos &&
+                   l.find("save.txt") != std::string::npos;
+        })) << "one line names the file and the member";
+        const bool jumpsBroken = key == "\"totalJumps\"", highBroken = key == "\"highscore\"";
+        EXPECT_EQ(s.totalJumps, jumpsBroken ? 0 : 12);
+        EXPECT_EQ(s.highscore, highBroken ? 0 : 97);
+        EXPECT_EQ(s.unlockBlue, key != "\"unlockBlue\"");
+
+        s.SaveSessionData();
+        EXPECT_EQ(file("save.txt.damaged"), bytes) << "the original is kept aside";
+        const std::string saved = unscrambled(file());
+        EXPECT_NE(saved.find(jumpsBroken ? "\"totalJumps\":0" : "\"totalJumps\":12"), std::string::npos) << saved;
+        EXPECT_NE(saved.find(highBroken ? "\"highscore\":0" : "\"highscore\":97"), std::string::npos) << saved;
+    }
+}
+
 // A full disk, simulated by a file-size limit (which binds root too): the save fails part-way,
 // the old file stays whole and the session keeps every value.
 TEST_F(SaveFileTest, FailedWriteIsLoggedAndChangesNothing) {
@@ -500,35 +532,90 @@ TEST_F(SaveFileTest, ReadOnlyDataDirectoryLosesNothing) {
     SessionData& first = makeSession();
     fillSession(first);
     first.SaveSessionData();
+    const std::string good = file(), firstFields = savedFields(first);
+    // The child owns the directory, so that it can take away its own right to write and give it
+    // back; permissions bind it whoever runs the tests.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+    }
+    const char* d = dir.path().c_str();
+    const std::string problem = test::inUnprivilegedChild([&]() -> std::string {
+        if (::chmod(d, 0500) != 0) return "cannot make the directory read-only";
+        LogCapture log;
+        SessionData& s = makeSession();
+        if (savedFields(s) != firstFields) return "a read-only directory did not load";
+        s.totalJumps += 1;
+        s.SaveSessionData();
+        if (file() != good) return "the file changed";
+        if (s.totalJumps != 1989) return "the session lost its value";
+
+        // A file that did not load cannot be kept aside here, so it is not replaced either.
+        if (::chmod(d, 0700) != 0 || !storage().writeAtomic(SessionData::kSaveFile, "damaged") || ::chmod(d, 0500) != 0)
+            return "cannot damage the file";
+        SessionData& damaged = makeSession();
+        damaged.SaveSessionData();
+        if (file() != "damaged") return "a damaged file was replaced";
+        if (dirEntries() != std::vector<std::string>{"save.txt"}) return "something was left in the directory";
+        if (std::count_if(log.lines().begin(), log.lines().end(),
+                          [](const std::string& l) { return startsWith(l, "Save failed: "); }) < 2)
+            return "the failed saves were not logged";
+
+        if (::chmod(d, 0700) != 0) return "cannot make the directory writable";
+        damaged.SaveSessionData();
+        if (file("save.txt.damaged") != "damaged") return "the damaged file was not kept aside";
+        if (unscrambled(file()) != withBuildVersion(kFreshJson)) return "the save after that did not go through";
+        return "";
+    });
+    EXPECT_EQ(problem, "");
+}
+
+TEST_F(SaveFileTest, AFileThatCannotBeReadIsNeitherMovedNorWrittenOver) {
+    // A permission or a passing I/O error says nothing about the record: it is the player's.
+    SessionData& first = makeSession();
+    fillSession(first);
+    first.SaveSessionData();
     const std::string good = file();
-
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
-    if (!permissionsEnforced()) GTEST_SKIP() << "directory permissions are not enforced for this user (root)";
-
-    LogCapture log;
-    SessionData& s = makeSession();
-    EXPECT_EQ(savedFields(s), savedFields(first)) << "a read-only directory still loads";
-    s.totalJumps += 1;
-    s.SaveSessionData();
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod((dir / "save.txt").c_str(), 0000), 0);
+    const std::string problem = test::inUnprivilegedChild([&]() -> std::string {
+        LogCapture log;
+        SessionData& s = makeSession();
+        const auto line = std::find_if(log.lines().begin(), log.lines().end(),
+                                       [](const std::string& l) { return startsWith(l, "Save file not loaded: "); });
+        if (line == log.lines().end()) return "no line about the file";
+        if (line->find("save.txt") == std::string::npos) return "the line does not name the file: " + *line;
+        s.totalJumps = 1;
+        s.SaveSessionData();
+        if (dirEntries() != std::vector<std::string>{"save.txt"}) return "the file was moved or another written";
+        return "";
+    });
+    EXPECT_EQ(problem, "");
+    ASSERT_EQ(::chmod((dir / "save.txt").c_str(), 0644), 0);
     EXPECT_EQ(file(), good);
-    EXPECT_EQ(s.totalJumps, 1989);
+}
 
-    // A file that did not load cannot be kept aside here, so it is not replaced either.
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
-    writeFile("damaged");
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
-    SessionData& d = makeSession();
-    d.SaveSessionData();
-    EXPECT_EQ(file(), "damaged");
-    EXPECT_EQ(dirEntries(), std::vector<std::string>{"save.txt"});
-    EXPECT_GE(std::count_if(log.lines().begin(), log.lines().end(),
-                            [](const std::string& l) { return startsWith(l, "Save failed: "); }),
-              2);
-
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
-    d.SaveSessionData();
-    EXPECT_EQ(file("save.txt.damaged"), "damaged");
-    EXPECT_EQ(unscrambled(file()), withBuildVersion(kFreshJson));
+TEST_F(SaveFileTest, WhatIsNoFileInThePlaceOfTheSaveIsKeptAsideWithoutWaiting) {
+    // A pipe would hold the start-up for ever if it were read; a huge file would fill memory.
+    const struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a file far larger than any record",
+         [](const fs::path& p) { std::ofstream(p) << std::string(Storage::kDefaultMaxRead + 1, '{'); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : dirEntries()) fs::remove(dir / name);
+        c.make(dir / "save.txt");
+        LogCapture log;
+        SessionData& s = makeSession();
+        EXPECT_EQ(loadFailures(log), 1);
+        s.SaveSessionData();
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir / "save.txt.damaged"))) << "kept aside";
+        EXPECT_EQ(unscrambled(file()), withBuildVersion(kFreshJson));
+    }
 }
 
 // A child process saves in a loop and is killed at a random moment, a few hundred times. Each

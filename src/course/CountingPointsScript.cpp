@@ -45,7 +45,7 @@ void CountingPointsScript::onTriggerStay(Collider& other) {
     SessionData* session = scene().find<SessionData>();
     if (rest && !isMovingPlatform) {
         if (player && checkpoint) {
-            if (session) session->totalSuccesfulJumps += 1;
+            if (session) SaveObject::countUp(session->totalSuccesfulJumps);
             player->respawnVector = checkpoint->position();
             scene().destroy(checkpoint);
         }
@@ -54,7 +54,7 @@ void CountingPointsScript::onTriggerStay(Collider& other) {
     } else if (player) {
         debugLog::line("Respawn vector");
         if (checkpoint) {
-            if (session) session->totalSuccesfulJumps += 1;
+            if (session) SaveObject::countUp(session->totalSuccesfulJumps);
             scene().destroy(checkpoint);
         }
     }
@@ -87,7 +87,7 @@ void CountingPointsScript::CheckForPreviousPoints() {
         if (at.x < here.x) {
             debugLog::line("Jumped over, counted.");
             score += 2;
-            if (session) session->totalCombos += 1;
+            if (session) SaveObject::countUp(session->totalCombos);
             if (audio) audio->Play("Combo");
             if (comboText) scene().instantiate(*comboText, {at.x, at.y + kComboTextRise, at.z}, entity().rotation());
             scene().destroy(marker);

@@ -80,7 +80,7 @@ void ResetGameScript::RespawnPlayerMethod() {
         ps->RespawnPlayer(ps->respawnVector);
     }
     if (!isRespawnUsed)
-        if (auto* session = scene().find<SessionData>()) session->totalRespawns += 1;
+        if (auto* session = scene().find<SessionData>()) SaveObject::countUp(session->totalRespawns);
     isRespawnUsed = true;
 }
 

@@ -151,19 +151,20 @@ std::string SaveObject::toJson() const {
     return out + "}";
 }
 
-std::optional<SaveObject> SaveObject::fromJson(std::string_view text, std::string* error) {
+std::optional<SaveObject> SaveObject::fromJson(std::string_view text, std::string* error,
+                                               std::vector<std::string>* skipped) {
     const std::optional<std::vector<FlatJsonMember>> members = readFlatJsonObject(text, error, kLimits);
     if (!members) return std::nullopt;
     SaveObject record;
-    std::string problem;
     for (const FlatJsonMember& m : *members) {
         forEachMember([&](std::string_view key, auto field) {
-            if (key == m.key) problem = take(record.*field, key, m.value);
+            if (key != m.key) return;
+            // One member of the wrong type costs that member only: it keeps the fresh value.
+            if (std::string problem = take(record.*field, key, m.value); !problem.empty()) {
+                record.*field = SaveObject().*field;
+                if (skipped) skipped->push_back(problem);
+            }
         });
-        if (!problem.empty()) {
-            if (error) *error = problem;
-            return std::nullopt;
-        }
     }
     return record;
 }
@@ -176,7 +177,8 @@ std::optional<std::string> SaveObject::toSaveFile(int key) const {
     return SecureHelper::toUtf8(SecureHelper::EncryptDecrypt(units, key));
 }
 
-std::optional<SaveObject> SaveObject::fromSaveFile(std::string_view bytes, int key, std::string* error) {
+std::optional<SaveObject> SaveObject::fromSaveFile(std::string_view bytes, int key, std::string* error,
+                                                   std::vector<std::string>* skipped) {
     auto refuse = [error](const char* why) -> std::optional<SaveObject> {
         if (error) *error = why;
         return std::nullopt;
@@ -189,7 +191,7 @@ std::optional<SaveObject> SaveObject::fromSaveFile(std::string_view bytes, int k
     // A record's text is ASCII behind the scrambling; a lone surrogate there has no UTF-8 form.
     const std::optional<std::string> text = SecureHelper::toUtf8(SecureHelper::EncryptDecrypt(*units, key));
     if (!text) return refuse("a lone surrogate behind the scrambling");
-    return fromJson(*text, error);
+    return fromJson(*text, error, skipped);
 }
 
 }  // namespace lh

@@ -1,8 +1,10 @@
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lh {
 
@@ -81,6 +83,13 @@ public:
         member("unlockKnight", &SaveObject::unlockKnight);
     }
 
+    /// Adds to a lifetime total, which stops at the largest int instead of wrapping round to a
+    /// negative number (and never goes below zero).
+    static void countUp(int& counter, long long amount = 1) {
+        const long long sum = counter + amount;
+        counter = sum > INT_MAX ? INT_MAX : sum < 0 ? 0 : static_cast<int>(sum);
+    }
+
     /// Two records are equal when they save the same file.
     bool operator==(const SaveObject& other) const;
 
@@ -90,9 +99,11 @@ public:
     std::string toJson() const;
     /// Parses JSON text (UTF-8): members matched by key in any order, the last of a key that
     /// occurs twice counting, unknown keys skipped whatever their value, missing ones left at the
-    /// fresh record's value. Nothing (and `*error` says why) for text that is not one JSON
-    /// object, or a known key with a value of another type or out of an int's range.
-    static std::optional<SaveObject> fromJson(std::string_view text, std::string* error = nullptr);
+    /// fresh record's value. A known key with a value of another type or out of an int's range
+    /// keeps the fresh value too, and `*skipped` gets one line for it. Nothing (and `*error`
+    /// says why) for text that is not one JSON object.
+    static std::optional<SaveObject> fromJson(std::string_view text, std::string* error = nullptr,
+                                              std::vector<std::string>* skipped = nullptr);
 
     /// Whether every record scrambled with `key` can be written as UTF-8 and read back.
     ///
@@ -110,8 +121,9 @@ public:
     /// character into a surrogate).
     std::optional<std::string> toSaveFile(int key) const;
     /// The record in the bytes of a save file (a leading UTF-8 byte-order mark is skipped), or
-    /// nothing with `*error` saying why.
-    static std::optional<SaveObject> fromSaveFile(std::string_view bytes, int key, std::string* error = nullptr);
+    /// nothing with `*error` saying why; members skipped as fromJson says.
+    static std::optional<SaveObject> fromSaveFile(std::string_view bytes, int key, std::string* error = nullptr,
+                                                  std::vector<std::string>* skipped = nullptr);
 };
 
 }  // namespace lh

@@ -93,31 +93,44 @@ void SessionData::LoadSessionData() {
         return;
     }
     std::string error;
+    ReadFault fault = ReadFault::None;
+    std::optional<std::string> bytes = storage->readText(kSaveFile, &error, &fault);
+    if (!bytes && fault == ReadFault::Unreadable) {
+        // The file may well be whole (a permission, a passing I/O error): it is the player's
+        // record, so this session neither moves it nor writes over it.
+        debugLog::line("Save file not loaded: " + error + "; this session will not save");
+        keepFile_ = true;
+        return;
+    }
+    std::vector<std::string> skipped;
     std::optional<SaveObject> record;
-    if (std::optional<std::string> bytes = storage->readText(kSaveFile, &error))
-        record = SaveObject::fromSaveFile(*bytes, key, &error);
+    if (bytes) {
+        record = SaveObject::fromSaveFile(*bytes, key, &error, &skipped);
+        if (!record) error = storage->pathOf(kSaveFile) + ": " + error;
+    }
+    // Either way the original is moved aside before anything replaces it, so a player's history
+    // can still be recovered by hand.
     if (!record) {
-        // The session goes on with the scene's values; the file is moved aside before anything
-        // replaces it, so a player's history can still be recovered by hand.
         debugLog::line("Save file not loaded: " + error);
         keepAsideBeforeSave_ = true;
         return;
+    }
+    if (!skipped.empty()) {
+        std::string list;
+        for (const std::string& s : skipped) list += (list.empty() ? "" : "; ") + s;
+        debugLog::line("Save file " + storage->pathOf(kSaveFile) + ": members left at their defaults: " + list);
+        keepAsideBeforeSave_ = true;
     }
     applyRecord(*record);
 }
 
 bool SessionData::keepDamagedFileAside() {
-    Storage& storage = *services().storage;
-    if (!storage.exists(kSaveFile)) return true;
-    std::string name(kDamagedFile);
-    for (int n = 2; storage.exists(name); ++n)
-        name = std::string(kDamagedFile) + "." + std::to_string(n);
-    std::string error;
-    if (!storage.rename(kSaveFile, name, &error)) {
+    std::string keptAs, error;
+    if (!services().storage->keepAside(kSaveFile, &keptAs, &error)) {
         debugLog::line("Save failed: the file that did not load cannot be kept aside: " + error);
         return false;
     }
-    debugLog::line("Save file that did not load kept as " + name);
+    if (!keptAs.empty()) debugLog::line("Save file that did not load kept as " + keptAs);
     return true;
 }
 
@@ -125,6 +138,10 @@ void SessionData::SaveSessionData() {
     Storage* storage = services().storage;
     if (!storage) {
         debugLog::line("Save failed: no data directory");
+        return;
+    }
+    if (keepFile_) {
+        debugLog::line("Save skipped: the save file could not be read at start");
         return;
     }
     std::optional<std::string> bytes = makeRecord().toSaveFile(key);

@@ -38,8 +38,6 @@ public:
     using SaveObject = lh::SaveObject;
 
     static constexpr std::string_view kSaveFile = "save.txt";
-    /// Where a file that did not load is kept; later ones get ".2", ".3" ... appended.
-    static constexpr std::string_view kDamagedFile = "save.txt.damaged";
 
     static SessionDataStatics& statics(Services& services);
 
@@ -87,6 +85,7 @@ private:
     bool keepDamagedFileAside();
 
     bool keepAsideBeforeSave_ = false;
+    bool keepFile_ = false;  // the file could not be read: never replaced this session
 };
 
 /// Saves the session of the scene, if it has one: for the program ending or going to the

@@ -152,7 +152,7 @@ void AnchorBehavior::onPointerUp() {
     startRoutine(Release());
     if (isShot) return;
     if (auto* audio = scene().find<AudioManager>()) audio->PlayPitch("Jump", 0.85f, 1.25f);
-    if (auto* session = scene().find<SessionData>()) session->totalJumps += 1;
+    if (auto* session = scene().find<SessionData>()) SaveObject::countUp(session->totalJumps);
     isShot = true;
     FadeOut();
 }

@@ -50,7 +50,7 @@ void DeathCheck::killFrog(Entity& frog) {
     // Both are looked up before the kill: a dead frog's entity is inactive and no longer found.
     PlayerScript* player = scene().find<PlayerScript>();
     SessionData* session = scene().find<SessionData>();
-    if (session) session->totalDeaths += 1;
+    if (session) SaveObject::countUp(session->totalDeaths);
     if (player && player->iframes == 0) player->KillPlayer(false);
     if (session && !isWater) countCause(*session);
     if (auto* shake = scene().find<CameraShake>()) shake->shakeDuration = kShakeSeconds;
@@ -59,11 +59,11 @@ void DeathCheck::killFrog(Entity& frog) {
 
 void DeathCheck::countCause(SessionData& session) const {
     const auto cause = static_cast<size_t>(deathType);
-    if (cause < std::size(kCauseCounters) && kCauseCounters[cause]) session.*kCauseCounters[cause] += 1;
+    if (cause < std::size(kCauseCounters) && kCauseCounters[cause]) SaveObject::countUp(session.*kCauseCounters[cause]);
 }
 
 void DeathCheck::drown(PlayerScript* player, SessionData* session, Entity& frog) {
-    if (session) session->deathByWater += 1;
+    if (session) SaveObject::countUp(session->deathByWater);
     // No body timer runs for a drowning, so the screen opens here and now.
     if (auto* reset = scene().find<ResetGameScript>()) reset->SetOverScreen();
     if (player) player->KillPlayer(true);

@@ -50,7 +50,7 @@ void AdsManager::onAdFinish(const std::string& placement, ShowResult result) {
     if (auto* reset = scene().find<ResetGameScript>()) reset->RespawnPlayerMethod();
     if (auto* session = scene().find<SessionData>()) {
         // The run's flies were counted once when caught; the reward counts them twice more.
-        session->totalFliesCollected += 2 * session->collectedFlies;
+        SaveObject::countUp(session->totalFliesCollected, 2LL * session->collectedFlies);
         session->SaveSessionData();
     }
     if (Button* b = aimButton.get()) b->interactable = true;
