@@ -8,6 +8,7 @@
 
 #include "GameFixture.h"
 #include "course/ChunkTemplate.h"
+#include "course/ResetGameScript.h"
 #include "course/SessionData.h"
 #include "frog/BodyScript.h"
 #include "frog/CameraShake.h"
@@ -240,6 +241,25 @@ TEST_F(DeathTest, WaterKillsEvenAnInvulnerableFrogAndOpensTheGameOverAtOnce) {
         EXPECT_EQ(rootsNamed("WaterSplash").size(), 1 + c.bodies);
         EXPECT_EQ(counts(), expected);
     }
+}
+
+TEST_F(DeathTest, TheDeathTriggerSwitchHoldsForTheWaterOfEveryChunk) {
+    // The course's water lines come with their chunks, at the scene's root, not inside the
+    // switch group; switching the group off (while a revived frog is carried back) must still
+    // spare the frog, and switching it on must arm them again.
+    load(pond(R"(, {"name": "Death Triggers"})"));
+    Entity& group = *scene().findPath("Death Triggers");
+    scene().find<ResetGameScript>()->deathTriggers = group.ref();
+    group.setActive(false);
+    const Counts before = counts();
+    dropFrog(5);
+    EXPECT_FALSE(runUntilDeathCounted(before, 90)) << "switched off, the water does not kill";
+    EXPECT_TRUE(frog().entity().activeSelf());
+
+    group.setActive(true);
+    frog().entity().setActive(true);
+    dropFrog(5);
+    EXPECT_TRUE(runUntilDeathCounted(before, 120)) << "switched on again, it does";
 }
 
 TEST_F(DeathTest, LifetimeCountersAtTheirLargestValueStayThere) {

@@ -36,9 +36,17 @@ const std::vector<std::string>& EnumNames<DeathCheck::death>::names() {
     return n;
 }
 
+bool DeathCheck::armed() const {
+    // The course's death triggers come with their chunks, wherever those are placed; the
+    // scene's switch group holds for all of them at once.
+    const auto* reset = scene().find<ResetGameScript>();
+    const Entity* group = reset ? reset->deathTriggers.get() : nullptr;
+    return !group || group->activeInHierarchy();
+}
+
 void DeathCheck::onTriggerEnter(Collider& other) {
     Entity& entering = other.entity();
-    if (entering.compareTag("Player")) killFrog(entering);
+    if (entering.compareTag("Player") && armed()) killFrog(entering);
     // The body a drowned frog leaves behind arrives a step later and splashes on its own.
     if (entering.compareTag("Body") && isWater) {
         splashAt(entering.position().x);

@@ -31,6 +31,8 @@ public:
     void onTriggerEnter(Collider& other) override;
 
 private:
+    /// False while the scene's death-trigger switch is off.
+    bool armed() const;
     void killFrog(Entity& frog);
     void countCause(SessionData& session) const;
     void drown(PlayerScript* player, SessionData* session, Entity& frog);
