@@ -218,6 +218,24 @@ TEST_F(FrogTest, TheDrawnAimLineFollowsTheLaunchEveryTenthOfASecond) {
     }
 }
 
+TEST_F(FrogTest, ANewAnchorFadesInFromTransparent) {
+    // An anchor made from the template starts at the template's full opacity; it must not show
+    // at full strength for a frame and then dim.
+    loadScene(pond());
+    frames(2);
+    scene().destroy(&anchor()->entity());
+    frames(1);
+    Entity& fresh = scene().instantiate(services().assets->requireTemplate("templates/anchor"), {0, -1.5f, -0.16f});
+    EXPECT_FLOAT_EQ(fresh.opacity(), 0.0f);
+    float last = 0;
+    for (int i = 0; i < 15; ++i) {
+        frames(1);
+        EXPECT_GE(fresh.opacity(), last) << "frame " << i;
+        last = fresh.opacity();
+    }
+    EXPECT_FLOAT_EQ(fresh.opacity(), 0.75f) << "a quarter second later";
+}
+
 TEST_F(FrogTest, TwoAnchorsLeaveTheOlderOne) {
     loadScene(pond());
     frames(2);

@@ -48,6 +48,8 @@ void AnchorBehavior::onEnable() {
 void AnchorBehavior::FadeIn() {
     auto& tweens = *services().tweens;
     tweens.kill(entity());
+    // From nothing: a new anchor comes from its template at full opacity.
+    entity().setOpacity(0);
     tweens.opacity(entity(), 0.75f, 0.25f).ease(Ease::InSine);
 }
 
