@@ -394,6 +394,28 @@ TEST_F(FrogTest, AShakeLastsAQuarterSecondWhateverItsDuration) {
     EXPECT_FLOAT_EQ(shake.shakeAmount, 1.0f) << "left at 1 for the next shake";
 }
 
+TEST_F(FrogTest, WithoutItsCameraAShakeEndsAndTheCourseGoesOn) {
+    // A scene that lost its camera degrades: the shake stops at once, and the frog still gets
+    // its next anchor after a landing.
+    loadScene(pond());
+    frames(2);
+    auto& shake = *camera().get<CameraShake>();
+    Entity& stand = scene().createEntity("Camera stand");
+    shake.camTransform = stand.ref();
+    scene().destroy(&stand);
+    frames(1);
+    shake.shakeDuration = 5;
+    frames(2);
+    EXPECT_EQ(shake.shakeDuration, 0) << "nothing to shake";
+
+    scene().destroy(&camera());
+    scene().destroy(&anchor()->entity());
+    frames(1);
+    ASSERT_EQ(scene().find<Camera>(), nullptr);
+    frog().TweenCamera();
+    EXPECT_TRUE(runUntil([&] { return anchor() != nullptr; }, 120)) << "a next anchor without a camera";
+}
+
 TEST_F(FrogTest, MirroringTwiceRestoresThePicture) {
     loadScene(pond());
     frames(1);

@@ -25,7 +25,10 @@ void CameraShake::update() {
         return;
     }
     Entity* cam = camTransform.get();
-    if (!cam) return;
+    if (!cam) {
+        shakeDuration = 0;  // nothing to shake: the shake is over at once
+        return;
+    }
     cam->setLocalPosition(originalPos + services().random->insideUnitSphere() * shakeAmount);
     // A fresh fade every frame of the shake: the first one to finish ends it, so a shake lasts
     // about the fade's length whatever shakeDuration said.

@@ -244,26 +244,33 @@ void PlayerScript::moveCameraToFrog(bool gentle) {
     auto& tweens = *services().tweens;
     tweens.kill(entity());
     Entity* cam = mainCamera();
-    if (!cam) return;
+    if (!cam) {
+        // Without a camera there is nothing to move, but the course must go on.
+        cameraArrived(gentle, nullptr);
+        return;
+    }
     float frogX = (rb ? rb->entity() : entity()).position().x;
     tweens.moveX(*cam, frogX + horizontalCameraOffset, kCameraMoveTime)
         .ease(gentle ? Ease::Linear : Ease::OutSine)
         .onComplete([this, gentle, ref = entity().ref(), camRef = cam->ref()] {
             if (!ref) return;  // the frog went away meanwhile
-            Entity* camera = camRef.get();
-            if (isVerticalCamera && camera)
-                services().tweens->moveY(*camera, (rb ? rb->entity() : entity()).position().y, kCameraMoveTime)
-                    .ease(Ease::OutSine);
-            if (auto* shake = camera ? camera->get<CameraShake>() : nullptr) shake->originalPos = camera->position();
-            if (entity().activeInHierarchy())
-                startRoutine(CreateNewAnchor());
-            else
-                stopAllRoutines();
-            if (gentle)
-                isCameraFollowing = true;
-            else
-                activateDeathTriggers();
+            cameraArrived(gentle, camRef.get());
         });
+}
+
+void PlayerScript::cameraArrived(bool gentle, Entity* camera) {
+    if (isVerticalCamera && camera)
+        services().tweens->moveY(*camera, (rb ? rb->entity() : entity()).position().y, kCameraMoveTime)
+            .ease(Ease::OutSine);
+    if (auto* shake = camera ? camera->get<CameraShake>() : nullptr) shake->originalPos = camera->position();
+    if (entity().activeInHierarchy())
+        startRoutine(CreateNewAnchor());
+    else
+        stopAllRoutines();
+    if (gentle)
+        isCameraFollowing = true;
+    else
+        activateDeathTriggers();
 }
 
 Routine PlayerScript::CreateNewAnchor() {

@@ -115,6 +115,9 @@ private:
     void moveCameraToFrog(bool gentle);
     Entity* mainCamera() const;
     void activateDeathTriggers();
+    /// What follows a camera move onto the frog (at once when there is no camera): the next
+    /// anchor, and the death triggers armed again.
+    void cameraArrived(bool gentle, Entity* camera);
 
     Sprite* sprite_ = nullptr;
 };
