@@ -474,6 +474,34 @@ TEST_F(PointsTest, ARefillSwitchesOffChunksWhoseEndIsMoreThanThreeBehind) {
     EXPECT_TRUE(log.contains("Endless is missing a end object and can't be disabled!"));
 }
 
+TEST_F(PointsTest, ChunksSwitchedOffGoForGoodOnceFarBehind) {
+    // Nothing switches a chunk on again, so a long run frees what lies far behind it.
+    auto chunkAt = [](const std::string& name, float x) {
+        return R"(, {"name": ")" + name + R"(", "tag": "Chunk", "position": [)" + std::to_string(x) +
+               R"(, 0], "children": [{"name": "End", "position": [2, 0.5]}]})";
+    };
+    // The frog at x = 10: "Near" ends 3.01 behind it, "Far" 30.01 behind.
+    loadScene(pond({10, -2.25f}, platform("log", "B", {10, -2.5f}) + platform("log", "C", {40, -2.5f}) +
+                                     chunkAt("Near", 4.99f) + chunkAt("Far", -22.01f)));
+    pinFrog();
+    BrainScript& b = brain();
+    auto refillAt = [&](const std::string& platform) {
+        b.chunks_spawned = 3;
+        b.current_chunk = 0;
+        marker(platform).onTriggerStay(frogCollider());
+        frames(1);  // destruction takes effect at the frame's end
+    };
+    EntityRef near = scene().findByName("Near")->ref(), far = scene().findByName("Far")->ref();
+    refillAt("B");
+    ASSERT_TRUE(near);
+    EXPECT_FALSE(near.get()->activeSelf()) << "switched off, kept for now";
+    EXPECT_FALSE(far) << "30.01 behind: gone";
+
+    frog().rb->setPosition({40, -2.25f});
+    refillAt("C");
+    EXPECT_FALSE(near) << "gone once the frog is far enough on";
+}
+
 // ---- the combo text and the time bar -------------------------------------------------------
 
 TEST_F(PointsTest, TheComboTextRisesFlashesThroughThreeColoursAndGoes) {

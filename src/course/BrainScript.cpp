@@ -74,6 +74,18 @@ void BrainScript::ChangeLevelDifficulty() {
             template_ = allTemplates[s.stage];
 }
 
+void BrainScript::switchedOff(Entity& chunk, float endX) { switchedOff_.push_back({chunk.ref(), endX}); }
+
+void BrainScript::freeChunksFarBehind(float frogX) {
+    // Few are ever waiting here: only those switched off within the last kFreeBehind units.
+    std::erase_if(switchedOff_, [&](const SwitchedOff& s) {
+        if (s.endX >= frogX - kFreeBehind) return false;
+        // A chunk switched on again by someone else is theirs to keep.
+        if (Entity* chunk = s.chunk.get(); chunk && !chunk->activeSelf()) scene().destroy(chunk);
+        return true;
+    });
+}
+
 void BrainScript::SpawnRepeat(int /*repeats*/) {
     for (int i = 0; i < repeatSpawn; ++i)
         Spawn();

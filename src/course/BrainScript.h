@@ -4,6 +4,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/Handle.h"
 
 namespace lh {
 
@@ -56,11 +57,26 @@ public:
     void ChangeLevelDifficulty();
     void SpawnRepeat(int repeats);
 
+    /// A chunk the course has switched off behind the frog. Nothing ever switches one on
+    /// again, so once it lies kFreeBehind behind the frog it is destroyed: a long run must not
+    /// keep every chunk it ever placed, nor their bodies in the physics world.
+    void switchedOff(Entity& chunk, float endX);
+    void freeChunksFarBehind(float frogX);
+    /// World units between a switched-off chunk's "End" and the frog before the chunk goes:
+    /// far beyond the screen and any shot, backward ones included.
+    static constexpr float kFreeBehind = 30.0f;
+
     void start() override;
     void update() override;
 
 private:
     void chooseNext();
+
+    struct SwitchedOff {
+        EntityRef chunk;
+        float endX;  // an inactive chunk's children are no longer found
+    };
+    std::vector<SwitchedOff> switchedOff_;
 };
 
 /// Checks a spawner's chunk library against the limits its schedule relies on: at least seven

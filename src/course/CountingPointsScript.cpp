@@ -115,11 +115,15 @@ void CountingPointsScript::CheckForPreviousPoints() {
         const std::vector<Entity*> chunks = scene().findAllWithTag("Chunk");
         for (Entity* chunk : chunks) {
             if (Entity* end = chunk->child("End")) {
-                if (end->position().x < frogX - kChunkKeepBehind) chunk->setActive(false);
+                if (end->position().x < frogX - kChunkKeepBehind) {
+                    chunk->setActive(false);
+                    brain->switchedOff(*chunk, end->position().x);
+                }
             } else {
                 debugLog::line(chunk->name() + " is missing a end object and can't be disabled!");
             }
         }
+        brain->freeChunksFarBehind(frogX);
     }
     scene().destroy(&entity());
 }
