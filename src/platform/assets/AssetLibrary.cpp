@@ -58,7 +58,8 @@ private:
 }  // namespace
 
 LoadError::LoadError(std::string_view file, std::string_view place, std::string_view what)
-    : std::runtime_error(std::string(file) + ": " + std::string(place.empty() ? "/" : place) + ": " + std::string(what)) {}
+    : std::runtime_error(std::string(file) + ": " + std::string(place.empty() ? "/" : place) + ": " +
+                         std::string(what)) {}
 
 AssetLibrary::AssetLibrary(std::string rootDir, TypeRegistry& types)
     : impl_(std::make_unique<Impl>()), root_(std::move(rootDir)), types_(&types) {

@@ -77,7 +77,11 @@ bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 
 std::optional<XmlProblem> xmlProblem(std::string_view x) {
     const size_t n = x.size();
-    std::vector<std::string_view> open;
+    struct Open {
+        std::string_view name;
+        size_t at;
+    };
+    std::vector<Open> open;
     bool rootClosed = false;
     auto nameFrom = [&](size_t& j) {
         size_t start = j;
@@ -122,8 +126,8 @@ std::optional<XmlProblem> xmlProblem(std::string_view x) {
             skipSpace(j);
             if (j >= n || x[j] != '>') return XmlProblem{i, "the end tag </" + std::string(name) + "> is never closed"};
             if (open.empty()) return XmlProblem{i, "</" + std::string(name) + "> closes no element"};
-            if (open.back() != name)
-                return XmlProblem{i, "</" + std::string(name) + "> closes <" + std::string(open.back()) + ">"};
+            if (open.back().name != name)
+                return XmlProblem{i, "</" + std::string(name) + "> closes <" + std::string(open.back().name) + ">"};
             open.pop_back();
             rootClosed = open.empty();
             i = j + 1;
@@ -136,7 +140,7 @@ std::optional<XmlProblem> xmlProblem(std::string_view x) {
                 skipSpace(j);
                 if (j >= n) return XmlProblem{i, "the tag <" + std::string(name) + "> is never closed"};
                 if (x[j] == '>') {
-                    open.push_back(name);
+                    open.push_back({name, i});
                     ++j;
                     break;
                 }
@@ -146,12 +150,15 @@ std::optional<XmlProblem> xmlProblem(std::string_view x) {
                     break;
                 }
                 size_t attrAt = j;
-                if (nameFrom(j).empty()) return XmlProblem{attrAt, "a stray character in the tag <" + std::string(name) + ">"};
+                if (nameFrom(j).empty())
+                    return XmlProblem{attrAt, "a stray character in the tag <" + std::string(name) + ">"};
                 skipSpace(j);
-                if (j >= n || x[j] != '=') return XmlProblem{attrAt, "an attribute without a value"};
+                if (j >= n) return XmlProblem{i, "the tag <" + std::string(name) + "> is never closed"};
+                if (x[j] != '=') return XmlProblem{attrAt, "an attribute without a value"};
                 ++j;
                 skipSpace(j);
-                if (j >= n || (x[j] != '"' && x[j] != '\'')) return XmlProblem{attrAt, "an attribute value without quotes"};
+                if (j >= n) return XmlProblem{i, "the tag <" + std::string(name) + "> is never closed"};
+                if (x[j] != '"' && x[j] != '\'') return XmlProblem{attrAt, "an attribute value without quotes"};
                 size_t end = x.find(x[j], j + 1);
                 if (end == std::string_view::npos) return XmlProblem{attrAt, "an attribute value is never closed"};
                 j = end + 1;
@@ -159,7 +166,7 @@ std::optional<XmlProblem> xmlProblem(std::string_view x) {
             i = j;
         }
     }
-    if (!open.empty()) return XmlProblem{n, "<" + std::string(open.back()) + "> is never closed"};
+    if (!open.empty()) return XmlProblem{open.back().at, "<" + std::string(open.back().name) + "> is never closed"};
     if (!rootClosed) return XmlProblem{n, "no root element"};
     return std::nullopt;
 }
@@ -422,13 +429,14 @@ const Picture* PictureLibrary::find(std::string_view name, std::string& error) {
                 const json& v = it.value();
                 if (it.key() == "pixelsPerUnit") {
                     if (!v.is_number() || number(v, "/pixelsPerUnit") <= 0)
-                        throw LoadError(sidecarFile + ": /pixelsPerUnit: expected a positive number");
+                        throw LoadError(sidecarFile, "/pixelsPerUnit", "expected a positive number");
                     pic->pixelsPerUnit_ = v.get<float>();
                 } else if (it.key() == "pivot") {
-                    if (!v.is_array() || v.size() != 2) throw LoadError(sidecarFile + ": /pivot: expected [x, y]");
+                    if (!v.is_array() || v.size() != 2) throw LoadError(sidecarFile, "/pivot", "expected [x, y]");
                     pic->pivot_ = {number(v[0], "/pivot/0"), number(v[1], "/pivot/1")};
                 } else {
-                    throw LoadError(sidecarFile, "/" + jsonPointerToken(it.key()), "unknown key (pixelsPerUnit, pivot)");
+                    throw LoadError(sidecarFile, "/" + jsonPointerToken(it.key()),
+                                    "unknown key (pixelsPerUnit, pivot)");
                 }
             }
         }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <limits>
 #include <sstream>
 #include <unordered_set>
@@ -35,7 +36,8 @@ std::string dataFloatProblem(const json& j) {
     const double v = j.get<double>();
     if (std::isfinite(v) && std::fabs(v) <= kMaxDataMagnitude) return {};
     std::ostringstream what;
-    what << "number " << j.dump() << " is out of range (game data stays within ±" << kMaxDataMagnitude << ")";
+    what << "number " << j.dump() << " is out of range (game data stays within ±" << std::fixed << std::setprecision(0)
+         << kMaxDataMagnitude << ")";
     return what.str();
 }
 
@@ -115,9 +117,8 @@ private:
 json parseDataText(std::string_view text, std::string_view file) {
     ParseTrail trail(file);
     try {
-        return json::parse(text, [&trail](int, json::parse_event_t event, json& parsed) {
-            return trail.onEvent(event, parsed);
-        });
+        return json::parse(
+            text, [&trail](int, json::parse_event_t event, json& parsed) { return trail.onEvent(event, parsed); });
     } catch (const json::parse_error& e) {
         throw JsonSyntaxError(file, e.what(), e.byte);
     } catch (const json::exception& e) {
