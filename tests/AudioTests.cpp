@@ -209,6 +209,18 @@ TEST(SoundTable, BadEntriesAreReportedWithFileAndPlace) {
         {R"({"sounds":[{"name":"A","file":"sounds/missing.wav"}]})", "sounds/sounds.json: /sounds/0/file: "},
         {R"({"sounds":[{"name":"A","recipe":{"gain":1}}]})", "sounds/sounds.json: /sounds/0/recipe: "},
         {"{\"sounds\":[\n{\"name\":}]}", "sounds/sounds.json: syntax error at line 2"},
+        {R"({"sounds":[{"name":"A","recipe":{"layers":[{"wave":"sine","freq":440}]}},
+                       {"recipe":{"layers":[{"wave":"sine","freq":440}]}}]})",
+         "sounds/sounds.json: /sounds/1: missing \"name\""},
+        {R"({"sounds":[{"name":"A","recipe":{"layers":[{"wave":"sine","freq":440}]}},
+                       {"name":"A","recipe":{"layers":[{"wave":"sine","freq":220}]}}]})",
+         "sounds/sounds.json: /sounds/1/name: a second sound called \"A\""},
+        {R"({"sounds":[{"name":"A","name":"B","recipe":{"layers":[{"wave":"sine","freq":440}]}}]})",
+         "sounds/sounds.json: /sounds/0/name: the key \"name\" is given twice"},
+        {R"({"sounds":[{"name":"A","recipe":{"layers":[{"wave":"sine","freq":1e999}]}}]})",
+         "sounds/sounds.json: /sounds/0/recipe/layers/0/freq: not valid JSON ("},
+        {R"({"sounds":[{"name":"A","recipe":{"layers":[{"wave":"sine","freq":440,"seed":10000000000}]}}]})",
+         "sounds/sounds.json: /sounds/0/recipe/layers/0/seed: integer 10000000000 is out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -226,6 +226,18 @@ TEST_F(BadSkins, FailWithTheFileAndThePlaceNamed) {
     }
 }
 
+TEST_F(BadSkins, APaletteThatDoesNotReadIsNamedNotTheSkins) {
+    writeSkins(R"({"type": "FrogSkins", "skins": [{"name": "frog", "body": "frog"}]})");
+    std::ofstream(dir / "art" / "palette.json") << R"({"frog": "#123456", "frog": "#654321"})";
+    PictureLibrary pictures(dir.string());
+    try {
+        registerFrogArt(pictures, dir.string());
+        ADD_FAILURE() << "registered";
+    } catch (const LoadError& e) {
+        EXPECT_STREQ(e.what(), "art/palette.json: /frog: the key \"frog\" is given twice");
+    }
+}
+
 TEST_F(BadSkins, AColourThePaletteDoesNotHaveIsCaughtAtItsPlace) {
     // Readable as data, but only the palette knows the names: registering is what checks them.
     writeSkins(R"({"type": "FrogSkins",

@@ -7,6 +7,8 @@
 #include "TempDir.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
 #include "platform/time/RoutineScheduler.h"
@@ -240,6 +242,174 @@ TEST_F(LoaderTest, BadDataStopsWithFileAndPlace) {
         EXPECT_EQ(e.find('\n'), std::string::npos) << "one line";
     }
     EXPECT_EQ(scene.entityCount(), 0u) << "a failed load leaves nothing behind";
+}
+
+/// `levels` entities, each the only child of the one before.
+std::string nestedChildren(int levels) {
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) {
+        open += R"({"name": "n", "children": [)";
+        close += "]}";
+    }
+    return open + R"({"name": "leaf"})" + close;
+}
+
+TEST_F(LoaderTest, HostileDataStopsWithOneLineNotACrash) {
+    write("templates/self.json", R"({"name": "S", "children": [{"template": "templates/self"}]})");
+    write("templates/a.json", R"({"name": "A", "children": [{"template": "templates/b"}]})");
+    write("templates/b.json", R"({"name": "B", "children": [{"name": "x"}, {"template": "templates/a"}]})");
+    std::filesystem::create_directories(dir / "templates/folder.json");
+    write("templates/deep.json", nestedChildren(50000));
+    write("templates/deepEntities.json", nestedChildren(70));
+    // A chain of templates, each a copy of the next, longer than any real one.
+    for (int i = 0; i < 40; ++i)
+        write("templates/chain" + std::to_string(i) + ".json",
+              R"({"name": "C", "children": [{"template": "templates/chain)" + std::to_string(i + 1) + R"("}]})");
+    write("templates/chain40.json", R"({"name": "end"})");
+    AssetLibrary lib(dir.string(), types);
+    lib.setLayerNames({"Default", "Player"}, {"Default"});
+    services.assets = &lib;
+    auto err = [&](const std::string& text) {
+        try {
+            lib.loadSceneText(scene, text, "scenes/test.json");
+        } catch (const LoadError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    std::string deepArray = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        std::string json;
+        std::string message;  // the whole line, or its start when it ends in "…"
+    } cases[] = {
+        {R"({"entities": [{"template": "templates/self"}]})",
+         "scenes/test.json: /entities/0/template: templates/self.json: /children/0/template: template cycle "
+         "templates/self → templates/self"},
+        {R"({"entities": [{"template": "templates/a"}]})",
+         "scenes/test.json: /entities/0/template: templates/a.json: /children/0/template: templates/b.json: "
+         "/children/1/template: template cycle templates/a → templates/b → templates/a"},
+        {R"({"entities": [{"template": "templates/folder"}]})",
+         "scenes/test.json: /entities/0/template: templates/folder.json: is a folder, not a file"},
+        {R"({"entities": [{"template": "templates/deep"}]})",
+         "scenes/test.json: /entities/0/template: templates/deep.json: "
+         "/children/0/children/0/children/0/children/0/children/0/children/0/…"},
+        {R"({"entities": [{"template": "templates/deepEntities"}]})",
+         "scenes/test.json: /entities/0/template: templates/deepEntities.json: /children/0/children/0/…"},
+        {R"({"entities": [{"template": "templates/chain0"}]})", "scenes/test.json: /entities/0/template: …"},
+        {R"({"entities": [{"components": [{"type": "Sling", "steps": )" + deepArray + "}]}]}",
+         "scenes/test.json: /entities/0/components/0/steps/0/0/0/…"},
+        {R"({"entities": [{"components": [{"type": "Sling", "maxDragDistance": 1e999}]}]})",
+         "scenes/test.json: /entities/0/components/0/maxDragDistance: not valid JSON (…"},
+        {R"({"entities": [{"components": [{"type": "Sling", "maxDragDistance": 1e308}]}]})",
+         "scenes/test.json: /entities/0/components/0/maxDragDistance: number 1e+308 is out of range (game data stays "
+         "within ±1000000)"},
+        {R"({"entities": [{"components": [{"type": "Sling", "age": 1000000000000}]}]})",
+         "scenes/test.json: /entities/0/components/0/age: integer 1000000000000 is out of range (data integers fit in "
+         "32 bits)"},
+        {R"({"entities": [{"components": [{"type": "Sling", "maxDragDistance": 2000000000}]}]})",
+         "scenes/test.json: /entities/0/components/0/maxDragDistance: number 2000000000 is out of range (game data "
+         "stays within ±1000000)"},
+        {R"({"entities": [{"name": "far", "position": [0, 1e30]}]})",
+         "scenes/test.json: /entities/0/position/1: number 1e+30 is out of range (game data stays within ±1000000)"},
+        {R"({"entities": [{"components": [{"type": "Sling", "tint": [1, 1, 1e7]}]}]})",
+         "scenes/test.json: /entities/0/components/0/tint/2: number 10000000.0 is out of range (game data stays "
+         "within ±1000000)"},
+        {R"({"entities": [{"name": "a", "children": [{"name": "b", "tag": "x", "name": "c"}]}]})",
+         "scenes/test.json: /entities/0/children/0/name: the key \"name\" is given twice"},
+        {R"({"entities": [{"name": "flat", "scale": 0}]})", "scenes/test.json: /entities/0/scale: a scale must not be zero"},
+        {R"({"entities": [{"name": "flat", "scale": [1, 0]}]})",
+         "scenes/test.json: /entities/0/scale: a scale must not be zero"},
+        {R"({"entities": [{"name": "x", "layer": "Ghost"}]})",
+         "scenes/test.json: /entities/0/layer: unknown layer \"Ghost\" (project.json defines: Default, Player)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json.substr(0, 120));
+        std::string e = err(c.json);
+        if (c.message.ends_with("…"))
+            EXPECT_EQ(e.rfind(c.message.substr(0, c.message.size() - std::string("…").size()), 0), 0u) << e;
+        else
+            EXPECT_EQ(e, c.message);
+        EXPECT_EQ(e.find('\n'), std::string::npos) << "one line";
+    }
+    EXPECT_NE(err(R"({"entities": [{"template": "templates/deep"}]})").find("nested deeper than 256 levels"),
+              std::string::npos);
+    EXPECT_NE(err(R"({"entities": [{"template": "templates/deepEntities"}]})")
+                  .find("entities nested deeper than 64 levels"),
+              std::string::npos);
+    EXPECT_NE(err(R"({"entities": [{"template": "templates/chain0"}]})").find("assets refer to each other more than"),
+              std::string::npos);
+    EXPECT_EQ(scene.entityCount(), 0u) << "a failed load leaves nothing behind";
+}
+
+TEST_F(LoaderTest, WhatLooksLikeACycleButIsNotLoads) {
+    // A template may refer to itself, or to one that copies it, as a value: nothing is built
+    // inside itself, so nothing loops.
+    write("templates/spawner.json",
+          R"({"name": "Spawner", "components": [{"type": "Sling", "anchor": "templates/spawner"}]})");
+    write("templates/pair.json", R"({"name": "P", "components": [{"type": "Sling", "anchor": "templates/holder"}]})");
+    write("templates/holder.json", R"({"name": "H", "children": [{"template": "templates/pair"}]})");
+    write("templates/twice.json",
+          R"({"name": "T", "children": [{"template": "templates/pair"}, {"template": "templates/pair"}]})");
+    AssetLibrary lib(dir.string(), types);
+    lib.setLayerNames({"Default", "Player"}, {"Default"});
+    services.assets = &lib;
+    lib.loadSceneText(scene, R"({"entities": [{"template": "templates/spawner"}, {"template": "templates/holder"},
+        {"template": "templates/twice", "layer": "Player", "scale": [-1, 1]}]})",
+                      "scenes/test.json");
+    Entity* spawner = scene.findByName("Spawner");
+    ASSERT_NE(spawner, nullptr);
+    std::string none;
+    EXPECT_EQ(spawner->get<Sling>()->anchor, lib.findTemplate("templates/spawner", none));
+    ASSERT_NE(scene.findByName("T"), nullptr);
+    EXPECT_EQ(scene.findByName("T")->layer(), "Player");
+}
+
+TEST(PlatformComponentLimits, ValuesThatCannotWorkAreRefusedAtTheirField) {
+    TypeRegistry types;
+    registerPhysicsTypes(types);
+    registerRenderTypes(types);
+    AssetLibrary assets("", types);
+    assets.setLayerNames({"Default"}, {"Default", "Front"});
+    Services services;
+    services.types = &types;
+    services.assets = &assets;
+    assets.addTemplateText("templates/ball", R"({"name": "Ball", "components": [{"type": "CircleCollider"}]})");
+    struct Case {
+        const char* component;
+        const char* message;  // empty: it loads
+    } cases[] = {
+        {R"("components": [{"type": "BoxCollider", "size": [0, 1]}])",
+         "/entities/0/components/0/size: a collider's size must be positive, not [0, 1]"},
+        {R"("components": [{"type": "BoxCollider", "size": [2, -1]}])",
+         "/entities/0/components/0/size: a collider's size must be positive, not [2, -1]"},
+        {R"("components": [{"type": "CircleCollider", "radius": 0}])",
+         "/entities/0/components/0/radius: a collider's radius must be positive, not 0"},
+        {R"("components": [{"type": "CircleCollider", "radius": -0.5}])",
+         "/entities/0/components/0/radius: a collider's radius must be positive, not -0.5"},
+        {R"("template": "templates/ball", "set": {"CircleCollider": {"radius": 0}})",
+         "/entities/0/set/CircleCollider/radius: a collider's radius must be positive, not 0"},
+        {R"("components": [{"type": "Sprite", "sortingLayer": "Back"}])",
+         "/entities/0/components/0/sortingLayer: unknown sorting layer \"Back\" (project.json defines: Default, Front)"},
+        {R"("components": [{"type": "Polyline", "sortingLayer": "Back"}])",
+         "/entities/0/components/0/sortingLayer: unknown sorting layer \"Back\" (project.json defines: Default, Front)"},
+        {R"("components": [{"type": "ParticleEffect", "sortingLayer": "Back"}])",
+         "/entities/0/components/0/sortingLayer: unknown sorting layer \"Back\" (project.json defines: Default, Front)"},
+        {R"("components": [{"type": "BoxCollider", "size": [0.01, 3]}, {"type": "Sprite", "sortingLayer": "Front"}])",
+         ""},
+        {R"("template": "templates/ball", "set": {"CircleCollider": {"radius": 2}})", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        Scene scene(services);
+        std::string error;
+        try {
+            assets.loadSceneText(scene, std::string(R"({"entities": [{"name": "e", )") + c.component + "}]}",
+                                 "scenes/test.json");
+        } catch (const LoadError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, *c.message ? std::string("scenes/test.json: ") + c.message : "");
+    }
 }
 
 }  // namespace

@@ -558,6 +558,79 @@ TEST_F(BrokenArt, APaletteThatCannotBeReadIsNamed) {
     EXPECT_EQ(plain->pixelSize(), (PixelSize{10, 20}));
 }
 
+TEST_F(BrokenArt, PicturesThatWouldFailWhenDrawnAreRefusedAtLoad) {
+    write("art/palette.json", R"({"leaf": "#44AA44"})");
+    const std::string body = "<svg width='10' height='10'><g><rect width='10' height='10' fill='$leaf'/></g></svg>";
+    struct Case {
+        const char* name;
+        std::string svg;      // empty: written by hand below
+        const char* message;  // the whole line
+    } cases[] = {
+        {"huge", "<svg width='1000000' height='1000000'/>",
+         "art/huge.svg: cannot read the picture: it is 1e+06 × 1e+06 pixels, more than 16384 on a side"},
+        {"tall", "<svg viewBox='0 0 10 20000'/>",
+         "art/tall.svg: cannot read the picture: it is 10 × 20000 pixels, more than 16384 on a side"},
+        {"truncated", body.substr(0, body.size() - 10),
+         "art/truncated.svg: line 1, column 29: not well-formed XML: <g> is never closed"},
+        {"cutInATag", body.substr(0, 40),
+         "art/cutInATag.svg: line 1, column 32: not well-formed XML: the tag <rect> is never closed"},
+        {"cutInAValue", body.substr(0, 45),
+         "art/cutInAValue.svg: line 1, column 38: not well-formed XML: an attribute value is never closed"},
+        {"crossed", "<svg width='10' height='10'>\n<g><a></g></a></svg>",
+         "art/crossed.svg: line 2, column 7: not well-formed XML: </g> closes <a>"},
+        {"twoRoots", "<svg width='10' height='10'/><svg/>",
+         "art/twoRoots.svg: line 1, column 30: not well-formed XML: a second root element <svg>"},
+        {"openComment", "<svg width='10' height='10'><!-- </svg>",
+         "art/openComment.svg: line 1, column 29: not well-formed XML: a comment is never closed"},
+        {"folder", "", "art/folder.svg: is a folder, not a file"},
+        {"sidecarTwice", body,
+         "art/sidecarTwice.json: /pixelsPerUnit: the key \"pixelsPerUnit\" is given twice"},
+        {"sidecarHuge", body,
+         "art/sidecarHuge.json: /pivot/1: number 1e+30 is out of range (game data stays within ±1000000)"},
+    };
+    std::filesystem::create_directories(root / "art/folder.svg");
+    write("art/sidecarTwice.json", R"({"pixelsPerUnit": 100, "pixelsPerUnit": 50})");
+    write("art/sidecarHuge.json", R"({"pivot": [0.5, 1e30]})");
+    PictureLibrary lib(root.string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.svg.empty()) write("art/" + std::string(c.name) + ".svg", c.svg);
+        std::string err;
+        EXPECT_EQ(lib.find("art/" + std::string(c.name), err), nullptr);
+        EXPECT_EQ(err, c.message);
+    }
+    // Well-formed art with a prologue, comments and self-closed elements still loads.
+    write("art/fine.svg", "<?xml version='1.0'?>\n<!-- leaf -->\n<!DOCTYPE svg [<!ENTITY a 'b'>]>\n" + body + "\n");
+    std::string err;
+    EXPECT_NE(lib.find("art/fine", err), nullptr) << err;
+    // Composed art is held to the same rules.
+    EXPECT_THROW(lib.fromSvgText("art/composed", "<svg width='10' height='10'><g>"), LoadError);
+    EXPECT_THROW(lib.fromSvgText("art/composed", "<svg width='99999' height='10'/>"), LoadError);
+}
+
+TEST_F(BrokenArt, APaletteFaultNamesThePaletteAndItsPlace) {
+    write("art/leaf.svg", "<svg width='10' height='10'><rect width='10' height='10' fill='$leaf'/></svg>");
+    struct Case {
+        const char* palette;
+        const char* problem;
+    } cases[] = {
+        {R"({"leaf": "#44AA44", "leaf": "#000000"})", "art/palette.json: /leaf: the key \"leaf\" is given twice"},
+        {R"({"leaf": "green"})", "art/palette.json: /leaf: expected \"#RRGGBB\""},
+        {R"(["#44AA44"])", "art/palette.json: /: expected an object of colours"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.palette);
+        write("art/palette.json", c.palette);
+        PictureLibrary lib(root.string());
+        EXPECT_EQ(lib.paletteProblem(), c.problem);
+        std::string err;
+        EXPECT_EQ(lib.find("art/leaf", err), nullptr);
+        EXPECT_EQ(err, std::string("art/leaf.svg: ") + c.problem);
+    }
+    write("art/palette.json", R"({"leaf": "#44AA44"})");
+    EXPECT_EQ(PictureLibrary(root.string()).paletteProblem(), "");
+}
+
 // ---- data ---------------------------------------------------------------------------------
 
 TEST_F(RenderTest, ComponentsLoadFromDataByTheirFieldNames) {

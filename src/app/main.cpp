@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <exception>
 
 #include "app/Game.h"
 #include "platform/assets/AssetLibrary.h"
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
     } catch (const lh::LoadError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
+    } catch (const std::exception& e) {
+        // Not a fault of the data (those are LoadErrors), but still one line, never an abort.
+        std::fprintf(stderr, "lilyhop: %s\n", e.what());
+        return 1;
     }
     return 0;
 }

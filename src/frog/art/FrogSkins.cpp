@@ -62,7 +62,7 @@ void registerSkinTypes(TypeRegistry& types) {
 }
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) {
-    throw LoadError(std::string(kSkinsFile) + ": " + where + ": " + what);
+    throw LoadError(kSkinsFile, where, what);
 }
 
 bool isHex(const std::string& s) {
@@ -138,6 +138,8 @@ std::vector<FrogSkin> loadFrogSkins(const std::string& assetDir) {
 }
 
 void registerFrogArt(PictureLibrary& pictures, const std::string& assetDir) {
+    // A palette that does not read is its own fault, not one of every colour a skin names.
+    if (std::string problem = pictures.paletteProblem(); !problem.empty()) throw LoadError(problem);
     const std::vector<FrogSkin> skins =
         readSkins(assetDir, [&pictures](const std::string& name) { return pictures.paletteColor(name).has_value(); });
     const PictureOptions options{100, {0.5f, 0.5f}};

@@ -1,9 +1,9 @@
 #include "platform/assets/AssetLibrary.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "platform/assets/TypeRegistry.h"
+#include "platform/assets/detail/DataText.h"
 #include "platform/assets/detail/EntityTreeBuilder.h"
 #include "platform/assets/detail/JsonFields.h"
 #include "platform/assets/detail/JsonTemplate.h"
@@ -22,7 +22,44 @@ struct AssetLibrary::Impl {
     // Templates are checked by building one copy into a scene of their own that never runs.
     Services scratchServices;
     std::unique_ptr<Scene> scratch;
+    // The templates whose copies are being built, each inside the one before; a reference to a
+    // template (not a copy) starts a chain of its own.
+    std::vector<std::string> chain;
+    // Templates and data assets being loaded inside each other, references included.
+    int nesting = 0;
+    bool layersSet = false;
+    std::vector<std::string> layers, sortingLayers;
 };
+
+namespace {
+
+// Far deeper than the game's data goes (a scene, its stages, their chunks and the objects in
+// them), shallow enough that a chain of files naming each other cannot exhaust the stack.
+constexpr int kMaxNesting = 32;
+
+void enterNesting(int& nesting, const std::string& file) {
+    if (nesting >= kMaxNesting)
+        throw LoadError(file, "/", "assets refer to each other more than " + std::to_string(kMaxNesting) + " deep");
+    ++nesting;
+}
+
+/// One more asset being loaded inside the others while this lives.
+class Nested {
+public:
+    Nested(int& nesting, const std::string& file) : nesting_(nesting) { enterNesting(nesting_, file); }
+    ~Nested() { --nesting_; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+
+private:
+    int& nesting_;
+};
+
+}  // namespace
+
+LoadError::LoadError(std::string_view file, std::string_view place, std::string_view what)
+    : std::runtime_error(std::string(file) + ": " + std::string(place.empty() ? "/" : place) + ": " +
+                         std::string(what)) {}
 
 AssetLibrary::AssetLibrary(std::string rootDir, TypeRegistry& types)
     : impl_(std::make_unique<Impl>()), root_(std::move(rootDir)), types_(&types) {
@@ -38,12 +75,26 @@ std::string AssetLibrary::pathOf(std::string_view relative) const { return root_
 void AssetLibrary::addProvider(std::type_index type, Provider provider) { impl_->providers[type] = std::move(provider); }
 
 std::string AssetLibrary::readText(std::string_view relative) const {
-    std::string path = pathOf(relative);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LoadError(std::string(relative) + ": cannot open the file");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text;
+    FileRead r = readWholeFile(pathOf(relative), text);
+    if (r != FileRead::ok) throw LoadError(std::string(relative) + ": " + fileReadProblem(r));
+    return text;
+}
+
+void AssetLibrary::setLayerNames(std::vector<std::string> layers, std::vector<std::string> sortingLayers) {
+    impl_->layersSet = true;
+    impl_->layers = std::move(layers);
+    impl_->sortingLayers = std::move(sortingLayers);
+}
+
+std::string AssetLibrary::layerProblem(std::string_view name, bool sorting) const {
+    const std::vector<std::string>& known = sorting ? impl_->sortingLayers : impl_->layers;
+    if (!impl_->layersSet || std::find(known.begin(), known.end(), name) != known.end()) return {};
+    std::string all;
+    for (const std::string& n : known)
+        all += (all.empty() ? "" : ", ") + n;
+    return std::string("unknown ") + (sorting ? "sorting layer" : "layer") + " \"" + std::string(name) +
+           "\" (project.json defines: " + all + ")";
 }
 
 namespace {
@@ -52,13 +103,8 @@ bool safeName(std::string_view name) {
            name.find('\\') == std::string_view::npos;
 }
 
-json parseFile(const std::string& label, const std::string& text) {
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw LoadError(label + ": /: not valid JSON (" + std::string(e.what()) + ")");
-    }
-}
+json parseFile(const std::string& label, const std::string& text) { return parseDataText(text, label); }
+
 }  // namespace
 
 const void* AssetLibrary::resolve(std::type_index type, std::string_view name, std::string& error) {
@@ -101,6 +147,7 @@ const void* AssetLibrary::resolve(std::type_index type, std::string_view name, s
         DataAsset* raw = owned.get();
         impl_->data[key] = std::move(owned);
         try {
+            Nested nested(impl_->nesting, file);
             applyFields(*raw, *info, j, ctx, true);
             if (!ctx.deferred.empty()) ctx.failAt(ctx.deferred.front().where, "a data asset cannot refer to entities");
         } catch (...) {
@@ -115,6 +162,36 @@ const void* AssetLibrary::resolve(std::type_index type, std::string_view name, s
 }
 
 const EntityTemplate* AssetLibrary::findTemplate(std::string_view name, std::string& error) {
+    std::vector<std::string> outer;
+    outer.swap(impl_->chain);
+    const EntityTemplate* t = loadTemplate(name, error);
+    impl_->chain.swap(outer);
+    return t;
+}
+
+const EntityTemplate* AssetLibrary::findIncludedTemplate(std::string_view name, std::string& error) {
+    const auto& chain = impl_->chain;
+    if (auto first = std::find(chain.begin(), chain.end(), name); first != chain.end()) {
+        error = "template cycle";
+        for (auto it = first; it != chain.end(); ++it)
+            error += (it == first ? " " : " → ") + *it;
+        error += " → " + std::string(name);
+        return nullptr;
+    }
+    return loadTemplate(name, error);
+}
+
+void AssetLibrary::beginTemplateBuild(const std::string& name, const std::string& file) {
+    enterNesting(impl_->nesting, file);
+    impl_->chain.push_back(name);
+}
+
+void AssetLibrary::endTemplateBuild() {
+    --impl_->nesting;
+    impl_->chain.pop_back();
+}
+
+const EntityTemplate* AssetLibrary::loadTemplate(std::string_view name, std::string& error) {
     std::string key(name);
     if (auto it = impl_->templates.find(key); it != impl_->templates.end()) return it->second.get();
     if (!safeName(name)) {

@@ -13,6 +13,7 @@
 namespace lh {
 
 class EntityTemplate;
+class JsonTemplate;
 class Scene;
 class TypeRegistry;
 
@@ -21,6 +22,9 @@ class TypeRegistry;
 class LoadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    /// The line "<file>: <place>: <what>"; the place is a JSON pointer ("/" for the whole file)
+    /// or, in a file that is not JSON, a line and column.
+    LoadError(std::string_view file, std::string_view place, std::string_view what);
 };
 
 /// Every asset the game refers to by name, loaded on first use and kept.
@@ -74,7 +78,22 @@ public:
     /// Reads a whole asset file as text; throws LoadError naming the file if missing.
     std::string readText(std::string_view relative) const;
 
+    /// The layer and sorting layer names the project defines (assets/project.json). Once set,
+    /// data that names any other is refused; until then (a test without a project) any name goes.
+    void setLayerNames(std::vector<std::string> layers, std::vector<std::string> sortingLayers);
+    /// Empty when `name` is a defined layer (`sorting`: a sorting layer), else what is wrong.
+    std::string layerProblem(std::string_view name, bool sorting) const;
+
+    /// Like findTemplate, for a copy of the template built inside another that is being built:
+    /// an error names the chain when the template would contain itself.
+    const EntityTemplate* findIncludedTemplate(std::string_view name, std::string& error);
+
 private:
+    friend class JsonTemplate;
+    const EntityTemplate* loadTemplate(std::string_view name, std::string& error);
+    // Around each build of a template's copy: the chain that findIncludedTemplate checks.
+    void beginTemplateBuild(const std::string& name, const std::string& file);
+    void endTemplateBuild();
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string root_;

@@ -2,6 +2,9 @@
 
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
+#include <limits>
+
+#include "platform/assets/detail/DataText.h"
 #include "platform/assets/detail/JsonFields.h"
 #include "platform/assets/detail/LoadContext.h"
 
@@ -33,10 +36,17 @@ std::string typeOf(const json& j) {
     }
 }
 
-bool readFloats(const json& j, float* out, size_t n, bool allowShort) {
+/// Reads an array of 2 to `n` numbers; false when the array has the wrong shape. A number out
+/// of range fails at its own place.
+bool readFloats(const json& j, float* out, size_t n, bool allowShort, LoadContext& ctx) {
     if (!j.is_array() || j.size() > n || (!allowShort && j.size() != n) || j.size() < 2) return false;
-    for (size_t i = 0; i < j.size(); ++i) {
+    for (size_t i = 0; i < j.size(); ++i)
         if (!j[i].is_number()) return false;
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (std::string problem = dataFloatProblem(j[i]); !problem.empty()) {
+            LoadContext::Push p(ctx, std::to_string(i));
+            ctx.fail(problem);
+        }
         out[i] = j[i].get<float>();
     }
     return true;
@@ -70,12 +80,17 @@ std::string read(bool& out, const JsonValue& v, LoadContext&) {
 std::string read(int& out, const JsonValue& v, LoadContext&) {
     const json& j = v.json();
     if (!j.is_number_integer() && !j.is_number_unsigned()) return expected("an integer", j);
+    constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(hi)
+                                       : j.get<int64_t>() >= lo && j.get<int64_t>() <= hi;
+    if (!fits) return "integer " + j.dump() + " does not fit the field";
     out = j.get<int>();
     return {};
 }
 
 std::string read(float& out, const JsonValue& v, LoadContext&) {
     if (!v.json().is_number()) return expected("a number", v.json());
+    if (std::string problem = dataFloatProblem(v.json()); !problem.empty()) return problem;
     out = v.json().get<float>();
     return {};
 }
@@ -86,21 +101,21 @@ std::string read(std::string& out, const JsonValue& v, LoadContext&) {
     return {};
 }
 
-std::string read(Vec2& out, const JsonValue& v, LoadContext&) {
+std::string read(Vec2& out, const JsonValue& v, LoadContext& ctx) {
     float f[2];
-    if (!readFloats(v.json(), f, 2, false)) return expected("[x, y]", v.json());
+    if (!readFloats(v.json(), f, 2, false, ctx)) return expected("[x, y]", v.json());
     out = {f[0], f[1]};
     return {};
 }
 
-std::string read(Vec3& out, const JsonValue& v, LoadContext&) {
+std::string read(Vec3& out, const JsonValue& v, LoadContext& ctx) {
     float f[3] = {0, 0, 0};
-    if (!readFloats(v.json(), f, 3, true)) return expected("[x, y] or [x, y, z]", v.json());
+    if (!readFloats(v.json(), f, 3, true, ctx)) return expected("[x, y] or [x, y, z]", v.json());
     out = {f[0], f[1], f[2]};
     return {};
 }
 
-std::string read(Color& out, const JsonValue& v, LoadContext&) {
+std::string read(Color& out, const JsonValue& v, LoadContext& ctx) {
     const json& j = v.json();
     if (j.is_string()) {
         auto c = Color::parse(j.get<std::string>());
@@ -109,7 +124,7 @@ std::string read(Color& out, const JsonValue& v, LoadContext&) {
         return {};
     }
     float f[4] = {1, 1, 1, 1};
-    if (j.is_array() && j.size() >= 3 && readFloats(j, f, 4, true)) {
+    if (j.is_array() && j.size() >= 3 && readFloats(j, f, 4, true, ctx)) {
         out = {f[0], f[1], f[2], f[3]};
         return {};
     }

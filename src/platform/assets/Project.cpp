@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/assets/AssetLibrary.h"
+#include "platform/assets/detail/DataText.h"
 
 namespace lh {
 
 namespace {
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) {
-    throw LoadError("project.json: " + where + ": " + what);
+    throw LoadError("project.json", where, what);
 }
 
 std::vector<std::string> names(const nlohmann::json& j, const std::string& where) {
@@ -27,12 +26,7 @@ std::vector<std::string> names(const nlohmann::json& j, const std::string& where
 }  // namespace
 
 ProjectSettings ProjectSettings::load(AssetLibrary& assets) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(assets.readText("project.json"));
-    } catch (const nlohmann::json::parse_error& e) {
-        fail("/", std::string("not valid JSON (") + e.what() + ")");
-    }
+    nlohmann::json j = parseDataText(assets.readText("project.json"), "project.json");
     if (!j.is_object()) fail("/", "expected an object");
     ProjectSettings s;
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -58,6 +52,8 @@ ProjectSettings ProjectSettings::load(AssetLibrary& assets) {
             float f[3] = {0, 0, 0};
             for (size_t i = 0; i < v.size(); ++i) {
                 if (!v[i].is_number()) fail(where + "/" + std::to_string(i), "expected a number");
+                if (std::string problem = dataFloatProblem(v[i]); !problem.empty())
+                    fail(where + "/" + std::to_string(i), problem);
                 f[i] = v[i].get<float>();
             }
             if (key == "gravity")
@@ -72,6 +68,7 @@ ProjectSettings ProjectSettings::load(AssetLibrary& assets) {
         for (const std::string* n : {&a, &b})
             if (std::find(s.layers.begin(), s.layers.end(), *n) == s.layers.end())
                 fail("/ignoreCollisions", "unknown layer \"" + *n + "\"");
+    assets.setLayerNames(s.layers, s.sortingLayers);
     return s;
 }
 

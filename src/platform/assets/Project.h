@@ -19,7 +19,8 @@ struct ProjectSettings {
     Vec2 gravity{0, -9.81f};
     Vec3 generalGravity{0, -9.81f, 0};
 
-    /// Reads assets/project.json; throws LoadError naming the place on bad data.
+    /// Reads assets/project.json and tells `assets` which layer names data may use; throws
+    /// LoadError naming the place on bad data.
     static ProjectSettings load(AssetLibrary& assets);
 };
 

@@ -1,10 +1,9 @@
 #include "platform/audio/ClipLibrary.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/assets/AssetLibrary.h"
+#include "platform/assets/detail/DataText.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Synth.h"
 #include "platform/audio/WavFile.h"
@@ -32,12 +31,10 @@ std::string lineAndColumn(std::string_view text, size_t byte) {
 }  // namespace
 
 std::string ClipLibrary::load(const std::string& assetDir, AudioSystem* audio) {
-    std::string path = assetDir + "/" + kTableFile;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::string(kTableFile) + ": cannot open the file";
-    std::stringstream text;
-    text << in.rdbuf();
-    return loadText(text.str(), kTableFile, assetDir, audio);
+    std::string text;
+    FileRead r = readWholeFile(assetDir + "/" + kTableFile, text);
+    if (r != FileRead::ok) return std::string(kTableFile) + ": " + fileReadProblem(r);
+    return loadText(text, kTableFile, assetDir, audio);
 }
 
 std::string ClipLibrary::loadText(std::string_view json, std::string_view fileLabel, const std::string& assetDir,
@@ -48,14 +45,16 @@ std::string ClipLibrary::loadText(std::string_view json, std::string_view fileLa
     auto fail = [&](const std::string& pointer, const std::string& what) {
         clips_.clear();
         entries_.clear();
-        return file + ": " + (pointer.empty() ? "/" : pointer) + ": " + what;
+        return std::string(LoadError(file, pointer, what).what());
     };
 
     Json doc;
     try {
-        doc = Json::parse(json);
-    } catch (const Json::parse_error& e) {
-        return file + ": syntax error at " + lineAndColumn(json, e.byte == 0 ? 0 : e.byte - 1) + ": " + e.what();
+        doc = parseDataText(json, file);
+    } catch (const JsonSyntaxError& e) {
+        return file + ": syntax error at " + lineAndColumn(json, e.byte() == 0 ? 0 : e.byte() - 1) + ": " + e.detail();
+    } catch (const LoadError& e) {
+        return e.what();
     }
     if (!doc.is_object()) return fail("", "expected an object with \"sounds\"");
     for (auto& [key, value] : doc.items())
@@ -71,10 +70,13 @@ std::string ClipLibrary::loadText(std::string_view json, std::string_view fileLa
             if (key != "name" && key != "recipe" && key != "file" && key != "volume" && key != "pitch" && key != "loop")
                 return fail(at + "/" + key,
                             "unknown key \"" + key + "\" (known: name, recipe, file, volume, pitch, loop)");
-        if (!s.contains("name") || !s["name"].is_string() || s["name"].get<std::string>().empty())
+        if (!s.contains("name")) return fail(at, "missing \"name\"");
+        if (!s["name"].is_string() || s["name"].get<std::string>().empty())
             return fail(at + "/name", "every sound needs a name");
         SoundEntry entry;
         entry.name = s["name"].get<std::string>();
+        // Voices are found by name: a second entry of the same name could never be played.
+        if (this->entry(entry.name)) return fail(at + "/name", "a second sound called \"" + entry.name + "\"");
         auto number = [&](const char* key, float fallback, float lo, float hi, float& out) -> std::string {
             if (!s.contains(key)) {
                 out = fallback;

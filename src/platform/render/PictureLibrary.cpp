@@ -8,12 +8,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/assets/AssetLibrary.h"
+#include "platform/assets/detail/DataText.h"
+#include "platform/core/JsonPointer.h"
 #include "platform/render/Picture.h"
 #include "platform/render/detail/PictureRaster.h"
 
@@ -27,18 +28,151 @@ constexpr const char* kPaletteFile = "art/palette.json";
 
 std::atomic<uint64_t> gNextVersion{1};
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+// Each side of a picture, in its own pixels. The largest real picture is a couple of thousand
+// pixels; anything past this is a slip of the keyboard that would only fail when drawn.
+constexpr float kMaxPictureSide = 16384;
+
+/// A file's text; nullopt when there is no such file. A folder where the file should be is
+/// a LoadError naming it.
+std::optional<std::string> readIfThere(const std::string& root, const std::string& file) {
+    std::string text;
+    FileRead r = readWholeFile(root + "/" + file, text);
+    if (r == FileRead::missing) return std::nullopt;
+    if (r != FileRead::ok) throw LoadError(file + ": " + fileReadProblem(r));
+    return text;
 }
 
-bool fileExists(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return static_cast<bool>(in);
+void checkSide(const std::string& file, float w, float h) {
+    if (w > kMaxPictureSide || h > kMaxPictureSide) {
+        std::ostringstream what;
+        what << "cannot read the picture: it is " << w << " × " << h << " pixels, more than " << kMaxPictureSide
+             << " on a side";
+        throw LoadError(file + ": " + what.str());
+    }
+}
+
+// ---- SVG text -----------------------------------------------------------------------------
+// The rasteriser draws whatever it can make of broken markup, so a file cut short would show
+// half a picture. This walk refuses anything that is not well-formed XML, without recursion.
+
+std::string lineAndColumn(std::string_view text, size_t at) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < at && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+struct XmlProblem {
+    size_t at;
+    std::string what;
+};
+
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::optional<XmlProblem> xmlProblem(std::string_view x) {
+    const size_t n = x.size();
+    struct Open {
+        std::string_view name;
+        size_t at;
+    };
+    std::vector<Open> open;
+    bool rootClosed = false;
+    auto nameFrom = [&](size_t& j) {
+        size_t start = j;
+        while (j < n && !isSpace(x[j]) && x[j] != '/' && x[j] != '>' && x[j] != '=') ++j;
+        return x.substr(start, j - start);
+    };
+    auto skipSpace = [&](size_t& j) {
+        while (j < n && isSpace(x[j])) ++j;
+    };
+    size_t i = 0;
+    while (i < n) {
+        if (x[i] != '<') {
+            if (open.empty() && !isSpace(x[i])) return XmlProblem{i, "text outside the root element"};
+            ++i;
+            continue;
+        }
+        auto skipPast = [&](std::string_view end, const char* what) -> std::optional<XmlProblem> {
+            size_t e = x.find(end, i);
+            if (e == std::string_view::npos) return XmlProblem{i, std::string(what) + " is never closed"};
+            i = e + end.size();
+            return std::nullopt;
+        };
+        std::string_view rest = x.substr(i);
+        if (rest.starts_with("<!--")) {
+            if (auto p = skipPast("-->", "a comment")) return p;
+        } else if (rest.starts_with("<![CDATA[")) {
+            if (auto p = skipPast("]]>", "a CDATA section")) return p;
+        } else if (rest.starts_with("<?")) {
+            if (auto p = skipPast("?>", "a processing instruction")) return p;
+        } else if (rest.starts_with("<!")) {
+            size_t j = i + 2;
+            int brackets = 0;
+            while (j < n && (x[j] != '>' || brackets > 0)) {
+                brackets += x[j] == '[' ? 1 : (x[j] == ']' ? -1 : 0);
+                ++j;
+            }
+            if (j >= n) return XmlProblem{i, "a declaration is never closed"};
+            i = j + 1;
+        } else if (rest.starts_with("</")) {
+            size_t j = i + 2;
+            std::string_view name = nameFrom(j);
+            skipSpace(j);
+            if (j >= n || x[j] != '>') return XmlProblem{i, "the end tag </" + std::string(name) + "> is never closed"};
+            if (open.empty()) return XmlProblem{i, "</" + std::string(name) + "> closes no element"};
+            if (open.back().name != name)
+                return XmlProblem{i, "</" + std::string(name) + "> closes <" + std::string(open.back().name) + ">"};
+            open.pop_back();
+            rootClosed = open.empty();
+            i = j + 1;
+        } else {
+            size_t j = i + 1;
+            std::string_view name = nameFrom(j);
+            if (name.empty()) return XmlProblem{i, "a '<' that starts no element"};
+            if (open.empty() && rootClosed) return XmlProblem{i, "a second root element <" + std::string(name) + ">"};
+            for (;;) {
+                skipSpace(j);
+                if (j >= n) return XmlProblem{i, "the tag <" + std::string(name) + "> is never closed"};
+                if (x[j] == '>') {
+                    open.push_back({name, i});
+                    ++j;
+                    break;
+                }
+                if (x.substr(j).starts_with("/>")) {
+                    rootClosed = rootClosed || open.empty();
+                    j += 2;
+                    break;
+                }
+                size_t attrAt = j;
+                if (nameFrom(j).empty())
+                    return XmlProblem{attrAt, "a stray character in the tag <" + std::string(name) + ">"};
+                skipSpace(j);
+                if (j >= n) return XmlProblem{i, "the tag <" + std::string(name) + "> is never closed"};
+                if (x[j] != '=') return XmlProblem{attrAt, "an attribute without a value"};
+                ++j;
+                skipSpace(j);
+                if (j >= n) return XmlProblem{i, "the tag <" + std::string(name) + "> is never closed"};
+                if (x[j] != '"' && x[j] != '\'') return XmlProblem{attrAt, "an attribute value without quotes"};
+                size_t end = x.find(x[j], j + 1);
+                if (end == std::string_view::npos) return XmlProblem{attrAt, "an attribute value is never closed"};
+                j = end + 1;
+            }
+            i = j;
+        }
+    }
+    if (!open.empty()) return XmlProblem{open.back().at, "<" + std::string(open.back().name) + "> is never closed"};
+    if (!rootClosed) return XmlProblem{n, "no root element"};
+    return std::nullopt;
+}
+
+void checkWellFormed(const std::string& file, std::string_view svg) {
+    if (auto p = xmlProblem(svg)) throw LoadError(file, lineAndColumn(svg, p->at), "not well-formed XML: " + p->what);
 }
 
 // ---- SVG size -----------------------------------------------------------------------------
@@ -182,6 +316,30 @@ bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 
 }  // namespace
 
+void PictureLibrary::loadPalette() {
+    if (impl_->paletteLoaded) return;
+    impl_->paletteLoaded = true;
+    try {
+        std::optional<std::string> text = readIfThere(root_, kPaletteFile);
+        if (!text) throw LoadError(std::string(kPaletteFile) + ": cannot open the palette");
+        json j = parseDataText(*text, kPaletteFile);
+        if (!j.is_object()) throw LoadError(kPaletteFile, "/", "expected an object of colours");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (!it->is_string() || !isHexColour(it->get<std::string>()))
+                throw LoadError(kPaletteFile, "/" + jsonPointerToken(it.key()), "expected \"#RRGGBB\"");
+            impl_->palette[it.key()] = it->get<std::string>();
+        }
+    } catch (const LoadError& e) {
+        impl_->paletteError = e.what();
+        impl_->palette.clear();
+    }
+}
+
+std::string PictureLibrary::paletteProblem() {
+    loadPalette();
+    return impl_->paletteError;
+}
+
 std::optional<Color> PictureLibrary::paletteColor(std::string_view name) {
     std::string probe = "$" + std::string(name);
     try {
@@ -193,29 +351,6 @@ std::optional<Color> PictureLibrary::paletteColor(std::string_view name) {
 }
 
 std::string PictureLibrary::applyPalette(std::string_view svg, std::string_view fileLabel) {
-    auto loadPalette = [this] {
-        if (impl_->paletteLoaded) return;
-        impl_->paletteLoaded = true;
-        std::string text;
-        if (!readFile(root_ + "/" + kPaletteFile, text)) {
-            impl_->paletteError = std::string(kPaletteFile) + ": cannot open the palette";
-            return;
-        }
-        json j = json::parse(text, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
-            impl_->paletteError = std::string(kPaletteFile) + ": not a JSON object of colours";
-            return;
-        }
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (!it->is_string() || !isHexColour(it->get<std::string>())) {
-                impl_->paletteError = std::string(kPaletteFile) + ": /" + it.key() + ": expected \"#RRGGBB\"";
-                impl_->palette.clear();
-                return;
-            }
-            impl_->palette[it.key()] = it->get<std::string>();
-        }
-    };
-
     std::string out;
     out.reserve(svg.size());
     for (size_t i = 0; i < svg.size(); ++i) {
@@ -250,23 +385,25 @@ const Picture* PictureLibrary::find(std::string_view name, std::string& error) {
     pic->name_ = key;
     pic->version_ = gNextVersion++;
     try {
-        std::string text;
-        if (readFile(root_ + "/" + svgFile, text)) {
+        if (std::optional<std::string> text = readIfThere(root_, svgFile)) {
             pic->file_ = svgFile;
             pic->vector_ = true;
-            pic->svg_ = applyPalette(text, svgFile);
+            pic->svg_ = applyPalette(*text, svgFile);
             float w = 0, h = 0;
             if (!svgSize(pic->svg_, w, h))
                 throw LoadError(svgFile + ": cannot read the picture: no <svg> element with a width and height or a viewBox");
+            checkSide(svgFile, w, h);
+            checkWellFormed(svgFile, pic->svg_);
             pic->exactWidth_ = w;
             pic->exactHeight_ = h;
             pic->pixelSize_ = {static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
-        } else if (fileExists(root_ + "/" + pngFile)) {
+        } else if (readIfThere(root_, pngFile)) {
             pic->file_ = pngFile;
             sdl::SurfacePtr raw(IMG_Load((root_ + "/" + pngFile).c_str()));
             if (!raw) throw LoadError(pngFile + ": cannot read the picture: " + IMG_GetError());
             sdl::SurfacePtr s(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
             if (!s) throw LoadError(pngFile + ": cannot read the picture: " + SDL_GetError());
+            checkSide(pngFile, static_cast<float>(s->w), static_cast<float>(s->h));
             pic->pixelSize_ = {s->w, s->h};
             pic->exactWidth_ = static_cast<float>(s->w);
             pic->exactHeight_ = static_cast<float>(s->h);
@@ -279,22 +416,27 @@ const Picture* PictureLibrary::find(std::string_view name, std::string& error) {
             throw LoadError(svgFile + ": no such picture (nor " + pngFile + ")");
         }
 
-        std::string sidecar;
-        if (readFile(root_ + "/" + sidecarFile, sidecar)) {
-            json j = json::parse(sidecar, nullptr, false);
-            if (j.is_discarded() || !j.is_object()) throw LoadError(sidecarFile + ": not a JSON object");
+        if (std::optional<std::string> sidecar = readIfThere(root_, sidecarFile)) {
+            json j = parseDataText(*sidecar, sidecarFile);
+            if (!j.is_object()) throw LoadError(sidecarFile, "/", "expected an object");
+            auto number = [&](const json& v, const std::string& place) {
+                if (!v.is_number()) throw LoadError(sidecarFile, place, "expected a number");
+                if (std::string problem = dataFloatProblem(v); !problem.empty())
+                    throw LoadError(sidecarFile, place, problem);
+                return v.get<float>();
+            };
             for (auto it = j.begin(); it != j.end(); ++it) {
                 const json& v = it.value();
                 if (it.key() == "pixelsPerUnit") {
-                    if (!v.is_number() || v.get<float>() <= 0)
-                        throw LoadError(sidecarFile + ": /pixelsPerUnit: expected a positive number");
+                    if (!v.is_number() || number(v, "/pixelsPerUnit") <= 0)
+                        throw LoadError(sidecarFile, "/pixelsPerUnit", "expected a positive number");
                     pic->pixelsPerUnit_ = v.get<float>();
                 } else if (it.key() == "pivot") {
-                    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-                        throw LoadError(sidecarFile + ": /pivot: expected [x, y]");
-                    pic->pivot_ = {v[0].get<float>(), v[1].get<float>()};
+                    if (!v.is_array() || v.size() != 2) throw LoadError(sidecarFile, "/pivot", "expected [x, y]");
+                    pic->pivot_ = {number(v[0], "/pivot/0"), number(v[1], "/pivot/1")};
                 } else {
-                    throw LoadError(sidecarFile + ": /" + it.key() + ": unknown key (pixelsPerUnit, pivot)");
+                    throw LoadError(sidecarFile, "/" + jsonPointerToken(it.key()),
+                                    "unknown key (pixelsPerUnit, pivot)");
                 }
             }
         }
@@ -320,6 +462,8 @@ const Picture& PictureLibrary::fromSvgText(const std::string& name, std::string_
     float w = 0, h = 0;
     if (!svgSize(svg, w, h))
         throw LoadError(name + ": cannot read the picture: no <svg> element with a width and height or a viewBox");
+    checkSide(name, w, h);
+    checkWellFormed(name, svg);
     auto& slot = impl_->pictures[name];
     if (!slot) {
         slot = std::unique_ptr<Picture>(new Picture());

@@ -43,12 +43,14 @@ public:
     const Picture& require(std::string_view name);
 
     /// Makes (or replaces, keeping its address) the picture `name` from SVG text, palette
-    /// tokens filled in. Throws LoadError when the text is no readable SVG or uses an unknown
-    /// palette colour.
+    /// tokens filled in. Throws LoadError when the text is no well-formed SVG of a sane size or
+    /// uses an unknown palette colour.
     const Picture& fromSvgText(const std::string& name, std::string_view svgText, const PictureOptions& options = {});
 
     /// A colour of the palette by name, if it has one.
     std::optional<Color> paletteColor(std::string_view name);
+    /// Empty when the palette reads well; else its one line naming art/palette.json.
+    std::string paletteProblem();
     /// The SVG text with every `$name` token replaced by its palette colour; throws LoadError
     /// naming `fileLabel` on an unknown name.
     std::string applyPalette(std::string_view svgText, std::string_view fileLabel);
@@ -59,6 +61,7 @@ public:
     const std::string& rootDir() const { return root_; }
 
 private:
+    void loadPalette();
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string root_;

@@ -4,6 +4,7 @@
 
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
+#include "platform/assets/detail/ComponentLimits.h"
 #include "platform/assets/detail/JsonFields.h"
 #include "platform/assets/detail/JsonTemplate.h"
 #include "platform/assets/detail/LoadContext.h"
@@ -19,6 +20,25 @@ namespace {
 const char* const kNodeKeys[] = {"name",    "tag",        "layer",    "active",   "position", "rotation", "scale",
                                  "opacity", "components", "children", "template", "set",      "keep"};
 
+// Far deeper than any real tree (the deepest has five levels), shallow enough that building one
+// never runs out of stack.
+constexpr int kMaxEntityDepth = 64;
+
+int depthOf(const Entity* e) {
+    int depth = 0;
+    for (; e; e = e->parent())
+        ++depth;
+    return depth;
+}
+
+/// Refuses a component whose fields read well but cannot work; the place is its field.
+void checkComponent(const Component& c, LoadContext& ctx) {
+    if (auto problem = componentProblem(c, *ctx.assets)) {
+        LoadContext::Push p(ctx, problem->field);
+        ctx.fail(problem->what);
+    }
+}
+
 template <class T>
 T getAs(const json& j, LoadContext& ctx, const char* key) {
     LoadContext::Push p(ctx, key);
@@ -32,6 +52,8 @@ T getAs(const json& j, LoadContext& ctx, const char* key) {
 
 Entity& buildEntityTree(const json& node, Scene& scene, Entity* parent, LoadContext& ctx) {
     if (!node.is_object()) ctx.fail(expected("an entity object", node));
+    if (depthOf(parent) >= kMaxEntityDepth)
+        ctx.fail("entities nested deeper than " + std::to_string(kMaxEntityDepth) + " levels");
     for (auto it = node.begin(); it != node.end(); ++it) {
         bool known = false;
         for (const char* k : kNodeKeys)
@@ -47,7 +69,7 @@ Entity& buildEntityTree(const json& node, Scene& scene, Entity* parent, LoadCont
         LoadContext::Push p(ctx, "template");
         if (!t->is_string()) ctx.fail(expected("a template name", *t));
         std::string err;
-        const EntityTemplate* tmpl = ctx.assets->findTemplate(t->get<std::string>(), err);
+        const EntityTemplate* tmpl = ctx.assets->findIncludedTemplate(t->get<std::string>(), err);
         if (!tmpl) ctx.fail(err);
         auto* jt = dynamic_cast<const JsonTemplate*>(tmpl);
         e = jt ? &jt->buildChecked(scene, parent) : &tmpl->build(scene, parent);
@@ -57,19 +79,32 @@ Entity& buildEntityTree(const json& node, Scene& scene, Entity* parent, LoadCont
 
     if (auto it = node.find("name"); it != node.end()) e->setName(getAs<std::string>(*it, ctx, "name"));
     if (auto it = node.find("tag"); it != node.end()) e->setTag(getAs<std::string>(*it, ctx, "tag"));
-    if (auto it = node.find("layer"); it != node.end()) e->setLayer(getAs<std::string>(*it, ctx, "layer"));
+    if (auto it = node.find("layer"); it != node.end()) {
+        std::string layer = getAs<std::string>(*it, ctx, "layer");
+        if (std::string what = ctx.assets->layerProblem(layer, false); !what.empty()) {
+            LoadContext::Push p(ctx, "layer");
+            ctx.fail(what);
+        }
+        e->setLayer(layer);
+    }
     if (auto it = node.find("active"); it != node.end()) e->setActive(getAs<bool>(*it, ctx, "active"));
     if (auto it = node.find("position"); it != node.end()) e->setLocalPosition(getAs<Vec3>(*it, ctx, "position"));
     if (auto it = node.find("rotation"); it != node.end()) e->setLocalRotation(getAs<float>(*it, ctx, "rotation"));
     if (auto it = node.find("scale"); it != node.end()) {
+        Vec3 s;
         if (it->is_number()) {
-            float s = it->get<float>();
-            e->setLocalScale({s, s, 1});
+            float f = getAs<float>(*it, ctx, "scale");
+            s = {f, f, 1};
         } else {
-            Vec3 s = getAs<Vec3>(*it, ctx, "scale");
+            s = getAs<Vec3>(*it, ctx, "scale");
             if (it->size() == 2) s.z = 1;
-            e->setLocalScale(s);
         }
+        // A zero scale flattens the entity's colliders and pictures to nothing.
+        if (s.x == 0 || s.y == 0 || s.z == 0) {
+            LoadContext::Push p(ctx, "scale");
+            ctx.fail("a scale must not be zero");
+        }
+        e->setLocalScale(s);
     }
     if (auto it = node.find("opacity"); it != node.end()) e->setOpacity(getAs<float>(*it, ctx, "opacity"));
     if (auto it = node.find("keep"); it != node.end() && getAs<bool>(*it, ctx, "keep")) e->keepAcrossReload();
@@ -97,6 +132,7 @@ Entity& buildEntityTree(const json& node, Scene& scene, Entity* parent, LoadCont
             auto* comp = static_cast<Component*>(obj.release());
             Component& added = e->addComponent(std::unique_ptr<Component>(comp), typeName);
             applyFields(added, *info, c, ctx, true);
+            checkComponent(added, ctx);
         }
     }
 
@@ -117,6 +153,7 @@ Entity& buildEntityTree(const json& node, Scene& scene, Entity* parent, LoadCont
             if (!target) ctx.fail("the entity has no " + it.key() + " to override");
             if (!it->is_object()) ctx.fail(expected("an object of fields", *it));
             applyFields(*target, *info, *it, ctx, false);
+            checkComponent(*target, ctx);
         }
     }
 

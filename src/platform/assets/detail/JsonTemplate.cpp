@@ -18,6 +18,11 @@ Entity& JsonTemplate::build(Scene& scene, Entity* parent) const {
 }
 
 Entity& JsonTemplate::buildChecked(Scene& scene, Entity* parent) const {
+    lib_->beginTemplateBuild(name_, file_);
+    struct End {
+        AssetLibrary* lib;
+        ~End() { lib->endTemplateBuild(); }
+    } end{lib_};
     LoadContext ctx;
     ctx.file = file_;
     ctx.assets = lib_;

@@ -14,11 +14,11 @@ std::string LoadContext::here() const {
 }
 
 void LoadContext::fail(const std::string& what) const {
-    throw LoadError(file + ": " + here() + ": " + what);
+    throw LoadError(file, here(), what);
 }
 
 void LoadContext::failAt(const std::string& where, const std::string& what) const {
-    throw LoadError(file + ": " + where + ": " + what);
+    throw LoadError(file, where, what);
 }
 
 Entity* LoadContext::resolvePath(const std::string& path) const {

@@ -1,0 +1,130 @@
+#include "platform/assets/detail/DataText.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <limits>
+#include <sstream>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/JsonPointer.h"
+
+namespace lh {
+
+using nlohmann::json;
+
+FileRead readWholeFile(const std::string& path, std::string& out) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return FileRead::folder;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return FileRead::missing;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return FileRead::ok;
+}
+
+std::string fileReadProblem(FileRead r) {
+    return r == FileRead::folder ? "is a folder, not a file" : "cannot open the file";
+}
+
+std::string dataFloatProblem(const json& j) {
+    if (!j.is_number()) return {};
+    const double v = j.get<double>();
+    if (std::isfinite(v) && std::fabs(v) <= kMaxDataMagnitude) return {};
+    std::ostringstream what;
+    what << "number " << j.dump() << " is out of range (game data stays within ±" << std::fixed << std::setprecision(0)
+         << kMaxDataMagnitude << ")";
+    return what.str();
+}
+
+namespace {
+
+std::string integerProblem(const json& j) {
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(hi)
+                                       : j.get<int64_t>() >= lo && j.get<int64_t>() <= hi;
+    return fits ? std::string() : "integer " + j.dump() + " is out of range (data integers fit in 32 bits)";
+}
+
+/// Where the parser is, kept from its events: the JSON pointer of the value being read, and the
+/// keys each open object has had so far.
+class ParseTrail {
+public:
+    explicit ParseTrail(std::string_view file) : file_(file) {}
+
+    bool onEvent(json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+            case json::parse_event_t::array_start:
+                if (static_cast<int>(open_.size()) >= kMaxJsonDepth)
+                    fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+                open_.push_back({event == json::parse_event_t::object_start, {}, {}, 0});
+                break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                open_.pop_back();
+                elementDone();
+                break;
+            case json::parse_event_t::key: {
+                Level& top = open_.back();
+                top.key = parsed.get<std::string>();
+                if (!top.keys.insert(top.key).second) fail("the key \"" + top.key + "\" is given twice");
+                break;
+            }
+            case json::parse_event_t::value:
+                if (parsed.is_number_float()) {
+                    if (std::string p = dataFloatProblem(parsed); !p.empty()) fail(p);
+                } else if (parsed.is_number()) {
+                    if (std::string p = integerProblem(parsed); !p.empty()) fail(p);
+                }
+                elementDone();
+                break;
+        }
+        return true;
+    }
+
+    std::string pointer() const {
+        std::string out;
+        for (const Level& l : open_)
+            out += "/" + (l.object ? jsonPointerToken(l.key) : std::to_string(l.index));
+        return out;
+    }
+
+    [[noreturn]] void fail(const std::string& what) const { throw LoadError(file_, pointer(), what); }
+
+private:
+    struct Level {
+        bool object;
+        std::unordered_set<std::string> keys;
+        std::string key;
+        size_t index;
+    };
+
+    void elementDone() {
+        if (!open_.empty() && !open_.back().object) ++open_.back().index;
+    }
+
+    std::string_view file_;
+    std::vector<Level> open_;
+};
+
+}  // namespace
+
+json parseDataText(std::string_view text, std::string_view file) {
+    ParseTrail trail(file);
+    try {
+        return json::parse(
+            text, [&trail](int, json::parse_event_t event, json& parsed) { return trail.onEvent(event, parsed); });
+    } catch (const json::parse_error& e) {
+        throw JsonSyntaxError(file, e.what(), e.byte);
+    } catch (const json::exception& e) {
+        // The parser's own range check (1e999): the trail still points at the number.
+        trail.fail(std::string("not valid JSON (") + e.what() + ")");
+    }
+}
+
+}  // namespace lh
