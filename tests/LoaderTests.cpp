@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "TempDir.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
@@ -259,6 +261,8 @@ TEST_F(LoaderTest, HostileDataStopsWithOneLineNotACrash) {
     write("templates/a.json", R"({"name": "A", "children": [{"template": "templates/b"}]})");
     write("templates/b.json", R"({"name": "B", "children": [{"name": "x"}, {"template": "templates/a"}]})");
     std::filesystem::create_directories(dir / "templates/folder.json");
+    ASSERT_EQ(::mkfifo((dir / "templates/pipe.json").c_str(), 0644), 0);  // read, it would never end
+    write("templates/huge.json", R"({"name": ")" + std::string(16u << 20, 'x') + R"("})");  // past 16 MiB
     write("templates/deep.json", nestedChildren(50000));
     write("templates/deepEntities.json", nestedChildren(70));
     // A chain of templates, each a copy of the next, longer than any real one.
@@ -290,6 +294,10 @@ TEST_F(LoaderTest, HostileDataStopsWithOneLineNotACrash) {
          "/children/1/template: template cycle templates/a → templates/b → templates/a"},
         {R"({"entities": [{"template": "templates/folder"}]})",
          "scenes/test.json: /entities/0/template: templates/folder.json: is a folder, not a file"},
+        {R"({"entities": [{"template": "templates/pipe"}]})",
+         "scenes/test.json: /entities/0/template: templates/pipe.json: is not a regular file"},
+        {R"({"entities": [{"template": "templates/huge"}]})",
+         "scenes/test.json: /entities/0/template: templates/huge.json: is larger than 16777216 bytes"},
         {R"({"entities": [{"template": "templates/deep"}]})",
          "scenes/test.json: /entities/0/template: templates/deep.json: "
          "/children/0/children/0/children/0/children/0/children/0/children/0/…"},

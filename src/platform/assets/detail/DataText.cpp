@@ -1,9 +1,13 @@
 #include "platform/assets/detail/DataText.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <limits>
 #include <sstream>
@@ -17,18 +21,44 @@ namespace lh {
 using nlohmann::json;
 
 FileRead readWholeFile(const std::string& path, std::string& out) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return FileRead::folder;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return FileRead::missing;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    // Non-blocking, so that a pipe in a file's place cannot hold the start-up; what the path is
+    // gets checked on the open descriptor.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        std::error_code ec;
+        return std::filesystem::is_directory(path, ec) ? FileRead::folder : FileRead::missing;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return FileRead::missing;
+    if (S_ISDIR(st.st_mode)) return FileRead::folder;
+    if (!S_ISREG(st.st_mode)) return FileRead::notAFile;
+    if (static_cast<uint64_t>(st.st_size) > kMaxDataFileBytes) return FileRead::tooLarge;
+    out.clear();
+    char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return FileRead::missing;
+        }
+        if (out.size() + static_cast<size_t>(n) > kMaxDataFileBytes) return FileRead::tooLarge;
+        out.append(buffer, static_cast<size_t>(n));
+    }
     return FileRead::ok;
 }
 
 std::string fileReadProblem(FileRead r) {
-    return r == FileRead::folder ? "is a folder, not a file" : "cannot open the file";
+    switch (r) {
+        case FileRead::folder: return "is a folder, not a file";
+        case FileRead::notAFile: return "is not a regular file";
+        case FileRead::tooLarge: return "is larger than " + std::to_string(kMaxDataFileBytes) + " bytes";
+        default: return "cannot open the file";
+    }
 }
 
 std::string dataFloatProblem(const json& j) {

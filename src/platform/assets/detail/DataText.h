@@ -35,10 +35,13 @@ private:
     size_t byte_;
 };
 
-enum class FileRead { ok, missing, folder };
+enum class FileRead { ok, missing, folder, notAFile, tooLarge };
 
-/// Reads the whole file at `path` into `out`. A folder is not read: opening one succeeds on
-/// some systems and reads as empty text.
+/// Far above any data file or picture of the game (the largest is some 50 KB).
+constexpr size_t kMaxDataFileBytes = 16u << 20;
+
+/// Reads the whole file at `path` into `out`. Only a regular file up to kMaxDataFileBytes is
+/// read: a folder reads as empty text on some systems, a pipe would never end.
 FileRead readWholeFile(const std::string& path, std::string& out);
 
 /// The message for a FileRead that is not ok, to follow "<file>: ".
