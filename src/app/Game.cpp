@@ -77,8 +77,8 @@ void Game::load() {
     checkChunkLibraries(scene, sceneName + ".json");
 }
 
-void Game::enableAutoplay() {
-    autoplayer_ = std::make_unique<Autoplayer>(*engine_);
+void Game::enableAutoplay(bool steady) {
+    autoplayer_ = std::make_unique<Autoplayer>(*engine_, steady ? Autoplayer::Hand::Steady : Autoplayer::Hand::Unsteady);
     engine_->setInputHook([this](uint64_t frame) { autoplayer_->beforeFrame(frame); });
 }
 

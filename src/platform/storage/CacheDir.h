@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lh {
+
+class Storage;
+
+/// Work the game can always redo, kept between runs: rendered sounds, rasterised pictures.
+/// An entry is found by the text of what made it (a recipe, a picture and its size) and a kind;
+/// its file is named by the SHA-256 of both.
+///
+/// Whatever is read back is hostile input: someone else may have written the directory, a disk
+/// may have cut a file short. An entry is bounded in size, carries a header that repeats its
+/// key's digest and its exact length, and anything that does not check out reads as missing,
+/// so the caller makes the thing afresh and writes it again. Writes go to a temporary file
+/// renamed into place: a reader sees the old entry, the new one, or none, never half of one. No
+/// fsync: a lost entry costs one more rendering, nothing more.
+class CacheDir {
+public:
+    /// `dir` empty: no cache, reads find nothing and writes do nothing.
+    explicit CacheDir(std::string dir);
+    ~CacheDir();
+    CacheDir(const CacheDir&) = delete;
+    CacheDir& operator=(const CacheDir&) = delete;
+
+    /// $XDG_CACHE_HOME/lilyhop, else ~/.cache/lilyhop; empty when neither can be found.
+    static std::string defaultDir();
+
+    bool enabled() const { return !dir_.empty(); }
+    const std::string& dir() const { return dir_; }
+
+    /// The payload stored for `key` of `kind`, if there is a sound entry of at most `maxPayload`
+    /// bytes.
+    std::optional<std::string> read(std::string_view kind, std::string_view key, size_t maxPayload) const;
+    /// Stores `payload` for `key` of `kind`; false when it could not (the cache is only a help).
+    bool write(std::string_view kind, std::string_view key, std::string_view payload) const;
+
+    /// The file name an entry has in the directory (for tests that spoil one).
+    static std::optional<std::string> fileName(std::string_view kind, std::string_view key);
+
+private:
+    Storage& storage() const;
+
+    std::string dir_;
+    mutable std::unique_ptr<Storage> storage_;
+};
+
+}  // namespace lh
