@@ -399,6 +399,35 @@ TEST_F(SoundCache, ASpoiledEntryIsRenderedAgainAndReplaced) {
     }
 }
 
+TEST_F(SoundCache, EntriesMadeAtBuildTimeAreReadButNeverWritten) {
+    namespace fs = std::filesystem;
+    load();  // the build's entries
+    const fs::path spoiled = entryOf("Beep");
+    std::ofstream(spoiled, std::ios::binary | std::ios::trunc) << "LHCACHE1 and then nothing";
+    auto listing = [](const fs::path& d) {
+        std::vector<std::string> names;
+        for (const auto& f : fs::directory_iterator(d)) names.push_back(f.path().filename().string() + " " +
+                                                                        std::to_string(fs::file_size(f.path())));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto built = listing(dir.path());
+
+    test::TempDir user("user-cache");
+    CacheDir userCache(user.string());
+    userCache.addReadOnly(dir.string());
+    userCache.addReadOnly((user / "not-there").string());
+    ClipLibrary library;
+    library.setCache(&userCache);
+    ASSERT_EQ(library.loadText(kTable, "sounds.json", ".", nullptr), "");
+    EXPECT_EQ(library.made().fromCache, 1);
+    EXPECT_EQ(library.made().rendered, 1);
+    expectSameSamples(library);
+    EXPECT_EQ(listing(dir.path()), built) << "the build's directory is only read";
+    EXPECT_EQ(listing(user.path()).size(), 1u) << "only the spoiled sound is kept, in the user's cache";
+    EXPECT_FALSE(fs::exists(user / "not-there"));
+}
+
 TEST_F(SoundCache, WithoutADirectoryNothingIsKeptAndEveryLoadRenders) {
     CacheDir none("");
     EXPECT_FALSE(none.enabled());

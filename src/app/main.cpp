@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
     app.add_option("--wave", options.waveFile, "headless: write the sound mix to a WAV file");
     app.add_option("--assets", options.assetDir, "asset directory (default: the one the build came from)");
     app.add_option("--cache-dir", options.cacheDir, "where rendered sounds and pictures are kept between runs");
+#ifdef LILYHOP_PRERENDERED_DIR
+    options.prerenderedDir = LILYHOP_PRERENDERED_DIR;
+#endif
+    app.add_option("--prerendered-dir", options.prerenderedDir, "sounds rendered when the game was built (read only)");
     app.add_flag("--no-cache", noCache, "render every sound and picture afresh, keep nothing");
     app.add_flag("--first-frame-time", firstFrameTime,
                  "print the monotonic clock once the first frame is shown, and end at once (start-up benchmarks)");
@@ -46,6 +50,7 @@ int main(int argc, char** argv) {
         options.cacheDir.clear();
     else if (options.cacheDir.empty())
         options.cacheDir = lh::CacheDir::defaultDir();
+    if (noCache) options.prerenderedDir.clear();
 
     try {
         lh::Game game(options);

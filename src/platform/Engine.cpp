@@ -68,6 +68,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std
     p.audio = makeAudioSystem(mode, options_.waveFile);
 
     p.cache = std::make_unique<CacheDir>(options_.cacheDir);
+    p.cache->addReadOnly(options_.prerenderedDir);
     p.pictures = std::make_unique<PictureLibrary>(assetDir);
     p.pictures->addProviderTo(*p.assets);
     p.clips.setCache(p.cache.get());

@@ -32,6 +32,7 @@ struct EngineOptions {
     /// windowed, only that frame is read back (every frame when run() has no frame count).
     bool keepLastFrame = false;
     std::string cacheDir;  // rendered sounds and rasters kept between runs; empty: none
+    std::string prerenderedDir;  // read-only entries made when the game was built (with a cacheDir)
     /// The advertising placements the game shows; the advertising service reports each ready.
     std::vector<std::string> adPlacements;
 };

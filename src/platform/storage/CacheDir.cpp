@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/core/Digest.h"
 #include "platform/storage/Storage.h"
@@ -48,19 +49,25 @@ bool plainKind(std::string_view kind) {
 }
 
 void putLength(std::string& out, uint64_t n) {
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
 }
 
 uint64_t getLength(std::string_view in) {
     uint64_t n = 0;
-    for (int i = 0; i < 8; ++i) n |= static_cast<uint64_t>(static_cast<uint8_t>(in[static_cast<size_t>(i)])) << (8 * i);
+    for (int i = 0; i < 8; ++i)
+        n |= static_cast<uint64_t>(static_cast<uint8_t>(in[static_cast<size_t>(i)])) << (8 * i);
     return n;
 }
+
+std::optional<std::string> readEntry(const Storage& dir, const std::string& name, const Sha256Digest& digest,
+                                     size_t maxPayload);
 
 }  // namespace
 
 CacheDir::CacheDir(std::string dir) : dir_(std::move(dir)) {
-    while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
+    while (dir_.size() > 1 && dir_.back() == '/')
+        dir_.pop_back();
 }
 
 CacheDir::~CacheDir() = default;
@@ -87,20 +94,38 @@ std::optional<std::string> CacheDir::fileName(std::string_view kind, std::string
     return std::string(kind) + "-" + hex(*digest);
 }
 
+void CacheDir::addReadOnly(std::string dir) {
+    std::error_code ec;
+    // Storage would make a missing directory; one that is not there has nothing to read.
+    if (!dir.empty() && std::filesystem::is_directory(dir, ec)) readOnly_.push_back(std::make_unique<Storage>(dir));
+}
+
 std::optional<std::string> CacheDir::read(std::string_view kind, std::string_view key, size_t maxPayload) const {
     if (!enabled() || !plainKind(kind)) return std::nullopt;
     auto digest = entryDigest(kind, key);
     if (!digest) return std::nullopt;
     const std::string name = std::string(kind) + "-" + hex(*digest);
-    std::optional<std::string> bytes = storage().readText(name, nullptr, nullptr, kHeaderSize + maxPayload);
+    if (auto payload = readEntry(storage(), name, *digest, maxPayload)) return payload;
+    for (const auto& dir : readOnly_)
+        if (auto payload = readEntry(*dir, name, *digest, maxPayload)) return payload;
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<std::string> readEntry(const Storage& dir, const std::string& name, const Sha256Digest& digest,
+                                     size_t maxPayload) {
+    std::optional<std::string> bytes = dir.readText(name, nullptr, nullptr, kHeaderSize + maxPayload);
     if (!bytes || bytes->size() < kHeaderSize) return std::nullopt;
     std::string_view b = *bytes;
     if (std::memcmp(b.data(), kMagic, sizeof(kMagic)) != 0) return std::nullopt;
-    if (std::memcmp(b.data() + sizeof(kMagic), digest->data(), kDigestSize) != 0) return std::nullopt;
+    if (std::memcmp(b.data() + sizeof(kMagic), digest.data(), kDigestSize) != 0) return std::nullopt;
     if (getLength(b.substr(sizeof(kMagic) + kDigestSize, 8)) != b.size() - kHeaderSize) return std::nullopt;
     bytes->erase(0, kHeaderSize);
     return bytes;
 }
+
+}  // namespace
 
 bool CacheDir::write(std::string_view kind, std::string_view key, std::string_view payload) const {
     if (!enabled() || !plainKind(kind)) return false;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lh {
 
@@ -30,6 +31,10 @@ public:
     /// $XDG_CACHE_HOME/lilyhop, else ~/.cache/lilyhop; empty when neither can be found.
     static std::string defaultDir();
 
+    /// Also look for entries in `dir`, never writing there: the sound table rendered when the
+    /// game was built, so that even a first start with an empty cache need not render it.
+    void addReadOnly(std::string dir);
+
     bool enabled() const { return !dir_.empty(); }
     const std::string& dir() const { return dir_; }
 
@@ -47,6 +52,7 @@ private:
 
     std::string dir_;
     mutable std::unique_ptr<Storage> storage_;
+    std::vector<std::unique_ptr<Storage>> readOnly_;
 };
 
 }  // namespace lh
