@@ -78,7 +78,8 @@ void Game::load() {
 }
 
 void Game::enableAutoplay(bool steady) {
-    autoplayer_ = std::make_unique<Autoplayer>(*engine_, steady ? Autoplayer::Hand::Steady : Autoplayer::Hand::Unsteady);
+    const auto hand = steady ? Autoplayer::Hand::Steady : Autoplayer::Hand::Unsteady;
+    autoplayer_ = std::make_unique<Autoplayer>(*engine_, hand);
     engine_->setInputHook([this](uint64_t frame) { autoplayer_->beforeFrame(frame); });
 }
 

@@ -46,11 +46,12 @@ int main(int argc, char** argv) {
         options.offscreen = options.headless;
         options.keepLastFrame = true;
     }
-    if (noCache)
+    if (noCache) {
         options.cacheDir.clear();
-    else if (options.cacheDir.empty())
+        options.prerenderedDir.clear();
+    } else if (options.cacheDir.empty()) {
         options.cacheDir = lh::CacheDir::defaultDir();
-    if (noCache) options.prerenderedDir.clear();
+    }
 
     try {
         lh::Game game(options);

@@ -154,10 +154,14 @@ int main(int argc, char** argv) {
     int status = 0;
     if (deepFrames > 0) {
         auto deepRun = [&](uint64_t frames, double* wall) -> std::optional<std::string> {
+            // A data directory of its own: the same fresh start each time, no save file of an
+            // earlier run.
+            const std::string deepData = (scratch / ("deep-" + std::to_string(frames))).string();
+            fs::create_directories(deepData);
             auto begin = std::chrono::steady_clock::now();
             auto report =
                 runCapture({game, "--headless", "--autoplay", "steady", "--seed", "1", "--frames",
-                            std::to_string(frames), "--report", "--data-dir", dataDir, "--cache-dir", warmCache});
+                            std::to_string(frames), "--report", "--data-dir", deepData, "--cache-dir", warmCache});
             if (wall) *wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
             return report;
         };

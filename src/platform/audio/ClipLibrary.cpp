@@ -1,5 +1,6 @@
 #include "platform/audio/ClipLibrary.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -35,28 +36,33 @@ constexpr const char* kCacheKind = "sound";
 // The longest recipe the synthesiser accepts, and a little for its tails.
 constexpr size_t kMaxCachedSamples = static_cast<size_t>((kSynthMaxSeconds + 1) * kSynthRate);
 
-/// Samples read back from the cache, if they could have come from the synthesiser: whole
-/// samples, not too many, every one a number within ±1.
-std::optional<std::vector<float>> samplesFrom(const std::string& payload) {
-    if (payload.empty() || payload.size() % sizeof(float) != 0) return std::nullopt;
-    std::vector<float> samples(payload.size() / sizeof(float));
-    std::memcpy(samples.data(), payload.data(), payload.size());
+/// Samples read back from the cache could have come from the synthesiser: every one a number
+/// within ±1.
+bool plausible(const std::vector<float>& samples) {
+    if (samples.empty()) return false;
     for (float v : samples)
-        if (!std::isfinite(v) || std::fabs(v) > 1.0f) return std::nullopt;
-    return samples;
+        if (!std::isfinite(v) || std::fabs(v) > 1.0f) return false;
+    return true;
 }
 
 }  // namespace
 
 std::vector<float> ClipLibrary::renderRecipe(const SynthRecipe& recipe, const std::string& recipeText) {
-    const std::string key = "synth " + std::to_string(kSynthVersion) + " rate " + std::to_string(kSynthRate) + "\n" +
-                            recipeText;
+    // The samples are kept as this machine's floats.
+    const char* order = std::endian::native == std::endian::little ? "le" : "be";
+    const std::string key = "synth " + std::to_string(kSynthVersion) + " rate " + std::to_string(kSynthRate) +
+                            " float32" + order + "\n" + recipeText;
     if (cache_) {
-        if (auto payload = cache_->read(kCacheKind, key, kMaxCachedSamples * sizeof(float)))
-            if (auto samples = samplesFrom(*payload)) {
-                ++made_.fromCache;
-                return std::move(*samples);
-            }
+        std::vector<float> samples;
+        auto place = [&](size_t bytes) -> char* {
+            if (bytes % sizeof(float) != 0) return nullptr;
+            samples.resize(bytes / sizeof(float));
+            return reinterpret_cast<char*>(samples.data());
+        };
+        if (cache_->read(kCacheKind, key, kMaxCachedSamples * sizeof(float), place) && plausible(samples)) {
+            ++made_.fromCache;
+            return samples;
+        }
     }
     std::vector<float> samples = render(recipe);
     ++made_.rendered;

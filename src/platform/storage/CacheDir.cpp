@@ -1,6 +1,7 @@
 #include "platform/storage/CacheDir.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -60,8 +61,8 @@ uint64_t getLength(std::string_view in) {
     return n;
 }
 
-std::optional<std::string> readEntry(const Storage& dir, const std::string& name, const Sha256Digest& digest,
-                                     size_t maxPayload);
+bool readEntry(const std::string& path, const Sha256Digest& digest, size_t maxPayload,
+               const std::function<char*(size_t)>& place);
 
 }  // namespace
 
@@ -101,28 +102,68 @@ void CacheDir::addReadOnly(std::string dir) {
 }
 
 std::optional<std::string> CacheDir::read(std::string_view kind, std::string_view key, size_t maxPayload) const {
-    if (!enabled() || !plainKind(kind)) return std::nullopt;
+    std::string payload;
+    if (!read(kind, key, maxPayload, [&](size_t n) {
+            payload.resize(n);
+            return payload.data();
+        }))
+        return std::nullopt;
+    return payload;
+}
+
+bool CacheDir::read(std::string_view kind, std::string_view key, size_t maxPayload,
+                    const std::function<char*(size_t)>& place) const {
+    if (!enabled() || !plainKind(kind)) return false;
     auto digest = entryDigest(kind, key);
-    if (!digest) return std::nullopt;
+    if (!digest) return false;
     const std::string name = std::string(kind) + "-" + hex(*digest);
-    if (auto payload = readEntry(storage(), name, *digest, maxPayload)) return payload;
+    if (readEntry(storage().pathOf(name), *digest, maxPayload, place)) return true;
     for (const auto& dir : readOnly_)
-        if (auto payload = readEntry(*dir, name, *digest, maxPayload)) return payload;
-    return std::nullopt;
+        if (readEntry(dir->pathOf(name), *digest, maxPayload, place)) return true;
+    return false;
 }
 
 namespace {
 
-std::optional<std::string> readEntry(const Storage& dir, const std::string& name, const Sha256Digest& digest,
-                                     size_t maxPayload) {
-    std::optional<std::string> bytes = dir.readText(name, nullptr, nullptr, kHeaderSize + maxPayload);
-    if (!bytes || bytes->size() < kHeaderSize) return std::nullopt;
-    std::string_view b = *bytes;
-    if (std::memcmp(b.data(), kMagic, sizeof(kMagic)) != 0) return std::nullopt;
-    if (std::memcmp(b.data() + sizeof(kMagic), digest.data(), kDigestSize) != 0) return std::nullopt;
-    if (getLength(b.substr(sizeof(kMagic) + kDigestSize, 8)) != b.size() - kHeaderSize) return std::nullopt;
-    bytes->erase(0, kHeaderSize);
-    return bytes;
+bool readAll(int fd, char* into, size_t n) {
+    while (n > 0) {
+        ssize_t got = ::read(fd, into, n);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        into += got;
+        n -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// Read straight into the caller's buffer, sized once from the header: a sound of megabytes is
+// not copied on its way in, nor grown piece by piece.
+bool readEntry(const std::string& path, const Sha256Digest& digest, size_t maxPayload,
+               const std::function<char*(size_t)>& place) {
+    if (path.empty()) return false;
+    // Non-blocking so that a pipe in the entry's place is never waited on.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (size < kHeaderSize || size - kHeaderSize > maxPayload) return false;
+    char header[kHeaderSize];
+    if (!readAll(fd, header, kHeaderSize)) return false;
+    if (std::memcmp(header, kMagic, sizeof(kMagic)) != 0) return false;
+    if (std::memcmp(header + sizeof(kMagic), digest.data(), kDigestSize) != 0) return false;
+    const uint64_t length = getLength(std::string_view(header + sizeof(kMagic) + kDigestSize, 8));
+    if (length != size - kHeaderSize) return false;
+    char* into = place(static_cast<size_t>(length));
+    if (!into) return false;
+    if (!readAll(fd, into, static_cast<size_t>(length))) return false;
+    // A file that grew while it was read is not the entry its header describes.
+    char extra;
+    return ::read(fd, &extra, 1) == 0;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,11 @@ public:
     /// The payload stored for `key` of `kind`, if there is a sound entry of at most `maxPayload`
     /// bytes.
     std::optional<std::string> read(std::string_view kind, std::string_view key, size_t maxPayload) const;
+    /// The same into a buffer of the caller's: `place(n)` gives room for the n bytes of a payload
+    /// that passed its header, or null to refuse that size. False when there was no such entry
+    /// (or the read failed part way; the buffer then holds nothing to use).
+    bool read(std::string_view kind, std::string_view key, size_t maxPayload,
+              const std::function<char*(size_t)>& place) const;
     /// Stores `payload` for `key` of `kind`; false when it could not (the cache is only a help).
     bool write(std::string_view kind, std::string_view key, std::string_view payload) const;
 

@@ -49,16 +49,18 @@ sdl::SurfacePtr TextureCache::rasterOf(const Picture& pic, float scale, std::str
     const int width = sdl::rasterWidth(pic, scale, maxTextureSide_);
     const std::string key = diskKey(pic, width);
     // The height follows from the picture's proportions, give or take rounding; anything far
-    // from it, or past the largest texture, is not a raster this picture made.
-    const size_t side = static_cast<size_t>(maxTextureSide_);
-    if (auto payload = disk_->read(kDiskKind, key, 8 + side * side * 4); payload && payload->size() >= 8) {
+    // from it, or past the largest texture, is not a raster this picture made, and no more than
+    // such a raster's bytes are ever read.
+    const Vec2 exact = pic.worldSize();
+    const float expected = exact.x > 0 ? static_cast<float>(width) * exact.y / exact.x : 0;
+    const auto tallest = static_cast<size_t>(std::min(static_cast<float>(maxTextureSide_), expected + 2));
+    const size_t most = 8 + static_cast<size_t>(width) * tallest * 4;
+    if (auto payload = disk_->read(kDiskKind, key, most); payload && payload->size() >= 8) {
         const uint32_t w = getU32(*payload, 0), h = getU32(*payload, 4);
-        const float expected = static_cast<float>(width) * static_cast<float>(pic.pixelSize().height) /
-                               static_cast<float>(std::max(1, pic.pixelSize().width));
-        if (static_cast<int>(w) == width && h > 0 && h <= side && std::fabs(static_cast<float>(h) - expected) <= 2 &&
+        if (static_cast<int>(w) == width && h > 0 && h <= tallest && std::fabs(static_cast<float>(h) - expected) <= 2 &&
             payload->size() == 8 + static_cast<size_t>(w) * h * 4) {
-            sdl::SurfacePtr s(
-                SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h), 32, SDL_PIXELFORMAT_RGBA32));
+            const int iw = static_cast<int>(w), ih = static_cast<int>(h);
+            sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, SDL_PIXELFORMAT_RGBA32));
             if (s) {
                 for (uint32_t y = 0; y < h; ++y)
                     std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
