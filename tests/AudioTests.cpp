@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -20,6 +25,7 @@
 #include "platform/scene/Entity.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Services.h"
+#include "platform/storage/CacheDir.h"
 
 namespace lh {
 namespace {
@@ -252,6 +258,209 @@ TEST(SoundTable, RecordingsAreReadAndMixedToMono) {
     ASSERT_EQ(clip->samples.size(), 1000u);
     EXPECT_NEAR(clip->samples[100], 0.5f, 1e-3);
     EXPECT_NEAR(clip->samples[900], 0.2f, 1e-3);
+}
+
+// ---- the sound cache ----------------------------------------------------------------------
+
+/// Two sounds, one of them music, and where their rendered samples are kept.
+class SoundCache : public testing::Test {
+protected:
+    static constexpr const char* kTable = R"({"sounds":[
+        {"name":"Beep","recipe":{"layers":[
+            {"wave":"square","freq":{"start":660,"end":220},"envelope":{"length":0.2}},
+            {"wave":"noise","gain":0.3,"filter":{"type":"lowpass","cutoff":900},"envelope":{"length":0.2}}]}},
+        {"name":"Tune","recipe":{"sequence":{"tempo":150,
+            "instruments":{"lead":{"layers":[{"wave":"triangle","ratio":1}]}},
+            "tracks":[{"instrument":"lead","notes":[["C4",1],["E4",1],["-",1],["G4",2]]}]}},
+         "loop":true}]})";
+
+    /// The table loaded through the cache, checked to read well.
+    ClipLibrary load() {
+        ClipLibrary library;
+        library.setCache(&cache);
+        EXPECT_EQ(library.loadText(kTable, "sounds.json", dir.string(), nullptr), "");
+        return library;
+    }
+    /// The table rendered afresh, with no cache anywhere near.
+    static const ClipLibrary& fresh() {
+        static ClipLibrary library = [] {
+            ClipLibrary l;
+            EXPECT_EQ(l.loadText(kTable, "sounds.json", ".", nullptr), "");
+            return l;
+        }();
+        return library;
+    }
+    static void expectSameSamples(const ClipLibrary& library) {
+        for (const char* name : {"Beep", "Tune"}) {
+            SCOPED_TRACE(name);
+            ASSERT_NE(library.find(name), nullptr);
+            EXPECT_EQ(library.find(name)->samples, fresh().find(name)->samples);
+            EXPECT_EQ(library.find(name)->sampleRate, kSynthRate);
+        }
+    }
+    std::filesystem::path entryOf(const char* name) const {
+        // The entry's file is named after the recipe's text, the way the library keys it.
+        std::vector<std::filesystem::path> files;
+        for (const auto& f : std::filesystem::directory_iterator(dir.path())) files.push_back(f.path());
+        std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+            return std::filesystem::file_size(a) < std::filesystem::file_size(b);
+        });
+        // The one-shot is shorter than the tune.
+        return std::string_view(name) == "Beep" ? files.front() : files.back();
+    }
+
+    test::TempDir dir{"sound-cache"};
+    CacheDir cache{dir.string()};
+};
+
+TEST_F(SoundCache, ASecondLoadReadsWhatTheFirstRenderedSampleForSample) {
+    ClipLibrary first = load();
+    EXPECT_EQ(first.made().rendered, 2);
+    EXPECT_EQ(first.made().fromCache, 0);
+    expectSameSamples(first);
+
+    ClipLibrary second = load();
+    EXPECT_EQ(second.made().rendered, 0);
+    EXPECT_EQ(second.made().fromCache, 2);
+    expectSameSamples(second);
+    EXPECT_TRUE(second.find("Tune") != nullptr && second.entry("Tune")->loop);
+}
+
+TEST_F(SoundCache, AnEditedRecipeOrAnotherKindIsNotServedTheOldSamples) {
+    load();
+    std::string edited = kTable;
+    edited.replace(edited.find("660"), 3, "880");
+    ClipLibrary library;
+    library.setCache(&cache);
+    ASSERT_EQ(library.loadText(edited, "sounds.json", dir.string(), nullptr), "");
+    EXPECT_EQ(library.made().rendered, 1);
+    EXPECT_EQ(library.made().fromCache, 1);
+    EXPECT_NE(library.find("Beep")->samples, fresh().find("Beep")->samples);
+    // The same key under another kind is another entry.
+    ASSERT_TRUE(cache.write("raster", "k", "payload"));
+    EXPECT_FALSE(cache.read("sound", "k", 100));
+    EXPECT_EQ(cache.read("raster", "k", 100).value_or(""), "payload");
+    EXPECT_FALSE(cache.read("raster", "k", 6)) << "past the caller's bound";
+}
+
+TEST_F(SoundCache, ASpoiledEntryIsRenderedAgainAndReplaced) {
+    namespace fs = std::filesystem;
+    auto bytesOf = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto put = [](const fs::path& p, const std::string& bytes) {
+        fs::remove_all(p);
+        std::ofstream(p, std::ios::binary) << bytes;
+    };
+    load();
+    const fs::path beep = entryOf("Beep");
+    const std::string good = bytesOf(beep);
+    ASSERT_GT(good.size(), 48u + 4);
+    auto withSample = [&](float v) {
+        std::string b = good;
+        std::memcpy(b.data() + 48 + 4 * 100, &v, 4);
+        return b;
+    };
+    struct Spoil {
+        const char* what;
+        std::function<void()> apply;
+    } spoils[] = {
+        {"empty", [&] { put(beep, ""); }},
+        {"cut short", [&] { put(beep, good.substr(0, good.size() - 7)); }},
+        {"header only", [&] { put(beep, good.substr(0, 48)); }},
+        {"longer than it says", [&] { put(beep, good + "xxxx"); }},
+        {"another magic", [&] { put(beep, "NOTCACHE" + good.substr(8)); }},
+        {"another key's digest", [&] { std::string b = good; b[20] ^= 0x40; put(beep, b); }},
+        {"length of a gigabyte", [&] { std::string b = good; b[40 + 3] = 0x40; put(beep, b); }},
+        {"a sample that is no number", [&] { put(beep, withSample(std::numeric_limits<float>::quiet_NaN())); }},
+        {"a sample past full scale", [&] { put(beep, withSample(3.5f)); }},
+        {"an odd number of bytes", [&] {
+             std::string b = good.substr(0, good.size() - 1);
+             uint64_t n = b.size() - 48;
+             std::memcpy(b.data() + 40, &n, 8);
+             put(beep, b);
+         }},
+        {"a directory", [&] { fs::remove(beep); fs::create_directory(beep); }},
+        {"a file far too large", [&] { put(beep, good + std::string(30u << 20, '\0')); }},
+    };
+    for (const Spoil& s : spoils) {
+        SCOPED_TRACE(s.what);
+        s.apply();
+        ClipLibrary library = load();
+        EXPECT_EQ(library.made().rendered, 1);
+        EXPECT_EQ(library.made().fromCache, 1);
+        expectSameSamples(library);
+        if (!fs::is_directory(beep)) {
+            EXPECT_EQ(bytesOf(beep), good) << "the entry is written again";
+        }
+        fs::remove_all(beep);
+        load();  // back to a good entry
+    }
+}
+
+TEST_F(SoundCache, EntriesMadeAtBuildTimeAreReadButNeverWritten) {
+    namespace fs = std::filesystem;
+    load();  // the build's entries
+    const fs::path spoiled = entryOf("Beep");
+    std::ofstream(spoiled, std::ios::binary | std::ios::trunc) << "LHCACHE1 and then nothing";
+    auto listing = [](const fs::path& d) {
+        std::vector<std::string> names;
+        for (const auto& f : fs::directory_iterator(d)) names.push_back(f.path().filename().string() + " " +
+                                                                        std::to_string(fs::file_size(f.path())));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto built = listing(dir.path());
+
+    test::TempDir user("user-cache");
+    CacheDir userCache(user.string());
+    userCache.addReadOnly(dir.string());
+    userCache.addReadOnly((user / "not-there").string());
+    ClipLibrary library;
+    library.setCache(&userCache);
+    ASSERT_EQ(library.loadText(kTable, "sounds.json", ".", nullptr), "");
+    EXPECT_EQ(library.made().fromCache, 1);
+    EXPECT_EQ(library.made().rendered, 1);
+    expectSameSamples(library);
+    EXPECT_EQ(listing(dir.path()), built) << "the build's directory is only read";
+    EXPECT_EQ(listing(user.path()).size(), 1u) << "only the spoiled sound is kept, in the user's cache";
+    EXPECT_FALSE(fs::exists(user / "not-there"));
+}
+
+TEST_F(SoundCache, WithoutADirectoryNothingIsKeptAndEveryLoadRenders) {
+    CacheDir none("");
+    EXPECT_FALSE(none.enabled());
+    EXPECT_FALSE(none.write("sound", "k", "v"));
+    EXPECT_FALSE(none.read("sound", "k", 10));
+    ClipLibrary library;
+    library.setCache(&none);
+    ASSERT_EQ(library.loadText(kTable, "sounds.json", ".", nullptr), "");
+    EXPECT_EQ(library.made().rendered, 2);
+    expectSameSamples(library);
+}
+
+TEST(SoundCacheDir, LivesInTheUsersCacheDirectory) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string expected;
+    } cases[] = {
+        {"/x/cache", "/home/u", "/x/cache/lilyhop"},
+        {nullptr, "/home/u", "/home/u/.cache/lilyhop"},
+        {"relative/cache", "/home/u", "/home/u/.cache/lilyhop"},
+        {nullptr, nullptr, ""},
+    };
+    const char* oldXdg = std::getenv("XDG_CACHE_HOME");
+    const char* oldHome = std::getenv("HOME");
+    std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+    for (const Case& c : cases) {
+        c.xdg ? ::setenv("XDG_CACHE_HOME", c.xdg, 1) : ::unsetenv("XDG_CACHE_HOME");
+        c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+        EXPECT_EQ(CacheDir::defaultDir(), c.expected);
+    }
+    oldXdg ? ::setenv("XDG_CACHE_HOME", savedXdg.c_str(), 1) : ::unsetenv("XDG_CACHE_HOME");
+    oldHome ? ::setenv("HOME", savedHome.c_str(), 1) : ::unsetenv("HOME");
 }
 
 // ---- null backend -------------------------------------------------------------------------

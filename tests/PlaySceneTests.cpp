@@ -31,5 +31,31 @@ TEST(PlayScene, AutoplayerChainsJumps) {
     }
 }
 
+TEST(PlayScene, ASteadyAutoplayerLandsEveryHopAndPlaysOtherwiseThanAHand) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        auto play = [&](bool steady) {
+            test::TempDir dir("steady");
+            EngineOptions o;
+            o.headless = true;
+            o.dataDir = dir.string();
+            o.seed = seed;
+            Game game(o);
+            game.load();
+            game.enableAutoplay(steady);
+            game.run(6000);
+            const PlayerScript* player = game.scene().find<PlayerScript>();
+            EXPECT_NE(player, nullptr);
+            return std::make_pair(game.stats(), player ? player->entity().position() : Vec3{});
+        };
+        const auto [steady, steadyAt] = play(true);
+        EXPECT_GE(steady.jumps, 30) << "a hundred seconds of play";
+        EXPECT_EQ(steady.landings, steady.jumps);
+        EXPECT_EQ(steady.deaths, 0);
+        const auto [hand, handAt] = play(false);
+        EXPECT_NE(steadyAt.x, handAt.x) << "the hand's error must have moved the frog elsewhere";
+    }
+}
+
 }  // namespace
 }  // namespace lh

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,6 +32,7 @@
 #include "platform/render/Window.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Scene.h"
+#include "platform/storage/CacheDir.h"
 #include "platform/time/FrameTime.h"
 
 namespace lh {
@@ -480,6 +482,131 @@ TEST_F(RenderTest, VectorArtIsRasterisedOnceForTheScreensScale) {
     cam.orthographicSize = 5;  // back: the first raster is still kept
     frame();
     EXPECT_EQ(renderer->rasterCount(), 2u);
+}
+
+TEST_F(RenderTest, ASpriteWhollyOffTheScreenIsNeitherDrawnNorRasterised) {
+    // The camera sees x within ±2.8125 and y within ±5; the pictures are one unit square.
+    struct Case {
+        const char* what;
+        Vec3 position;
+        Vec2 scale;
+        float rotation;
+        bool shows;
+    } cases[] = {
+        {"far to the right", {10, 0, 0}, {1, 1}, 0, false},
+        {"just past the left edge", {-3.4f, 0, 0}, {1, 1}, 0, false},
+        {"below", {0, -5.6f, 0}, {1, 1}, 0, false},
+        {"above", {0, 5.6f, 0}, {1, 1}, 0, false},
+        {"half over the right edge", {3.2f, 0, 0}, {1, 1}, 0, true},
+        {"off, but scaled to reach in", {4, 0, 0}, {4, 1}, 0, true},
+        {"off, but turned to reach in", {3.4f, 0, 0}, {2, 0.1f}, 45, true},
+        {"centre off at a corner, turned to reach in", {3.1f, 5.3f, 0}, {1, 1}, 45, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto fresh = Renderer::makeOffscreen(kW, kH);
+        Scene sc(services);
+        Entity& ce = sc.createEntity("Camera");
+        ce.setPosition({0, 0, -10});
+        Camera& cam = ce.add<Camera>();
+        cam.backgroundColor = kBlack;
+        Entity& e = sc.createEntity("Sprite");
+        e.setPosition(c.position);
+        e.setLocalScale({c.scale.x, c.scale.y, 1});
+        e.setLocalRotation(c.rotation);
+        e.add<Sprite>().picture = &solid(kRed);
+        fresh->render(sc);
+        EXPECT_EQ(fresh->rasterCount(), c.shows ? 1u : 0u);
+        FrameImage img = *fresh->capture();
+        bool anyRed = false;
+        for (int y = 0; y < kH && !anyRed; ++y)
+            for (int x = 0; x < kW && !anyRed; ++x) anyRed = img.at(x, y).r8() > 150 && img.at(x, y).b8() < 100;
+        EXPECT_EQ(anyRed, c.shows);
+    }
+}
+
+TEST_F(RenderTest, RastersKeptOnDiskComeBackAsTheyWereMadeAndSpoiledOnesAreMadeAgain) {
+    namespace fs = std::filesystem;
+    test::TempDir dir("rasters");
+    CacheDir cache(dir.string());
+    addCamera();
+    addSprite({0, 0, 0}, pictures.require("art/test/disc"));
+    auto drawWith = [&](const CacheDir* c) {
+        auto r = Renderer::makeOffscreen(kW, kH);
+        r->setRasterCache(c);
+        r->render(scene);
+        return *r->capture();
+    };
+    const FrameImage plain = drawWith(nullptr);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    const FrameImage first = drawWith(&cache);
+    EXPECT_EQ(first.rgba, plain.rgba);
+    std::vector<fs::path> entries;
+    for (const auto& f : fs::directory_iterator(dir.path())) entries.push_back(f.path());
+    ASSERT_EQ(entries.size(), 1u);
+    std::string good;
+    {
+        std::ifstream in(entries[0], std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    constexpr size_t kPixels = 48 + 8;  // the entry's header, then width and height
+    ASSERT_GT(good.size(), kPixels);
+    auto put = [&](const std::string& bytes) { std::ofstream(entries[0], std::ios::binary | std::ios::trunc) << bytes; };
+
+    // A well-formed entry is what the next start draws with: paint its pixels green and the
+    // disc comes back green, so the raster really came from the disk.
+    std::string green = good;
+    for (size_t i = kPixels; i + 3 < green.size(); i += 4) {
+        green[i] = 0;
+        green[i + 1] = static_cast<char>(200);
+        green[i + 2] = 0;
+    }
+    put(green);
+    const FrameImage fromDisk = drawWith(&cache);
+    const Camera& cam = *Renderer::mainCamera(scene);
+    EXPECT_TRUE(near(at(fromDisk, cam, {0, 0}), Color::rgba8(0, 200, 0), 8));
+
+    auto withU32 = [&](size_t at, uint32_t v) {
+        std::string b = good;
+        std::memcpy(b.data() + at, &v, 4);
+        return b;
+    };
+    const std::pair<const char*, std::string> spoils[] = {
+        {"cut short", good.substr(0, good.size() - 5)},
+        {"no pixels", good.substr(0, kPixels)},
+        {"another width", withU32(48, 7)},
+        {"a height the picture cannot have", withU32(52, 3)},
+        {"a height past any texture", withU32(52, 1u << 30)},
+        {"empty", ""},
+    };
+    for (const auto& [what, bytes] : spoils) {
+        SCOPED_TRACE(what);
+        put(bytes);
+        EXPECT_EQ(drawWith(&cache).rgba, plain.rgba);
+    }
+}
+
+TEST_F(RenderTest, AnOffscreenRendererThatDrawsOnlyKeptFramesPaintsNoOther) {
+    Camera& cam = addCamera();
+    renderer->setDrawOnlyKeptFrames(true);
+    cam.backgroundColor = kRed;
+    renderer->keepNextFrame();
+    renderer->render(scene);
+    EXPECT_TRUE(near(renderer->capture()->at(kW / 2, kH / 2), kRed));
+    cam.backgroundColor = kBlue;
+    addSprite({0, 0, 0}, solid(kBlack));
+    for (int i = 0; i < 3; ++i) renderer->render(scene);
+    EXPECT_TRUE(near(renderer->capture()->at(kW / 2, kH / 2), kRed)) << "frames not kept are not painted";
+    EXPECT_EQ(renderer->rasterCount(), 0u);
+    renderer->keepNextFrame();
+    renderer->render(scene);
+    FrameImage img = *renderer->capture();
+    EXPECT_TRUE(near(img.at(5, 5), kBlue));
+    EXPECT_TRUE(near(img.at(kW / 2, kH / 2), kBlack));
+    renderer->setDrawOnlyKeptFrames(false);
+    cam.backgroundColor = kRed;
+    renderer->render(scene);
+    EXPECT_TRUE(near(renderer->capture()->at(5, 5), kRed));
 }
 
 /// An asset directory of its own, for files that are broken on purpose.
@@ -1101,6 +1228,17 @@ TEST(WindowTest, LetterboxesPausesAndMapsThePointerWithoutADisplay) {
     ASSERT_TRUE(img.has_value());
     EXPECT_EQ(img->size, (PixelSize{225, 400}));
     EXPECT_TRUE(near(img->at(112, 200), kBlue));
+
+    // Asked for one frame only, the window keeps that one and reads none back after it.
+    renderer->setKeepLastFrame(false);
+    cam.backgroundColor = kRed;
+    renderer->keepNextFrame();
+    renderer->render(scene);
+    cam.backgroundColor = kBlue;
+    renderer->render(scene);
+    img = renderer->capture();
+    ASSERT_TRUE(img.has_value());
+    EXPECT_TRUE(near(img->at(112, 200), kRed));
 }
 
 }  // namespace

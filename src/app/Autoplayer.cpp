@@ -58,7 +58,7 @@ Button* buttonCalling(Entity& root, std::string_view operation) {
 }
 }  // namespace
 
-Autoplayer::Autoplayer(Engine& engine) : engine_(&engine) {}
+Autoplayer::Autoplayer(Engine& engine, Hand hand) : engine_(&engine), hand_(hand) {}
 
 Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float maxPull) {
     // Try every angle and pull on a grid. Of the shots that come down within a small tolerance of
@@ -198,9 +198,11 @@ void Autoplayer::beforeFrame(uint64_t) {
             Pull p = aim(hook, *land, g, anchor->maxDragDistance);
             // A person's hand is not exact: a little error in every pull (from the seeded random
             // source, so a seed replays the same run), enough to miss a narrow hop now and then.
-            Random& hand = *engine_->services().random;
-            p.length = std::min(anchor->maxDragDistance, p.length * hand.range(1 - kHandError, 1 + kHandError));
-            p.angle += degToRad(hand.range(-kHandAngleError, kHandAngleError));
+            if (hand_ == Hand::Unsteady) {
+                Random& hand = *engine_->services().random;
+                p.length = std::min(anchor->maxDragDistance, p.length * hand.range(1 - kHandError, 1 + kHandError));
+                p.angle += degToRad(hand.range(-kHandAngleError, kHandAngleError));
+            }
             Vec2 ball = hook - Vec2{std::cos(p.angle), std::sin(p.angle)} * p.length;
             Vec2 grip{hook.x, hook.y - kBallRestDrop};
             from_ = cam->worldToScreen(Vec3(grip)).xy();

@@ -17,7 +17,11 @@ class AnchorBehavior;
 /// end and closing it) and otherwise presses restart.
 class Autoplayer {
 public:
-    explicit Autoplayer(Engine& engine);
+    /// Unsteady: a person's hand, a small random error in every pull. Steady: every pull exactly
+    /// as aimed, for deep runs that must get far without the misses a hand makes.
+    enum class Hand { Unsteady, Steady };
+
+    explicit Autoplayer(Engine& engine, Hand hand = Hand::Unsteady);
     /// Feeds this frame's pointer; the engine calls it before any handler runs.
     void beforeFrame(uint64_t frame);
 
@@ -42,6 +46,7 @@ private:
     void tap(Vec2 at);
 
     Engine* engine_;
+    Hand hand_;
     Phase phase_ = Phase::Waiting;
     EntityRef anchor_;
     int armedFrames_ = 0;

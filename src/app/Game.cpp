@@ -77,8 +77,9 @@ void Game::load() {
     checkChunkLibraries(scene, sceneName + ".json");
 }
 
-void Game::enableAutoplay() {
-    autoplayer_ = std::make_unique<Autoplayer>(*engine_);
+void Game::enableAutoplay(bool steady) {
+    const auto hand = steady ? Autoplayer::Hand::Steady : Autoplayer::Hand::Unsteady;
+    autoplayer_ = std::make_unique<Autoplayer>(*engine_, hand);
     engine_->setInputHook([this](uint64_t frame) { autoplayer_->beforeFrame(frame); });
 }
 

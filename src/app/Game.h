@@ -32,8 +32,8 @@ public:
     void load();
     /// Only the project settings and the art made at start, for tests that build their own scene.
     void loadProject();
-    /// The built-in player takes the pointer from now on.
-    void enableAutoplay();
+    /// The built-in player takes the pointer from now on; `steady` leaves out its hand's error.
+    void enableAutoplay(bool steady = false);
     void run(uint64_t frames) { engine_->run(frames); }
     Report report() const;
     const RunStats& stats() const { return *stats_; }

@@ -21,6 +21,7 @@
 #include "platform/render/Window.h"
 #include "platform/scene/ProgramState.h"
 #include "platform/scene/Scene.h"
+#include "platform/storage/CacheDir.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/storage/Storage.h"
 #include "platform/time/FrameTime.h"
@@ -39,6 +40,7 @@ struct Engine::Parts {
     PhysicsWorld physics;
     Input input;
     std::unique_ptr<Storage> storage;
+    std::unique_ptr<CacheDir> cache;
     std::unique_ptr<SettingsStore> settings;
     TypeRegistry types;
     std::unique_ptr<AssetLibrary> assets;
@@ -65,8 +67,11 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std
                                                 : AudioMode::Device;
     p.audio = makeAudioSystem(mode, options_.waveFile);
 
+    p.cache = std::make_unique<CacheDir>(options_.cacheDir);
+    p.cache->addReadOnly(options_.prerenderedDir);
     p.pictures = std::make_unique<PictureLibrary>(assetDir);
     p.pictures->addProviderTo(*p.assets);
+    p.clips.setCache(p.cache.get());
     p.clips.addProviderTo(*p.assets, assetDir, p.audio.get());
 
     if (options_.headless) {
@@ -75,8 +80,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std
     } else {
         p.window = std::make_unique<Window>("Lilyhop");
         p.renderer = Renderer::makeForWindow(*p.window);
-        p.renderer->setKeepLastFrame(options_.keepLastFrame);
     }
+    p.renderer->setRasterCache(p.cache.get());
 
     services_.random = &p.random;
     services_.state = &p.state;
@@ -236,7 +241,18 @@ void Engine::routePointer() {
 }
 
 void Engine::run(uint64_t frames) {
-    while (!quitRequested() && (frames == 0 || parts_->time.frameCount < frames)) frame();
+    Renderer& renderer = *parts_->renderer;
+    // Only the last frame is written, so only the last frame is painted (offscreen) or read
+    // back (windowed). Without a frame count the last one is not known in advance.
+    const bool lastKnown = frames > 0;
+    if (options_.keepLastFrame) {
+        renderer.setDrawOnlyKeptFrames(lastKnown);
+        renderer.setKeepLastFrame(!lastKnown);
+    }
+    while (!quitRequested() && (frames == 0 || parts_->time.frameCount < frames)) {
+        if (options_.keepLastFrame && lastKnown && parts_->time.frameCount + 1 == frames) renderer.keepNextFrame();
+        frame();
+    }
     if (suspendHook_) suspendHook_();
 }
 

@@ -28,7 +28,11 @@ struct EngineOptions {
     int screenWidth = 540;       // play-area pixels when headless or offscreen
     int screenHeight = 960;
     std::string waveFile;        // capture the mix into this WAV file (headless)
-    bool keepLastFrame = false;  // windowed: keep each frame readable for a screenshot
+    /// Keep the last frame of run() for a screenshot: offscreen, only that frame is drawn;
+    /// windowed, only that frame is read back (every frame when run() has no frame count).
+    bool keepLastFrame = false;
+    std::string cacheDir;  // rendered sounds and rasters kept between runs; empty: none
+    std::string prerenderedDir;  // read-only entries made when the game was built (with a cacheDir)
     /// The advertising placements the game shows; the advertising service reports each ready.
     std::vector<std::string> adPlacements;
 };

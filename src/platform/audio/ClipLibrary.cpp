@@ -1,5 +1,8 @@
 #include "platform/audio/ClipLibrary.h"
 
+#include <bit>
+#include <cmath>
+#include <cstring>
 #include <sstream>
 
 #include "platform/assets/AssetLibrary.h"
@@ -7,6 +10,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Synth.h"
 #include "platform/audio/WavFile.h"
+#include "platform/storage/CacheDir.h"
 
 namespace lh {
 
@@ -28,7 +32,45 @@ std::string lineAndColumn(std::string_view text, size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+constexpr const char* kCacheKind = "sound";
+// The longest recipe the synthesiser accepts, and a little for its tails.
+constexpr size_t kMaxCachedSamples = static_cast<size_t>((kSynthMaxSeconds + 1) * kSynthRate);
+
+/// Samples read back from the cache could have come from the synthesiser: every one a number
+/// within ±1.
+bool plausible(const std::vector<float>& samples) {
+    if (samples.empty()) return false;
+    for (float v : samples)
+        if (!std::isfinite(v) || std::fabs(v) > 1.0f) return false;
+    return true;
+}
+
 }  // namespace
+
+std::vector<float> ClipLibrary::renderRecipe(const SynthRecipe& recipe, const std::string& recipeText) {
+    // The samples are kept as this machine's floats.
+    const char* order = std::endian::native == std::endian::little ? "le" : "be";
+    const std::string key = "synth " + std::to_string(kSynthVersion) + " rate " + std::to_string(kSynthRate) +
+                            " float32" + order + "\n" + recipeText;
+    if (cache_) {
+        std::vector<float> samples;
+        auto place = [&](size_t bytes) -> char* {
+            if (bytes % sizeof(float) != 0) return nullptr;
+            samples.resize(bytes / sizeof(float));
+            return reinterpret_cast<char*>(samples.data());
+        };
+        if (cache_->read(kCacheKind, key, kMaxCachedSamples * sizeof(float), place) && plausible(samples)) {
+            ++made_.fromCache;
+            return samples;
+        }
+    }
+    std::vector<float> samples = render(recipe);
+    ++made_.rendered;
+    if (cache_ && !samples.empty())
+        cache_->write(kCacheKind, key,
+                      std::string_view(reinterpret_cast<const char*>(samples.data()), samples.size() * sizeof(float)));
+    return samples;
+}
 
 std::string ClipLibrary::load(const std::string& assetDir, AudioSystem* audio) {
     std::string text;
@@ -41,6 +83,7 @@ std::string ClipLibrary::loadText(std::string_view json, std::string_view fileLa
                                   AudioSystem* audio) {
     clips_.clear();
     entries_.clear();
+    made_ = {};
     const std::string file(fileLabel);
     auto fail = [&](const std::string& pointer, const std::string& what) {
         clips_.clear();
@@ -104,12 +147,13 @@ std::string ClipLibrary::loadText(std::string_view json, std::string_view fileLa
         if (hasRecipe == hasFile) return fail(at, "sound \"" + entry.name + "\" needs either \"recipe\" or \"file\"");
         if (hasRecipe) {
             std::string why;
-            auto recipe = parseRecipe(s["recipe"].dump(), &why);
+            const std::string recipeText = s["recipe"].dump();
+            auto recipe = parseRecipe(recipeText, &why);
             // The recipe's own errors start with its pointer; put the table's path in front.
             if (!recipe)
                 return fail(at + "/recipe" + (why.starts_with("/: ") ? "" : why.substr(0, why.find(": "))),
                             why.substr(why.find(": ") + 2));
-            clip->samples = render(*recipe);
+            clip->samples = renderRecipe(*recipe, recipeText);
             clip->sampleRate = kSynthRate;
         } else {
             if (!s["file"].is_string()) return fail(at + "/file", "expected the path of a wave file");

@@ -10,6 +10,8 @@ namespace lh {
 
 class AssetLibrary;
 class AudioSystem;
+class CacheDir;
+struct SynthRecipe;
 
 /// One row of the sound table: a named clip and how its voice starts out.
 struct SoundEntry {
@@ -22,9 +24,23 @@ struct SoundEntry {
 
 /// The game's sounds: reads the sound table (sounds/sounds.json under the asset directory),
 /// renders every recipe and reads every recording once, and hands the clips to the audio system.
+///
+/// Rendering the table is most of the work of starting the game, and a recipe renders the same
+/// samples every time, so with a cache a recipe is rendered once and read back on later starts.
+/// The key is the recipe's text and the synthesiser's version: an edited recipe or a changed
+/// synthesiser renders afresh.
 class ClipLibrary {
 public:
     static constexpr const char* kTableFile = "sounds/sounds.json";
+
+    /// Where rendered recipes are kept between runs; null (the default) renders every time.
+    void setCache(const CacheDir* cache) { cache_ = cache; }
+    /// How the recipes of the last load were made.
+    struct Made {
+        int rendered = 0;
+        int fromCache = 0;
+    };
+    Made made() const { return made_; }
 
     /// Empty on success; otherwise one line naming the file, the JSON pointer of the bad place
     /// and what is wrong. `audio` may be null (clips then have no backend handle).
@@ -45,6 +61,10 @@ public:
     void addProviderTo(AssetLibrary& assets, std::string assetDir, AudioSystem* audio);
 
 private:
+    std::vector<float> renderRecipe(const SynthRecipe& recipe, const std::string& recipeText);
+
+    const CacheDir* cache_ = nullptr;
+    Made made_;
     bool loaded_ = false;
     std::vector<std::unique_ptr<AudioClip>> clips_;
     std::vector<SoundEntry> entries_;

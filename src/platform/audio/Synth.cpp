@@ -15,7 +15,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
-constexpr float kMaxSeconds = 120;     // a recipe longer than this is a mistake, not a sound
+constexpr float kMaxSeconds = kSynthMaxSeconds;
 constexpr float kSoftClipKnee = 0.8f;  // below it samples pass untouched
 constexpr int kControlBlock = 16;      // pitch, vibrato and cutoff move at this many samples a step
 

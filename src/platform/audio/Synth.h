@@ -9,6 +9,11 @@ namespace lh {
 
 /// The synthesiser's sample rate; every recipe renders at it.
 constexpr int kSynthRate = 44100;
+/// A recipe longer than this is a mistake, not a sound.
+constexpr float kSynthMaxSeconds = 120;
+/// Sounds rendered once are kept by their recipe and this number: raise it with every change
+/// that makes any recipe render differently, or players keep hearing the old sounds.
+constexpr int kSynthVersion = 1;
 
 enum class Waveform { Sine, Square, Saw, Triangle, Noise };
 enum class Curve { Linear, Exponential };

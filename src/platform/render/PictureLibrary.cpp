@@ -255,6 +255,13 @@ bool svgSize(std::string_view svg, float& w, float& h) {
 
 namespace sdl {
 
+int rasterWidth(const Picture& picture, float scale, int maxSide) {
+    const PixelSize size = picture.pixelSize();
+    float longest = static_cast<float>(std::max(size.width, size.height));
+    if (longest * scale > static_cast<float>(maxSide)) scale = static_cast<float>(maxSide) / longest;
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(size.width) * scale)));
+}
+
 SurfacePtr rasterise(const Picture& picture, float scale, int maxSide, std::string& error) {
     const PixelSize size = picture.pixelSize();
     if (!picture.isVector()) {
@@ -269,9 +276,7 @@ SurfacePtr rasterise(const Picture& picture, float scale, int maxSide, std::stri
                         px.data() + static_cast<size_t>(y) * size.width * 4, static_cast<size_t>(size.width) * 4);
         return s;
     }
-    float longest = static_cast<float>(std::max(size.width, size.height));
-    if (longest * scale > static_cast<float>(maxSide)) scale = static_cast<float>(maxSide) / longest;
-    int width = std::max(1, static_cast<int>(std::lround(static_cast<float>(size.width) * scale)));
+    const int width = rasterWidth(picture, scale, maxSide);
     const std::string& text = picture.svgText();
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     // Only the width is given: the rasteriser then keeps the picture's proportions.

@@ -87,6 +87,18 @@ struct Affine2 {
     Vec3 operator()(float x, float y) const { return origin + ax * x + ay * y; }
 };
 
+/// All four corners beyond one edge of a w × h viewport: nothing of the quad shows.
+bool offScreen(const SDL_FPoint q[4], float w, float h) {
+    bool left = true, right = true, above = true, below = true;
+    for (int i = 0; i < 4; ++i) {
+        left = left && q[i].x < 0;
+        right = right && q[i].x > w;
+        above = above && q[i].y < 0;
+        below = below && q[i].y > h;
+    }
+    return left || right || above || below;
+}
+
 }  // namespace
 
 // ---- state --------------------------------------------------------------------------------
@@ -110,6 +122,8 @@ struct Renderer::Impl {
     TextureCache textures;
     Batcher batch;
     bool keepLastFrame = false;
+    bool keepNext = false;
+    bool drawOnlyKept = false;
     std::optional<FrameImage> kept;
 
     // Scratch buffer reused every draw.
@@ -155,22 +169,25 @@ struct Renderer::Impl {
         Color tint = s.color;
         tint.a *= s.entity().effectiveOpacity();
         if (tint.a <= 0) return;
-        SDL_Texture* tex = textures.textureFor(pic, ppu / pic.pixelsPerUnit());
-        if (!tex) return;
-        const SDL_Color col = toSdl(tint);
         const Affine2 toWorld(s.entity());
         // flipX mirrors about the pivot, which is the entity's own position.
         const float mirror = s.flipX ? -1.0f : 1.0f;
         const Vec2 pivot = pic.pivot();
         const float left = -pivot.x * size.x, bottom = -pivot.y * size.y;
         auto corner = [&](float x, float y) { return P(toWorld(mirror * x, y)); };
+        // A sprite wholly off the screen is neither drawn nor rasterised: the course is built
+        // ahead of the camera, and the first frame must not wait for pictures it does not show.
+        const SDL_FPoint box[4] = {corner(left, bottom), corner(left + size.x, bottom),
+                                   corner(left + size.x, bottom + size.y), corner(left, bottom + size.y)};
+        if (offScreen(box, P.w, P.h)) return;
+        SDL_Texture* tex = textures.textureFor(pic, ppu / pic.pixelsPerUnit());
+        if (!tex) return;
+        const SDL_Color col = toSdl(tint);
 
         batch.begin();
         if (s.drawMode == SpriteDrawMode::Simple) {
-            SDL_FPoint p[4] = {corner(left, bottom), corner(left + size.x, bottom), corner(left + size.x, bottom + size.y),
-                               corner(left, bottom + size.y)};
             SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-            batch.quad(p, uv, col, P.w, P.h);
+            batch.quad(box, uv, col, P.w, P.h);
             batch.flush(tex);
             return;
         }
@@ -441,6 +458,9 @@ void Renderer::render(Scene& scene) {
     const PixelSize screen{vp.w, vp.h};
     for (Camera* c : scene.findAll<Camera>()) c->setScreenSize(screen);
     if (!m.renderer) return;
+    const bool keepThis = m.keepNext;
+    m.keepNext = false;
+    if (m.backend == Backend::Offscreen && m.drawOnlyKept && !keepThis) return;
 
     SDL_Renderer* r = m.renderer.get();
     // The whole output black (the bars), then the play area in the camera's background.
@@ -459,13 +479,19 @@ void Renderer::render(Scene& scene) {
         if (cam) m.drawWorld(scene, *cam, vp);
         if (m.canvasHook) m.canvasHook(*this);
     }
-    if (m.backend == Backend::Window && m.keepLastFrame) m.kept = m.readViewport();
+    if (m.backend == Backend::Window && (m.keepLastFrame || keepThis)) m.kept = m.readViewport();
     // For the software renderer this is where the queued drawing reaches the pixels.
     SDL_RenderPresent(r);
 }
 
+void Renderer::setRasterCache(const CacheDir* cache) { impl_->textures.setDiskCache(cache); }
+
+void Renderer::keepNextFrame() { impl_->keepNext = true; }
+
+void Renderer::setDrawOnlyKeptFrames(bool only) { impl_->drawOnlyKept = only; }
+
 std::optional<FrameImage> Renderer::capture() {
-    if (impl_->backend == Backend::Window && impl_->keepLastFrame) return impl_->kept;
+    if (impl_->backend == Backend::Window && (impl_->keepLastFrame || impl_->kept)) return impl_->kept;
     return impl_->readViewport();
 }
 

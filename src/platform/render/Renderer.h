@@ -11,6 +11,7 @@
 
 namespace lh {
 
+class CacheDir;
 class Camera;
 class Scene;
 class Window;
@@ -72,6 +73,15 @@ public:
     std::optional<FrameImage> capture();
     /// Window backend: copy every frame before showing it, so that screenshot() has it.
     void setKeepLastFrame(bool keep);
+    /// The next render keeps its frame for screenshot(): the window backend copies that one frame
+    /// back, and an offscreen renderer that draws only kept frames draws it.
+    void keepNextFrame();
+    /// Where rasters of vector pictures are kept between runs (null: nowhere). Not owned.
+    void setRasterCache(const CacheDir* cache);
+    /// Offscreen backend: draw only the frames asked for with keepNextFrame. A headless run that
+    /// writes one screenshot need not paint in software every frame before it; cameras still get
+    /// the screen's size every frame, as with the null backend.
+    void setDrawOnlyKeptFrames(bool only);
 
     /// Vector pictures are rasterised once for the scale they are drawn at and kept; a new
     /// raster is made only when the needed scale drifts by more than this factor.

@@ -14,6 +14,8 @@ namespace sdl {
 /// (clamped to `maxSide` pixels on its longer side); a bitmap comes at its own size whatever
 /// the scale. Null with `error` set on failure.
 SurfacePtr rasterise(const Picture& picture, float scale, int maxSide, std::string& error);
+/// The width in pixels rasterise gives a vector picture at that scale.
+int rasterWidth(const Picture& picture, float scale, int maxSide);
 
 }  // namespace sdl
 }  // namespace lh

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include <SDL_image.h>
 
 #include "platform/core/Log.h"
 #include "platform/render/Picture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/detail/PictureRaster.h"
+#include "platform/storage/CacheDir.h"
 
 namespace lh {
 
@@ -15,7 +19,69 @@ namespace {
 constexpr int kSoftDiscSize = 64;
 constexpr size_t kMaxRastersPerPicture = 3;
 
+constexpr const char* kDiskKind = "raster";
+// Rasters are kept on disk for the start of the next run, which draws the same pictures at the
+// same screen scale. Pictures tweened through many scales would otherwise leave an entry per
+// scale they passed through: a run writes at most this many.
+constexpr size_t kMaxDiskWritesPerRun = 96;
+
+/// What a raster depends on: the rasteriser, the text and the width it was asked for.
+std::string diskKey(const Picture& pic, int width) {
+    const SDL_version* img = IMG_Linked_Version();
+    return "svg raster 1 image " + std::to_string(img->major) + "." + std::to_string(img->minor) + "." +
+           std::to_string(img->patch) + " width " + std::to_string(width) + "\n" + pic.svgText();
+}
+
+void putU32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+uint32_t getU32(std::string_view in, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(in[at + i])) << (8 * i);
+    return v;
+}
+
 }  // namespace
+
+sdl::SurfacePtr TextureCache::rasterOf(const Picture& pic, float scale, std::string& error) {
+    if (!disk_ || !pic.isVector()) return sdl::rasterise(pic, scale, maxTextureSide_, error);
+    const int width = sdl::rasterWidth(pic, scale, maxTextureSide_);
+    const std::string key = diskKey(pic, width);
+    // The height follows from the picture's proportions, give or take rounding; anything far
+    // from it, or past the largest texture, is not a raster this picture made, and no more than
+    // such a raster's bytes are ever read.
+    const Vec2 exact = pic.worldSize();
+    const float expected = exact.x > 0 ? static_cast<float>(width) * exact.y / exact.x : 0;
+    const auto tallest = static_cast<size_t>(std::min(static_cast<float>(maxTextureSide_), expected + 2));
+    const size_t most = 8 + static_cast<size_t>(width) * tallest * 4;
+    if (auto payload = disk_->read(kDiskKind, key, most); payload && payload->size() >= 8) {
+        const uint32_t w = getU32(*payload, 0), h = getU32(*payload, 4);
+        if (static_cast<int>(w) == width && h > 0 && h <= tallest && std::fabs(static_cast<float>(h) - expected) <= 2 &&
+            payload->size() == 8 + static_cast<size_t>(w) * h * 4) {
+            const int iw = static_cast<int>(w), ih = static_cast<int>(h);
+            sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, SDL_PIXELFORMAT_RGBA32));
+            if (s) {
+                for (uint32_t y = 0; y < h; ++y)
+                    std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                                payload->data() + 8 + static_cast<size_t>(y) * w * 4, static_cast<size_t>(w) * 4);
+                return s;
+            }
+        }
+    }
+    sdl::SurfacePtr s = sdl::rasterise(pic, scale, maxTextureSide_, error);
+    if (s && diskWrites_ < kMaxDiskWritesPerRun) {
+        std::string payload;
+        payload.reserve(8 + static_cast<size_t>(s->w) * s->h * 4);
+        putU32(payload, static_cast<uint32_t>(s->w));
+        putU32(payload, static_cast<uint32_t>(s->h));
+        for (int y = 0; y < s->h; ++y)
+            payload.append(static_cast<const char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                           static_cast<size_t>(s->w) * 4);
+        if (disk_->write(kDiskKind, key, payload)) ++diskWrites_;
+    }
+    return s;
+}
 
 void TextureCache::attach(SDL_Renderer* renderer, int maxTextureSide) {
     renderer_ = renderer;
@@ -48,7 +114,7 @@ SDL_Texture* TextureCache::textureFor(const Picture& pic, float neededScale) {
     }
     if (failed_.count(pic.version())) return nullptr;
     std::string err;
-    sdl::SurfacePtr s = sdl::rasterise(pic, scale, maxTextureSide_, err);
+    sdl::SurfacePtr s = rasterOf(pic, scale, err);
     sdl::TexturePtr t;
     if (s) {
         t.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));

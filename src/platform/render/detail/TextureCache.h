@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -12,6 +13,7 @@
 
 namespace lh {
 
+class CacheDir;
 class Picture;
 
 /// The textures pictures are drawn with. A vector picture is rasterised for the scale it is
@@ -21,6 +23,8 @@ class Picture;
 class TextureCache {
 public:
     void attach(SDL_Renderer* renderer, int maxTextureSide);
+    /// Rasters of vector pictures are looked for here before rasterising, and kept here after.
+    void setDiskCache(const CacheDir* cache) { disk_ = cache; }
     /// Frees every texture; call before the renderer goes.
     void clear();
     /// A new frame begins: rasters used from now on are stamped with it.
@@ -41,6 +45,10 @@ private:
         uint64_t lastUsed = 0;
     };
 
+    sdl::SurfacePtr rasterOf(const Picture& pic, float scale, std::string& error);
+
+    const CacheDir* disk_ = nullptr;
+    size_t diskWrites_ = 0;
     SDL_Renderer* renderer_ = nullptr;
     int maxTextureSide_ = 4096;
     std::unordered_map<const Picture*, std::vector<Raster>> rasters_;

@@ -1,0 +1,203 @@
+#include "platform/storage/CacheDir.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/core/Digest.h"
+#include "platform/storage/Storage.h"
+
+namespace lh {
+
+namespace {
+
+constexpr char kMagic[8] = {'L', 'H', 'C', 'A', 'C', 'H', 'E', '1'};
+constexpr size_t kDigestSize = 32;
+constexpr size_t kHeaderSize = sizeof(kMagic) + kDigestSize + 8;
+
+std::atomic<uint64_t> gTempCounter{0};
+
+std::optional<Sha256Digest> entryDigest(std::string_view kind, std::string_view key) {
+    std::string text;
+    text.reserve(kind.size() + 1 + key.size());
+    text.append(kind);
+    text.push_back('\0');  // "ab" + "c" must not be "a" + "bc"
+    text.append(key);
+    return sha256(text);
+}
+
+std::string hex(const Sha256Digest& d) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : d) {
+        out.push_back(kDigits[b >> 4]);
+        out.push_back(kDigits[b & 15]);
+    }
+    return out;
+}
+
+bool plainKind(std::string_view kind) {
+    if (kind.empty() || kind.size() > 32) return false;
+    for (char c : kind)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+void putLength(std::string& out, uint64_t n) {
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+}
+
+uint64_t getLength(std::string_view in) {
+    uint64_t n = 0;
+    for (int i = 0; i < 8; ++i)
+        n |= static_cast<uint64_t>(static_cast<uint8_t>(in[static_cast<size_t>(i)])) << (8 * i);
+    return n;
+}
+
+bool readEntry(const std::string& path, const Sha256Digest& digest, size_t maxPayload,
+               const std::function<char*(size_t)>& place);
+
+}  // namespace
+
+CacheDir::CacheDir(std::string dir) : dir_(std::move(dir)) {
+    while (dir_.size() > 1 && dir_.back() == '/')
+        dir_.pop_back();
+}
+
+CacheDir::~CacheDir() = default;
+
+std::string CacheDir::defaultDir() {
+    // Relative paths in either variable are to be ignored: a cache must not land wherever the
+    // program happens to be started.
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/lilyhop";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.cache/lilyhop";
+    return {};
+}
+
+Storage& CacheDir::storage() const {
+    if (!storage_) storage_ = std::make_unique<Storage>(dir_);
+    return *storage_;
+}
+
+std::optional<std::string> CacheDir::fileName(std::string_view kind, std::string_view key) {
+    if (!plainKind(kind)) return std::nullopt;
+    auto digest = entryDigest(kind, key);
+    if (!digest) return std::nullopt;
+    return std::string(kind) + "-" + hex(*digest);
+}
+
+void CacheDir::addReadOnly(std::string dir) {
+    std::error_code ec;
+    // Storage would make a missing directory; one that is not there has nothing to read.
+    if (!dir.empty() && std::filesystem::is_directory(dir, ec)) readOnly_.push_back(std::make_unique<Storage>(dir));
+}
+
+std::optional<std::string> CacheDir::read(std::string_view kind, std::string_view key, size_t maxPayload) const {
+    std::string payload;
+    if (!read(kind, key, maxPayload, [&](size_t n) {
+            payload.resize(n);
+            return payload.data();
+        }))
+        return std::nullopt;
+    return payload;
+}
+
+bool CacheDir::read(std::string_view kind, std::string_view key, size_t maxPayload,
+                    const std::function<char*(size_t)>& place) const {
+    if (!enabled() || !plainKind(kind)) return false;
+    auto digest = entryDigest(kind, key);
+    if (!digest) return false;
+    const std::string name = std::string(kind) + "-" + hex(*digest);
+    if (readEntry(storage().pathOf(name), *digest, maxPayload, place)) return true;
+    for (const auto& dir : readOnly_)
+        if (readEntry(dir->pathOf(name), *digest, maxPayload, place)) return true;
+    return false;
+}
+
+namespace {
+
+bool readAll(int fd, char* into, size_t n) {
+    while (n > 0) {
+        ssize_t got = ::read(fd, into, n);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        into += got;
+        n -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// Read straight into the caller's buffer, sized once from the header: a sound of megabytes is
+// not copied on its way in, nor grown piece by piece.
+bool readEntry(const std::string& path, const Sha256Digest& digest, size_t maxPayload,
+               const std::function<char*(size_t)>& place) {
+    if (path.empty()) return false;
+    // Non-blocking so that a pipe in the entry's place is never waited on.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (size < kHeaderSize || size - kHeaderSize > maxPayload) return false;
+    char header[kHeaderSize];
+    if (!readAll(fd, header, kHeaderSize)) return false;
+    if (std::memcmp(header, kMagic, sizeof(kMagic)) != 0) return false;
+    if (std::memcmp(header + sizeof(kMagic), digest.data(), kDigestSize) != 0) return false;
+    const uint64_t length = getLength(std::string_view(header + sizeof(kMagic) + kDigestSize, 8));
+    if (length != size - kHeaderSize) return false;
+    char* into = place(static_cast<size_t>(length));
+    if (!into) return false;
+    if (!readAll(fd, into, static_cast<size_t>(length))) return false;
+    // A file that grew while it was read is not the entry its header describes.
+    char extra;
+    return ::read(fd, &extra, 1) == 0;
+}
+
+}  // namespace
+
+bool CacheDir::write(std::string_view kind, std::string_view key, std::string_view payload) const {
+    if (!enabled() || !plainKind(kind)) return false;
+    auto digest = entryDigest(kind, key);
+    if (!digest) return false;
+    const std::string target = storage().pathOf(std::string(kind) + "-" + hex(*digest));
+    if (target.empty()) return false;
+    const std::string temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++);
+
+    std::string header(kMagic, sizeof(kMagic));
+    header.append(reinterpret_cast<const char*>(digest->data()), kDigestSize);
+    putLength(header, payload.size());
+
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    auto writeAll = [fd](std::string_view bytes) {
+        while (!bytes.empty()) {
+            ssize_t n = ::write(fd, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            bytes.remove_prefix(static_cast<size_t>(n));
+        }
+        return true;
+    };
+    bool ok = writeAll(header) && writeAll(payload);
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lh

@@ -1,0 +1,196 @@
+// lilyhop_start_bench: how long the game takes from exec to its first frame on screen, held
+// against a bare SDL program that only opens a window and a renderer and presents once; and,
+// optionally, one deep headless run of the steady autoplayer: how its frames cost late in the run
+// against early, and how fast it simulates.
+//
+// Run it under a display (xvfb-run -a build/tools/lilyhop_start_bench). The sides are run in
+// turn, round after round, so that whatever else the machine does falls on all of them alike;
+// each figure is a median. "warm" starts with a cache already filled by an earlier start, "cold"
+// with an empty cache directory each time (the sounds rendered at build time still there), and
+// "nothing kept" without either, rendering every sound.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+long long monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+/// Runs `argv`, returns its standard output (its errors go nowhere) and whether it ended well.
+std::optional<std::string> runCapture(const std::vector<std::string>& argv) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return std::nullopt;
+    pid_t pid = ::fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        int devNull = ::open("/dev/null", O_WRONLY);
+        if (devNull >= 0) ::dup2(devNull, STDERR_FILENO);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        std::_Exit(127);
+    }
+    ::close(pipeFds[1]);
+    std::string out;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return out;
+}
+
+/// Milliseconds from just before the exec to the first frame the program reports, or nothing.
+std::optional<double> timeToFirstFrame(const std::vector<std::string>& argv) {
+    const long long start = monotonicNs();
+    std::optional<std::string> out = runCapture(argv);
+    if (!out) return std::nullopt;
+    size_t at = out->find("first_frame_ns ");
+    if (at == std::string::npos) return std::nullopt;
+    long long shown = std::atoll(out->c_str() + at + 15);
+    return static_cast<double>(shown - start) / 1e6;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+/// A number from the game's one-line JSON report.
+std::optional<double> reportValue(const std::string& report, const std::string& key) {
+    size_t at = report.find("\"" + key + "\": ");
+    if (at == std::string::npos) return std::nullopt;
+    return std::atof(report.c_str() + at + key.size() + 4);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Start-up of the game against a bare SDL window, and one deep run."};
+    std::string game = LILYHOP_GAME_PATH, bare = LILYHOP_BARE_PATH;
+    int runs = 15;
+    uint64_t deepFrames = 0;
+    app.add_option("--game", game, "the game's program");
+    app.add_option("--bare", bare, "the bare SDL program");
+    app.add_option("--runs", runs, "starts of each side");
+    app.add_option("--deep-frames", deepFrames, "also one headless steady run of this many frames (0: none)");
+    CLI11_PARSE(app, argc, argv);
+
+    const fs::path scratch = fs::temp_directory_path() / ("lilyhop-start-bench-" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    const std::string dataDir = (scratch / "data").string(), warmCache = (scratch / "warm").string();
+    fs::create_directories(dataDir);
+    auto gameArgs = [&](const std::string& cacheDir, bool prerendered = true) {
+        std::vector<std::string> args{game, "--first-frame-time", "--data-dir", dataDir, "--cache-dir", cacheDir};
+        if (!prerendered) args.insert(args.end(), {"--prerendered-dir", (scratch / "none").string()});
+        return args;
+    };
+    // One start fills the warm cache.
+    if (!timeToFirstFrame(gameArgs(warmCache))) {
+        std::fprintf(stderr, "the game did not show a first frame (is there a display?)\n");
+        return 1;
+    }
+
+    std::vector<double> bareMs, warmMs, coldMs, bareColdMs;
+    for (int i = 0; i < runs; ++i) {
+        const std::string coldCache = (scratch / ("cold-" + std::to_string(i))).string();
+        const std::string bareColdCache = (scratch / ("bare-cold-" + std::to_string(i))).string();
+        // The order turns each round, so no side always follows the same one.
+        for (int k = 0; k < 4; ++k) {
+            std::optional<double> ms;
+            switch ((i + k) % 4) {
+                case 0:
+                    if ((ms = timeToFirstFrame({bare}))) bareMs.push_back(*ms);
+                    break;
+                case 1:
+                    if ((ms = timeToFirstFrame(gameArgs(warmCache)))) warmMs.push_back(*ms);
+                    break;
+                case 2:
+                    if ((ms = timeToFirstFrame(gameArgs(coldCache)))) coldMs.push_back(*ms);
+                    break;
+                case 3:
+                    if ((ms = timeToFirstFrame(gameArgs(bareColdCache, false)))) bareColdMs.push_back(*ms);
+                    break;
+            }
+        }
+        fs::remove_all(coldCache);
+        fs::remove_all(bareColdCache);
+    }
+    const double b = median(bareMs), w = median(warmMs), c = median(coldMs), n = median(bareColdMs);
+    std::printf("start to first frame, median of %d runs each (ms)\n", runs);
+    std::printf("  bare SDL window       %8.1f  (%zu ok)\n", b, bareMs.size());
+    std::printf("  game, cache warm      %8.1f  (%zu ok)  ratio %.2f\n", w, warmMs.size(), b > 0 ? w / b : 0);
+    std::printf("  game, cache cold      %8.1f  (%zu ok)  ratio %.2f\n", c, coldMs.size(), b > 0 ? c / b : 0);
+    std::printf("  game, nothing kept    %8.1f  (%zu ok)  ratio %.2f  (cold, and no sounds from the build)\n", n,
+                bareColdMs.size(), b > 0 ? n / b : 0);
+
+    int status = 0;
+    if (deepFrames > 0) {
+        auto deepRun = [&](uint64_t frames, double* wall) -> std::optional<std::string> {
+            // A data directory of its own: the same fresh start each time, no save file of an
+            // earlier run.
+            const std::string deepData = (scratch / ("deep-" + std::to_string(frames))).string();
+            fs::create_directories(deepData);
+            auto begin = std::chrono::steady_clock::now();
+            auto report =
+                runCapture({game, "--headless", "--autoplay", "steady", "--seed", "1", "--frames",
+                            std::to_string(frames), "--report", "--data-dir", deepData, "--cache-dir", warmCache});
+            if (wall) *wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            return report;
+        };
+        // Memory grows at first while the pools fill; the growth that counts is after that.
+        const uint64_t settled = std::min<uint64_t>(100000, deepFrames / 2);
+        double wall = 0;
+        std::optional<std::string> early = deepRun(settled, nullptr), report = deepRun(deepFrames, &wall);
+        if (!report || !early) {
+            std::fprintf(stderr, "the deep run failed\n");
+            status = 1;
+        } else {
+            const double simulated = static_cast<double>(deepFrames) / 60.0;
+            auto v = [&](const std::string& r, const char* key) { return reportValue(r, key).value_or(0); };
+            const double first = v(*report, "frame_ms_p50_first10"), last = v(*report, "frame_ms_p50_last10");
+            const double chunks = v(*report, "chunks_spawned") - v(*early, "chunks_spawned");
+            const double grown = (v(*report, "memory_mb") - v(*early, "memory_mb")) * 1024;
+            std::printf(
+                "deep run: %llu frames, %.0f jumps, %.0f chunks built, %.0f markers passed, %.1f s wall, "
+                "%.0f x real time\n",
+                static_cast<unsigned long long>(deepFrames), v(*report, "jumps"), v(*report, "chunks_spawned"),
+                v(*report, "current_chunk"), wall, simulated / wall);
+            std::printf("  frame p50 first tenth %.4f ms, last tenth %.4f ms, late/early %.2f\n", first, last,
+                        first > 0 ? last / first : 0);
+            std::printf("  memory %.1f MB at frame %llu, %.1f MB at the end: %.2f KB per chunk built since\n",
+                        v(*early, "memory_mb"), static_cast<unsigned long long>(settled), v(*report, "memory_mb"),
+                        chunks > 0 ? grown / chunks : 0);
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    return status;
+}
