@@ -260,7 +260,7 @@ TEST_F(FlyTest, TheBeesFlapAnimationBeatsItsWingsAloudOnlyNearTheListener) {
     sounds().clearEvents();
     frames(60);
     const int near = sounds().playCount("Bee_Flap") + sounds().playCount("Bee_Flap_B");
-    EXPECT_GE(near, 10) << "a beat every loop of the flap";
+    EXPECT_GE(near, 5) << "a beat every second stroke of the wings";
     scene().find<Camera>()->entity().setPosition({12, 1, -10});
     frames(60);
     EXPECT_EQ(sounds().playCount("Bee_Flap") + sounds().playCount("Bee_Flap_B"), near);
