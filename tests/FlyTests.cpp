@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "GameFixture.h"
+#include "course/ResetGameScript.h"
 #include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "objects/FlyLogic.h"
@@ -16,6 +17,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Label.h"
 
 namespace lh::test {
 namespace {
@@ -266,5 +268,29 @@ TEST_F(FlyTest, TheBeesFlapAnimationBeatsItsWingsAloudOnlyNearTheListener) {
     EXPECT_EQ(sounds().playCount("Bee_Flap") + sounds().playCount("Bee_Flap_B"), near);
 }
 
+class PlaySceneFlyTest : public GameFixture {};
+
+TEST_F(PlaySceneFlyTest, InThePlaySceneACaughtFlyCountsForTheRunAndTheGameOverScreenShowsIt) {
+    game->load();
+    frames(60);
+    auto* frog = scene().find<PlayerScript>();
+    auto* session = scene().find<SessionData>();
+    ASSERT_TRUE(frog && session);
+    const int lifeBefore = session->totalFliesCollected;
+    std::string error;
+    const EntityTemplate* flyTemplate = services().assets->findTemplate("templates/insects/fly", error);
+    ASSERT_TRUE(flyTemplate) << error;
+    // A fly hovering where the frog sits: caught in the next physics step.
+    Entity& fly = scene().instantiate(*flyTemplate, frog->entity().position());
+    fly.get<FlyLogic>()->moveType = FlyLogic::movementType::none;
+    frames(2);
+    EXPECT_EQ(session->collectedFlies, 1);
+    EXPECT_EQ(session->totalFliesCollected, lifeBefore + 1);
+
+    frog->KillPlayer(true);
+    scene().find<ResetGameScript>()->SetOverScreen();
+    frames(40);
+    EXPECT_EQ(scene().findPath("Game/GameOver/Panel/Flies")->get<Label>()->text, "Collected flies: 1");
+}
 }  // namespace
 }  // namespace lh::test
