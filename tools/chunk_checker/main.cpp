@@ -139,6 +139,15 @@ int main(int argc, char** argv) {
             }
             for (const HopCheck& h : check.hops)
                 stageWindows.push_back(h.window);
+            // The optional obstacles a copy of the chunk may have: each variant proved as well,
+            // without measuring its good pulls.
+            if (!inside) continue;
+            for (const Chunk& v : variantsOf(*c, lib.setup.frogHalfWidth)) {
+                const ChunkCheck vc =
+                    checkChunk(prover, v, {true, si == lib.road[0], lib.setup.frogStart.x, before[si]}, false);
+                std::printf("%s\n", reportLine(v, vc, true, true).c_str());
+                if (!vc.failure.empty()) failed.push_back(v.name + ": " + vc.failure);
+            }
         }
         if (!quick && !stageWindows.empty()) {
             std::sort(stageWindows.begin(), stageWindows.end());
