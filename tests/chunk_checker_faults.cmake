@@ -81,6 +81,17 @@ edge_chunk(optionalPlatform "${log}{\"template\": \"templates/course/stone\", \"
   ${stump}" "${end}" "Chunk")
 expect_fault(optional_platform "${optionalPlatform}" 1 "pond/fault: the optional obstacle Maybe Stone is a platform")
 
+# A fly no landing jump flies through: a reward nobody can take.
+edge_chunk(farFly "${log}${stump}{\"template\": \"templates/course/flyMarker\", \"name\": \"Far Fly\", \"position\": [4.0, 3.5]},
+  " "${end}" "Chunk")
+expect_fault(unreachable_fly "${farFly}" 1
+             "cannot be passed: pond/fault: fly marker \"Far Fly\" at \\(4.00, 3.50\\): no jump that lands passes through it")
+
+# The same fly where a bolder hop from the log to the stump takes it.
+edge_chunk(nearFly "${log}${stump}{\"template\": \"templates/course/flyMarker\", \"name\": \"Near Fly\", \"position\": [3.9, -1.6]},
+  " "${end}" "Chunk")
+expect_fault(reachable_fly "${nearFly}" 0 "fly marker \"Near Fly\" at \\(3.90, -1.60\\)  caught on hop 2 -> 3")
+
 # The spawner needs "End" to place the next chunk: the game refuses to load, naming the file.
 edge_chunk(noEnd "${log}${stump}" "{\"name\": \"Finish\", \"position\": [9, 0]}" "Chunk")
 expect_fault(no_end "${noEnd}" 2 "chunks/pond/fault.json.*End")

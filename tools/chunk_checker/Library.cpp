@@ -8,12 +8,14 @@
 #include "app/Game.h"
 #include "course/BrainScript.h"
 #include "course/ChunkTemplate.h"
+#include "course/SpawnAFly.h"
 #include "course/Variance.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
 #include "objects/DeathCheck.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CircleCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Entity.h"
@@ -47,6 +49,23 @@ bool hasPointMarker(const lh::Entity& platform) {
         checkpoint = checkpoint || c->name() == "Checkpoint";
     }
     return points && checkpoint;
+}
+
+// A fly marker and the reach of the fly it makes: its trigger circle, read from a copy of the
+// fly's template that never runs.
+FlyMarker flyMarker(const lh::Entity& e, const lh::SpawnAFly& marker, lh::Scene& scene) {
+    FlyMarker m;
+    m.name = e.name();
+    m.at = e.position().xy();
+    if (marker.fly) {
+        lh::Entity& fly = marker.fly->build(scene, nullptr);
+        if (const auto* circle = fly.get<lh::CircleCollider>(); circle && circle->isTrigger) {
+            const lh::Vec3 s = fly.lossyScale();
+            m.reach = circle->radius * std::max(std::fabs(s.x), std::fabs(s.y));
+        }
+        scene.discardUnfinished(fly);
+    }
+    return m;
 }
 
 // The free stretch of a top: a wall standing on it takes its footprint, and the frog's half
@@ -117,6 +136,7 @@ Chunk inspect(const lh::EntityTemplate& tmpl, lh::Scene& scene, const PlaySetup&
     std::function<void(lh::Entity&, Optional*)> walk = [&](lh::Entity& e, Optional* in) {
         if (auto it = optionalAt.find(&e); !in && it != optionalAt.end()) in = &c.optional[it->second];
         if (const std::optional<float> w = waterSurface(e); w && (!c.waterY || *w > *c.waterY)) c.waterY = w;
+        if (const auto* marker = e.get<lh::SpawnAFly>()) c.flies.push_back(flyMarker(e, *marker, scene));
         for (const auto& comp : e.components()) {
             auto* box = dynamic_cast<lh::BoxCollider*>(comp.get());
             if (!box || box->isTrigger) continue;

@@ -56,6 +56,14 @@ struct Optional {
     std::vector<Box> walls;
 };
 
+// A fly marker: where its fly appears (the centre of its figure-eight when it flies one) and how
+// near the frog's box must come for the catch.
+struct FlyMarker {
+    std::string name;
+    lh::Vec2 at;
+    float reach = 0;  // units: the radius of the fly's trigger
+};
+
 struct Chunk {
     const lh::EntityTemplate* tmpl = nullptr;
     std::string name;
@@ -66,6 +74,7 @@ struct Chunk {
     std::vector<std::string> problems;
     std::vector<Optional> optional;   // inactive in the template; none of them is in `walls`
     std::vector<const Optional*> on;  // a variant: the optional obstacles switched on in it
+    std::vector<FlyMarker> flies;
 };
 
 // More combinations than this and a chunk's variants are each obstacle alone and all at once.

@@ -69,6 +69,7 @@ Rig::Rig(lh::Game& game, const PlaySetup& setup) : game_(game), setup_(setup) {
 
 Outcome Rig::fly(const Hop& hop, Shot shot, bool anywhere) {
     ++flights_;
+    path_.clear();
     lh::Scene& scene = game_.scene();
     lh::AssetLibrary* assets = game_.services().assets;
     scene.setBuilder([assets, text = sceneText(hop)](lh::Scene& s) { assets->loadSceneText(s, text, "hop.json"); });
@@ -107,6 +108,7 @@ Outcome Rig::fly(const Hop& hop, Shot shot, bool anywhere) {
         engine.frame();
         lh::Entity& body = frog->entity();
         const lh::Vec3 p = body.position();
+        path_.push_back({p.x, p.y});
         if (!body.activeInHierarchy() || (water && p.y < *water - setup_.frogHalfHeight))
             return {Outcome::Water, {p.x, p.y}};
         if (frog->target) flown = true;
