@@ -1,9 +1,11 @@
 // The course: the spawner and its difficulty schedule, the point markers, combos and the
-// clean-up behind the frog, the combo text and the combo time bar.
+// clean-up behind the frog, the combo text and the combo time bar, and what makes copies of a
+// chunk differ: optional obstacles, fly markers, the switches that tidy up behind the frog.
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "GameFixture.h"
@@ -11,13 +13,20 @@
 #include "course/ChunkTemplate.h"
 #include "course/ComboTime.h"
 #include "course/CountingPointsScript.h"
+#include "course/DestroyThisObject.h"
+#include "course/DisableObjects.h"
 #include "course/SessionData.h"
+#include "course/SpawnAFly.h"
+#include "course/Variance.h"
 #include "frog/PlayerScript.h"
+#include "objects/FlyLogic.h"
 #include "platform/audio/AudioEventLog.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiRect.h"
 
@@ -552,5 +561,244 @@ TEST_F(CourseTest, TheComboTimeBarRunsDownOnceInFourSeconds) {
     EXPECT_FALSE(scene().findPath("Canvas/Combo")->activeSelf());
 }
 
+// ---- chunk variation and clean-up ------------------------------------------------------------
+
+/// The first seed whose fresh source makes `wanted` true: a roll chosen, not hoped for.
+uint64_t seedWhere(const std::function<bool(Random&)>& wanted) {
+    for (uint64_t seed = 1; seed < 200000; ++seed) {
+        Random r(seed);
+        if (wanted(r)) return seed;
+    }
+    ADD_FAILURE() << "no seed gives the roll";
+    return 0;
+}
+
+class VariationTest : public CourseTest {
+protected:
+    Entity* find(const std::string& path) { return scene().findPath(path); }
+    /// Switches `e` on with the shared source seeded so that its rolls come out as `wanted`.
+    void activateRolling(Entity& e, const std::function<bool(Random&)>& wanted) {
+        services().random->seed(seedWhere(wanted));
+        e.setActive(true);
+    }
+};
+
+TEST_F(VariationTest, AGoodRollSwitchesOnExactlyOneObstacleInTheNextFrameAndNeverASecond) {
+    struct Case {
+        const char* roll;
+        std::function<bool(Random&)> wanted;
+        int switchedOn;  // -1: none
+    } cases[] = {
+        {"89", [](Random& r) { return r.range(0, 100) == 89; }, -1},
+        {"90, first", [](Random& r) { return r.range(0, 100) == 90 && r.range(0, 3) == 0; }, 0},
+        {"90 up, second", [](Random& r) { return r.range(0, 100) >= 90 && r.range(0, 3) == 1; }, 1},
+        {"99, third", [](Random& r) { return r.range(0, 100) == 99 && r.range(0, 3) == 2; }, 2},
+    };
+    const char* walls[] = {"Wall A", "Wall B", "Wall C"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.roll);
+        clearScene();
+        loadScene(R"({"entities": [{"name": "Chunk", "tag": "Chunk", "children": [
+          {"name": "Variance", "active": false, "components": [
+            {"type": "Variance", "obstacles": ["Chunk/Wall A", "Chunk/Wall B", "Chunk/Wall C"]}]},
+          {"name": "Wall A", "active": false}, {"name": "Wall B", "active": false},
+          {"name": "Wall C", "active": false}, {"name": "End", "position": [10, 0]}]}]})");
+        Entity& variance = *find("Chunk")->childAny("Variance");
+        auto on = [&] {
+            std::vector<int> out;
+            for (int w = 0; w < 3; ++w)
+                if (find("Chunk")->childAny(walls[w])->activeSelf()) out.push_back(w);
+            return out;
+        };
+        activateRolling(variance, c.wanted);
+        EXPECT_TRUE(on().empty()) << "the roll acts in the next frame";
+        frames(1);
+        const std::vector<int> expected = c.switchedOn < 0 ? std::vector<int>{} : std::vector<int>{c.switchedOn};
+        EXPECT_EQ(on(), expected);
+        EXPECT_EQ(variance.get<Variance>()->isEnabled, c.switchedOn >= 0);
+        frames(30);
+        EXPECT_EQ(on(), expected) << "a failed roll is not repeated";
+
+        // Becoming active again: a failed chunk rolls anew, a varied one never adds another.
+        variance.setActive(false);
+        activateRolling(variance, [](Random& r) { return r.range(0, 100) == 95 && r.range(0, 3) == 2; });
+        frames(1);
+        if (c.switchedOn < 0)
+            EXPECT_EQ(on(), std::vector<int>{2});
+        else
+            EXPECT_EQ(on(), expected);
+    }
+}
+
+class FlyMarkerTest : public VariationTest {
+protected:
+    /// A chunk at (3, 0) holding an inactive fly marker 1 right of it and 2 up, turned 10°.
+    Entity& load(bool allowSpecial, bool disableMovement) {
+        clearScene();
+        loadScene(std::string(R"({"entities": [{"name": "Chunk", "tag": "Chunk", "position": [3, 0], "children": [
+          {"template": "templates/course/flyMarker", "name": "Marker", "active": false, "position": [1, 2],
+           "rotation": 10, "set": {"SpawnAFly": {"allowSpecialFlySpawn": )") +
+                  (allowSpecial ? "true" : "false") + R"(, "disableMovement": )" +
+                  (disableMovement ? "true" : "false") + R"(}}},
+          {"name": "End", "position": [10, 0]}]}]})");
+        return *find("Chunk")->childAny("Marker");
+    }
+    /// The insects the marker made, beside itself in its chunk.
+    std::vector<Entity*> madeFlies() {
+        std::vector<Entity*> out;
+        for (Entity* e : find("Chunk")->children())
+            if (e->get<FlyLogic>()) out.push_back(e);
+        return out;
+    }
+};
+
+TEST_F(FlyMarkerTest, TheRollsDecideBetweenNothingTheFlyAndTheAviator) {
+    struct Case {
+        const char* roll;
+        bool allowSpecial;
+        std::function<bool(Random&)> wanted;
+        int draws;         // rolls the marker takes from the shared source
+        const char* made;  // nullptr: nothing
+    } cases[] = {
+        {"69", false, [](Random& r) { return r.range(0, 100) == 69; }, 1, nullptr},
+        {"70", false, [](Random& r) { return r.range(0, 100) == 70; }, 1, "fly"},
+        {"70, special allowed, 120", true, [](Random& r) { return r.range(0, 100) == 70 && r.range(0, 150) == 120; }, 2,
+         "fly"},
+        {"99, special allowed, 121", true, [](Random& r) { return r.range(0, 100) == 99 && r.range(0, 150) == 121; }, 2,
+         "aviator"},
+        {"69, special allowed", true, [](Random& r) { return r.range(0, 100) == 69; }, 1, nullptr},
+        {"70, special not allowed, a second roll that would be 149", false,
+         [](Random& r) { return r.range(0, 100) == 70 && r.range(0, 150) == 149; }, 1, "fly"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.roll);
+        Entity& marker = load(c.allowSpecial, false);
+        uint64_t seed = seedWhere(c.wanted);
+        services().random->seed(seed);
+        marker.setActive(true);
+        EXPECT_FALSE(marker.get<Sprite>()->visible) << "the marker is for the designer only";
+        // The rolls taken, and no more: the next draw is the one after them.
+        Random replay(seed);
+        replay.range(0, 100);
+        if (c.draws == 2) replay.range(0, 150);
+        EXPECT_EQ(services().random->range(0, 1 << 30), replay.range(0, 1 << 30));
+
+        const std::vector<Entity*> flies = madeFlies();
+        if (!c.made) {
+            EXPECT_TRUE(flies.empty());
+            continue;
+        }
+        ASSERT_EQ(flies.size(), 1u);
+        Entity& fly = *flies[0];
+        const auto kind = std::string(c.made) == "fly" ? FlyLogic::bugType::fly : FlyLogic::bugType::aviator;
+        EXPECT_EQ(fly.get<FlyLogic>()->type, kind);
+        EXPECT_EQ(fly.parent(), find("Chunk"));
+        EXPECT_EQ(fly.position(), marker.position());
+        EXPECT_FLOAT_EQ(fly.rotation(), marker.rotation());
+        EXPECT_EQ(fly.get<FlyLogic>()->moveType, FlyLogic::movementType::figure8);
+    }
+}
+
+TEST_F(FlyMarkerTest, AMarkerThatDisablesMovementMakesAFlyThatHoversAndRidesItsChunk) {
+    Entity& marker = load(false, true);
+    activateRolling(marker, [](Random& r) { return r.range(0, 100) >= 70; });
+    ASSERT_EQ(madeFlies().size(), 1u);
+    Entity& fly = *madeFlies()[0];
+    EXPECT_EQ(fly.get<FlyLogic>()->moveType, FlyLogic::movementType::none);
+    frames(60);
+    EXPECT_EQ(fly.position(), (Vec3{4, 2, 0}));
+    find("Chunk")->setPosition({5, 0, 0});
+    frames(1);
+    EXPECT_EQ(fly.position(), (Vec3{6, 2, 0})) << "it hovers where its chunk takes it";
+}
+
+class SwitchTest : public VariationTest {
+protected:
+    /// The frog at (0, 0.5) above a switch area, and what the switch lists: a block 3 behind, a
+    /// plank whose centre is behind but whose end reaches past the frog, a block 3 ahead, one
+    /// already off, and a whole chunk far behind.
+    void load() {
+        loadScene(pond({0, 0.5f}, R"(,
+          {"name": "Switch", "layer": "Trigger", "position": [0, -0.5], "components": [
+            {"type": "BoxCollider", "isTrigger": true, "size": [2, 1]},
+            {"type": "DisableObjects", "instances": ["Behind", "Straddling", "Ahead", "Off", "OldChunk"]}]},
+          {"name": "Behind", "position": [-3, -3], "components": [{"type": "BoxCollider", "size": [1, 1]}]},
+          {"name": "Straddling", "position": [-0.5, -3], "components": [{"type": "BoxCollider", "size": [1.5, 0.3]}]},
+          {"name": "Ahead", "position": [3, -3], "components": [{"type": "BoxCollider", "size": [1, 1]}]},
+          {"name": "Off", "active": false, "position": [-5, -3]},
+          {"name": "OldChunk", "tag": "Chunk", "position": [-20, 0], "children": [{"name": "End", "position": [8, 0]}]})"));
+    }
+    bool on(const std::string& name) { return find(name)->activeSelf(); }
+    PlayerScript& frog() { return *scene().find<PlayerScript>(); }
+};
+
+TEST_F(SwitchTest, TheFrogEnteringSwitchesOffWhatLiesBehindItAndNothingThatReachesIt) {
+    load();
+    frog().rb->setBodyType(BodyType::Kinematic);
+    Entity& stone = scene().createEntity("Stone");
+    stone.setPosition({-10, 10, 0});
+    auto& stoneBox = stone.add<BoxCollider>();
+    find("Switch")->get<DisableObjects>()->onTriggerEnter(stoneBox);
+    for (const char* name : {"Behind", "Straddling", "Ahead", "OldChunk"})
+        EXPECT_TRUE(on(name)) << name << ": only the frog switches";
+    scene().destroy(&stone);
+
+    // Real physics: the frog drops into the area.
+    frog().rb->setBodyType(BodyType::Dynamic);
+    LogCapture log;
+    ASSERT_TRUE(runUntil([&] { return !on("Behind"); }, 60));
+    EXPECT_TRUE(on("Straddling")) << "it reaches past the frog";
+    EXPECT_TRUE(log.contains("DisableObjects: Straddling still reaches the frog and stays"));
+    EXPECT_TRUE(on("Ahead"));
+    EXPECT_FALSE(on("Off"));
+    EXPECT_FALSE(on("OldChunk"));
+
+    // The switched-off chunk is the spawner's to free once far enough behind, like its own.
+    EntityRef old = find("OldChunk")->ref();
+    scene().find<BrainScript>()->freeChunksFarBehind(17.9f);
+    frames(1);
+    EXPECT_TRUE(old) << "its end 29.9 behind: kept";
+    scene().find<BrainScript>()->freeChunksFarBehind(18.1f);
+    frames(1);
+    EXPECT_FALSE(old) << "30.1 behind: gone";
+}
+
+TEST_F(SwitchTest, EveryEntryOfTheFrogSwitchesTheListOffAgain) {
+    load();
+    frog().rb->setBodyType(BodyType::Kinematic);
+    Collider& frogBox = *frog().entity().get<BoxCollider>();
+    DisableObjects& sw = *find("Switch")->get<DisableObjects>();
+    sw.onTriggerEnter(frogBox);
+    EXPECT_FALSE(on("Behind"));
+    find("Behind")->setActive(true);
+    sw.onTriggerEnter(frogBox);
+    EXPECT_FALSE(on("Behind"));
+    EXPECT_EQ(sw.instances.size(), 5u) << "the list is kept";
+    // The frog far on: the plank now lies wholly behind it.
+    frog().entity().setPosition({2, 0.5f, 0});
+    sw.onTriggerEnter(frogBox);
+    EXPECT_FALSE(on("Straddling"));
+    EXPECT_TRUE(on("Ahead")) << "1 ahead of the frog's new place";
+}
+
+TEST_F(VariationTest, AnAnimationRemovesItsOwnEntityAfterTheDelayItGives) {
+    loadScene(R"({"entities": [{"name": "Keeper", "components": [{"type": "DestroyThisObject"}]}]})");
+    EntityRef keeper = find("Keeper")->ref();
+    keeper.get()->get<DestroyThisObject>()->DestroyThis(1.0f);
+    frames(54);
+    EXPECT_TRUE(keeper) << "0.9 s";
+    frames(8);
+    EXPECT_FALSE(keeper) << "1.03 s";
+
+    // The catch effect's own clip calls it: gone a little after its ring has faded.
+    std::string error;
+    const EntityTemplate* poofTemplate = services().assets->findTemplate("templates/fx/poof", error);
+    ASSERT_TRUE(poofTemplate) << error;
+    EntityRef poof = scene().instantiate(*poofTemplate, {0, 0, 0}).ref();
+    frames(30);
+    EXPECT_TRUE(poof) << "0.5 s";
+    frames(9);
+    EXPECT_FALSE(poof) << "0.65 s";
+}
 }  // namespace
 }  // namespace lh::test

@@ -66,6 +66,32 @@ edge_chunk(walled "${log}{\"template\": \"templates/course/wallTall\", \"name\":
   ${stump}" "${end}" "Chunk")
 expect_fault(wall_too_high "${walled}" 1 "cannot be passed: pond/fault: hop 2 -> 3 \\(Log at 2.6 -> Stump")
 
+# The same wall as an optional obstacle: the chunk passes as it stands, but not with the wall on,
+# and the checker names the obstacle.
+edge_chunk(optionalWall "${log}{\"template\": \"templates/course/wallTall\", \"name\": \"Blocker\", \"active\": false,
+  \"position\": [3.9, 1.2]}, {\"name\": \"Variance\", \"components\": [{\"type\": \"Variance\", \"obstacles\": [\"Blocker\"]}]},
+  ${stump}" "${end}" "Chunk")
+expect_fault(optional_wall_too_high "${optionalWall}" 1
+             "OK.*cannot be passed: pond/fault with Blocker: hop 2 -> 3 \\(Log at 2.6 -> Stump")
+
+# An optional obstacle that is a platform would need its own point marker and could vanish
+# under the frog: only walls may come and go.
+edge_chunk(optionalPlatform "${log}{\"template\": \"templates/course/stone\", \"name\": \"Maybe Stone\", \"active\": false,
+  \"position\": [4.0, -3.0]}, {\"name\": \"Variance\", \"components\": [{\"type\": \"Variance\", \"obstacles\": [\"Maybe Stone\"]}]},
+  ${stump}" "${end}" "Chunk")
+expect_fault(optional_platform "${optionalPlatform}" 1 "pond/fault: the optional obstacle Maybe Stone is a platform")
+
+# A fly no landing jump flies through: a reward nobody can take.
+edge_chunk(farFly "${log}${stump}{\"template\": \"templates/course/flyMarker\", \"name\": \"Far Fly\", \"position\": [4.0, 3.5]},
+  " "${end}" "Chunk")
+expect_fault(unreachable_fly "${farFly}" 1
+             "cannot be passed: pond/fault: fly marker \"Far Fly\" at \\(4.00, 3.50\\): no jump that lands passes through it")
+
+# The same fly where a bolder hop from the log to the stump takes it.
+edge_chunk(nearFly "${log}${stump}{\"template\": \"templates/course/flyMarker\", \"name\": \"Near Fly\", \"position\": [3.9, -1.6]},
+  " "${end}" "Chunk")
+expect_fault(reachable_fly "${nearFly}" 0 "fly marker \"Near Fly\" at \\(3.90, -1.60\\)  caught on hop 2 -> 3")
+
 # The spawner needs "End" to place the next chunk: the game refuses to load, naming the file.
 edge_chunk(noEnd "${log}${stump}" "{\"name\": \"Finish\", \"position\": [9, 0]}" "Chunk")
 expect_fault(no_end "${noEnd}" 2 "chunks/pond/fault.json.*End")

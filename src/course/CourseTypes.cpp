@@ -6,11 +6,15 @@
 #include "course/ComboText.h"
 #include "course/ComboTime.h"
 #include "course/CountingPointsScript.h"
+#include "course/DestroyThisObject.h"
+#include "course/DisableObjects.h"
 #include "course/GameOverCanvasScript.h"
 #include "course/HighTextScript.h"
 #include "course/NemesisScript.h"
 #include "course/ResetGameScript.h"
 #include "course/SessionData.h"
+#include "course/SpawnAFly.h"
+#include "course/Variance.h"
 #include "frog/PlayerSpriteTemplate.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/render/Animator.h"
@@ -141,6 +145,21 @@ void registerCourseTypes(TypeRegistry& types) {
         .field("isThisTriggered", &CountingPointsScript::isThisTriggered)
         .field("checkpoint", &CountingPointsScript::checkpoint)
         .op("CheckForPreviousPoints", &CountingPointsScript::CheckForPreviousPoints);
+    types.add<Variance>("Variance")
+        .field("obstacles", &Variance::obstacles)
+        .field("i", &Variance::i)
+        .field("isEnabled", &Variance::isEnabled)
+        .field("req", &Variance::req)
+        .field("maxReq", &Variance::maxReq);
+    types.add<SpawnAFly>("SpawnAFly")
+        .field("weight", &SpawnAFly::weight)
+        .field("minimumRequirement", &SpawnAFly::minimumRequirement)
+        .field("fly", &SpawnAFly::fly)
+        .field("aviator", &SpawnAFly::aviator)
+        .field("allowSpecialFlySpawn", &SpawnAFly::allowSpecialFlySpawn)
+        .field("disableMovement", &SpawnAFly::disableMovement);
+    types.add<DisableObjects>("DisableObjects").field("instances", &DisableObjects::instances);
+    types.add<DestroyThisObject>("DestroyThisObject").op("DestroyThis", &DestroyThisObject::DestroyThis);
     types.add<ComboText>("ComboText")
         .op("TweenComboUp", &ComboText::TweenComboUp)
         .op("TweenColors", &ComboText::TweenColors);

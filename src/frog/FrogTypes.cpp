@@ -4,6 +4,8 @@
 #include "frog/BodyScript.h"
 #include "frog/CameraShake.h"
 #include "frog/ChangeCameraPerspective.h"
+#include "frog/DragNShoot.h"
+#include "frog/DrawTrajectoryScript.h"
 #include "frog/PlayerScript.h"
 #include "frog/PlayerSpriteTemplate.h"
 #include "frog/ProxySettings.h"
@@ -90,6 +92,19 @@ void registerFrogTypes(TypeRegistry& types) {
     types.add<RenderAimAssist>("RenderAimAssist")
         .field("positionCount", &RenderAimAssist::positionCount)
         .field("offset", &RenderAimAssist::offset);
+
+    types.add<DrawTrajectoryScript>("DrawTrajectoryScript")
+        .field("line", &DrawTrajectoryScript::line)
+        .field("_lineSegmentCount", &DrawTrajectoryScript::_lineSegmentCount)
+        .field("_linePoints", &DrawTrajectoryScript::_linePoints);
+    types.add<DragNShoot>("DragNShoot")
+        .field("power", &DragNShoot::power)
+        .field("rb", &DragNShoot::rb)
+        .field("minPower", &DragNShoot::minPower)
+        .field("maxPower", &DragNShoot::maxPower)
+        .field("force", &DragNShoot::force)
+        .field("startPoint", &DragNShoot::startPoint)
+        .field("endPoint", &DragNShoot::endPoint);
 
     types.add<CameraShake>("CameraShake")
         .field("camTransform", &CameraShake::camTransform)

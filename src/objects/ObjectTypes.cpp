@@ -2,6 +2,7 @@
 
 #include "objects/ChangeSpriteScript.h"
 #include "objects/DeathCheck.h"
+#include "objects/FlyLogic.h"
 #include "objects/LilypadScript.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/render/Animator.h"
@@ -28,6 +29,20 @@ void registerObjectTypes(TypeRegistry& types) {
         .field("isWater", &DeathCheck::isWater)
         .field("deathType", &DeathCheck::deathType);
     types.add<ChangeSpriteScript>("ChangeSpriteScript");
+    types.add<FlyLogic>("FlyLogic")
+        .field("poof", &FlyLogic::poof)
+        .field("initialPosition", &FlyLogic::initialPosition)
+        .field("moveType", &FlyLogic::moveType)
+        .field("speed", &FlyLogic::speed)
+        .field("speedFactor", &FlyLogic::speedFactor)
+        .field("scale", &FlyLogic::scale)
+        .field("factor", &FlyLogic::factor)
+        .field("verticalFactor", &FlyLogic::verticalFactor)
+        .field("xx", &FlyLogic::xx)
+        .field("yy", &FlyLogic::yy)
+        .field("type", &FlyLogic::type)
+        .field("animator", &FlyLogic::animator)
+        .op("PlayBeeFlap", &FlyLogic::PlayBeeFlap);
 }
 
 }  // namespace lh

@@ -8,11 +8,14 @@
 #include "app/Game.h"
 #include "course/BrainScript.h"
 #include "course/ChunkTemplate.h"
+#include "course/SpawnAFly.h"
+#include "course/Variance.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
 #include "objects/DeathCheck.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CircleCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Entity.h"
@@ -46,6 +49,23 @@ bool hasPointMarker(const lh::Entity& platform) {
         checkpoint = checkpoint || c->name() == "Checkpoint";
     }
     return points && checkpoint;
+}
+
+// A fly marker and the reach of the fly it makes: its trigger circle, read from a copy of the
+// fly's template that never runs.
+FlyMarker flyMarker(const lh::Entity& e, const lh::SpawnAFly& marker, lh::Scene& scene) {
+    FlyMarker m;
+    m.name = e.name();
+    m.at = e.position().xy();
+    if (marker.fly) {
+        lh::Entity& fly = marker.fly->build(scene, nullptr);
+        if (const auto* circle = fly.get<lh::CircleCollider>(); circle && circle->isTrigger) {
+            const lh::Vec3 s = fly.lossyScale();
+            m.reach = circle->radius * std::max(std::fabs(s.x), std::fabs(s.y));
+        }
+        scene.discardUnfinished(fly);
+    }
+    return m;
 }
 
 // The free stretch of a top: a wall standing on it takes its footprint, and the frog's half
@@ -86,23 +106,58 @@ Chunk inspect(const lh::EntityTemplate& tmpl, lh::Scene& scene, const PlaySetup&
             c.problems.push_back("\"End\" is not level with the origin (y " + fmt(p.y) +
                                  "): the course would drift away from the water");
     }
-    std::function<void(lh::Entity&)> walk = [&](lh::Entity& e) {
+    // Optional obstacles first: they are not part of the chunk as it stands, only of its variants.
+    std::map<const lh::Entity*, size_t> optionalAt;
+    int groups = 0;
+    std::function<void(lh::Entity&)> findOptional = [&](lh::Entity& e) {
+        if (const auto* v = e.get<lh::Variance>()) {
+            const int group = groups++;
+            for (const lh::EntityRef& ref : v->obstacles) {
+                lh::Entity* o = ref.get();
+                if (!o || !o->isDescendantOf(&root)) {
+                    c.problems.push_back("a Variance on " + e.name() + " names an obstacle outside the chunk");
+                    continue;
+                }
+                Optional opt;
+                opt.name = o->name();
+                opt.group = group;
+                for (const lh::Entity* p = o; p != &root; p = p->parent())
+                    opt.path.insert(opt.path.begin(), p->name());
+                optionalAt.emplace(o, c.optional.size());
+                c.optional.push_back(opt);
+            }
+        }
+        for (lh::Entity* child : e.children())
+            findOptional(*child);
+    };
+    findOptional(root);
+
+    // The solid boxes of `e`'s tree; an optional obstacle's own go to it, and it may only be a wall.
+    std::function<void(lh::Entity&, Optional*)> walk = [&](lh::Entity& e, Optional* in) {
+        if (auto it = optionalAt.find(&e); !in && it != optionalAt.end()) in = &c.optional[it->second];
         if (const std::optional<float> w = waterSurface(e); w && (!c.waterY || *w > *c.waterY)) c.waterY = w;
+        if (const auto* marker = e.get<lh::SpawnAFly>()) c.flies.push_back(flyMarker(e, *marker, scene));
         for (const auto& comp : e.components()) {
             auto* box = dynamic_cast<lh::BoxCollider*>(comp.get());
             if (!box || box->isTrigger) continue;
             lh::Vec3 s = e.lossyScale();
             lh::Vec3 mid = e.transformPoint(lh::Vec3(box->offset));
             float hw = box->size.x * std::fabs(s.x) / 2, hh = box->size.y * std::fabs(s.y) / 2;
-            if (e.layer() == "Block") c.walls.push_back({mid.x - hw, mid.x + hw, mid.y - hh, mid.y + hh});
+            const Box b{mid.x - hw, mid.x + hw, mid.y - hh, mid.y + hh};
+            if (e.layer() == "Block") (in ? in->walls : c.walls).push_back(b);
             if (e.layer() != "Default") continue;
+            if (in) {
+                c.problems.push_back("the optional obstacle " + in->name + " is a platform (" + e.name() +
+                                     "): only walls may come and go");
+                continue;
+            }
             c.tops.push_back({mid.x - hw, mid.x + hw, mid.y + hh, e.name(), mid.x - hw, mid.x + hw});
             if (!hasPointMarker(e)) c.problems.push_back(e.name() + " has no point marker and checkpoint");
         }
         for (lh::Entity* child : e.children())
-            walk(*child);
+            walk(*child, in);
     };
-    walk(root);
+    walk(root, nullptr);
     scene.discardUnfinished(root);
     std::sort(c.tops.begin(), c.tops.end(), [](const Top& a, const Top& b) { return a.centre() < b.centre(); });
     for (Top& t : c.tops)
@@ -117,7 +172,57 @@ Chunk inspect(const lh::EntityTemplate& tmpl, lh::Scene& scene, const PlaySetup&
     return c;
 }
 
+Chunk withObstacles(const Chunk& base, const std::vector<const Optional*>& on, float frogHalfWidth) {
+    Chunk v = base;
+    v.on = on;
+    std::string names;
+    for (const Optional* o : on) {
+        names += (names.empty() ? "" : ", ") + o->name;
+        v.walls.insert(v.walls.end(), o->walls.begin(), o->walls.end());
+    }
+    v.name = base.name + " with " + names;
+    for (Top& t : v.tops) {
+        t.standLeft = t.left, t.standRight = t.right;
+        clearWalls(t, v.walls, frogHalfWidth);
+    }
+    return v;
+}
+
 }  // namespace
+
+std::vector<Chunk> variantsOf(const Chunk& c, float frogHalfWidth) {
+    std::vector<Chunk> out;
+    if (c.optional.empty()) return out;
+    std::vector<std::vector<const Optional*>> groups;
+    for (const Optional& o : c.optional) {
+        if (o.group >= static_cast<int>(groups.size())) groups.resize(o.group + 1);
+        groups[o.group].push_back(&o);
+    }
+    long long combos = 1;
+    for (const auto& g : groups)
+        combos *= static_cast<long long>(g.size()) + 1;
+    if (combos - 1 > kMaxVariants) {
+        std::vector<const Optional*> all;
+        for (const Optional& o : c.optional) {
+            out.push_back(withObstacles(c, {&o}, frogHalfWidth));
+            all.push_back(&o);
+        }
+        if (all.size() > 1) out.push_back(withObstacles(c, all, frogHalfWidth));
+        return out;
+    }
+    // Counting in mixed radix: digit k picks none (0) or one obstacle of group k.
+    for (long long n = 1; n < combos; ++n) {
+        std::vector<const Optional*> on;
+        long long rest = n;
+        for (const auto& g : groups) {
+            const long long digit = rest % (static_cast<long long>(g.size()) + 1);
+            rest /= static_cast<long long>(g.size()) + 1;
+            if (digit > 0) on.push_back(g[digit - 1]);
+        }
+        out.push_back(withObstacles(c, on, frogHalfWidth));
+    }
+    return out;
+}
 
 std::string fmt(float v) {
     char buf[32];

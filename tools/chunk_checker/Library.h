@@ -48,6 +48,22 @@ struct Box {
     float left = 0, right = 0, bottom = 0, top = 0;
 };
 
+// An obstacle a chunk's Variance may switch on: where it is inside the chunk and its walls.
+struct Optional {
+    std::vector<std::string> path;  // names from the chunk's root down to it
+    std::string name;
+    int group = 0;  // which Variance of the chunk: only one of a group is ever on
+    std::vector<Box> walls;
+};
+
+// A fly marker: where its fly appears (the centre of its figure-eight when it flies one) and how
+// near the frog's box must come for the catch.
+struct FlyMarker {
+    std::string name;
+    lh::Vec2 at;
+    float reach = 0;  // units: the radius of the fly's trigger
+};
+
 struct Chunk {
     const lh::EntityTemplate* tmpl = nullptr;
     std::string name;
@@ -56,7 +72,18 @@ struct Chunk {
     lh::Vec2 end;
     std::optional<float> waterY;  // the drawn surface of its highest water line, if it has one
     std::vector<std::string> problems;
+    std::vector<Optional> optional;   // inactive in the template; none of them is in `walls`
+    std::vector<const Optional*> on;  // a variant: the optional obstacles switched on in it
+    std::vector<FlyMarker> flies;
 };
+
+// More combinations than this and a chunk's variants are each obstacle alone and all at once.
+inline constexpr int kMaxVariants = 8;
+
+// The chunk with some of its optional obstacles on: every combination its Variances can make
+// (one obstacle of each at most), or each obstacle alone and all of them at once when there are
+// more than kMaxVariants. The chunk as it is, with none on, is not among them.
+std::vector<Chunk> variantsOf(const Chunk& c, float frogHalfWidth);
 
 struct Stage {
     std::string name;

@@ -187,6 +187,44 @@ std::optional<Shot> Prover::landAt(const Hop& hop, float angle, HopResult& r) {
     return std::nullopt;
 }
 
+// The frog's box, as the rig saw it frame by frame, comes within `reach` of the fly's centre.
+bool Prover::passes(lh::Vec2 fly, float reach) const {
+    for (lh::Vec2 p : rig_.lastPath()) {
+        const float dx = std::max(0.0f, std::fabs(p.x - fly.x) - setup_.frogHalfWidth);
+        const float dy = std::max(0.0f, std::fabs(p.y - fly.y) - setup_.frogHalfWidth);
+        if (dx * dx + dy * dy <= reach * reach) return true;
+    }
+    return false;
+}
+
+// First the angle of the aim line's parabola through the fly and the middle of the target,
+// then its neighbours, then every angle: at each the landing pull is found as the prover does,
+// and kept if the flight also went by the fly.
+std::optional<Shot> Prover::catchOnTheWay(const Hop& hop, lh::Vec2 fly, float reach) {
+    const lh::Vec2 hook = hop.hook(setup_);
+    const lh::Vec2 to{hop.to.centre(), hop.to.y + setup_.frogHalfHeight};
+    std::vector<float> angles;
+    // y = m X − k X² through both points, X measured from the line's start.
+    const lh::Vec2 start = lh::aimStart(hook, to.x - hook.x);
+    const float x1 = fly.x - start.x, y1 = fly.y - start.y, x2 = to.x - start.x, y2 = to.y - start.y;
+    const float det = -x1 * x2 * x2 + x2 * x1 * x1;
+    if (std::fabs(det) > 1e-4f) {
+        const float m = (-y1 * x2 * x2 + y2 * x1 * x1) / det;
+        const float base = std::atan(m) * (x2 < 0 ? -1.0f : 1.0f) + (x2 < 0 ? lh::degToRad(180.0f) : 0.0f);
+        for (float d : {0.0f, 2.5f, -2.5f, 5.0f, -5.0f})
+            angles.push_back(base + lh::degToRad(d));
+    }
+    for (int deg = 80; deg >= 25; deg -= 5)
+        angles.push_back(lh::degToRad(static_cast<float>(deg)));
+    HopResult r;
+    for (float a : angles) {
+        closestMiss_ = 1e9f;
+        searchShots_ = 0;
+        if (auto s = landAt(hop, a, r); s && passes(fly, reach)) return s;
+    }
+    return std::nullopt;
+}
+
 bool Prover::lands(const Hop& hop, Shot s) {
     if (s.pull <= 0 || s.pull > maxPull_ + 1e-4f) return false;
     return rig_.fly(hop, s).kind == Outcome::OnTarget;
@@ -213,6 +251,45 @@ float Prover::edge(const Hop& hop, Shot from, float dir) {
 
 float Prover::window(const Hop& hop, Shot s) {
     return edge(hop, s, +1) - edge(hop, s, -1);
+}
+
+FlyCheck checkFlies(Prover& prover, const Chunk& c) {
+    FlyCheck out;
+    for (const FlyMarker& f : c.flies) {
+        char at[96];
+        std::snprintf(at, sizeof at, "fly marker \"%s\" at (%.2f, %.2f)", f.name.c_str(), f.at.x, f.at.y);
+        // The hop under the marker first, then the hops either side of it.
+        std::vector<size_t> hops;
+        for (size_t i = 0; i + 1 < c.tops.size(); ++i)
+            if (c.tops[i].centre() <= f.at.x && f.at.x <= c.tops[i + 1].centre()) hops.push_back(i);
+        for (size_t i = 0; i + 1 < c.tops.size(); ++i)
+            if (std::find(hops.begin(), hops.end(), i) == hops.end()) hops.push_back(i);
+        std::string reached;
+        for (size_t i : hops) {
+            Hop hop;
+            hop.placed = {{&c, 0.0f}};
+            hop.from = c.tops[i];
+            hop.to = c.tops[i + 1];
+            for (float stand : standingPoints(hop.from)) {
+                hop.standX = stand;
+                if (auto s = prover.catchOnTheWay(hop, f.at, f.reach)) {
+                    char buf[160];
+                    std::snprintf(buf, sizeof buf, "caught on hop %zu -> %zu from x %.2f at %.0f deg pull %.2f", i + 1,
+                                  i + 2, stand, lh::radToDeg(s->angle), s->pull);
+                    reached = buf;
+                    break;
+                }
+            }
+            if (!reached.empty()) break;
+        }
+        if (reached.empty()) {
+            out.failure = std::string(at) + ": no jump that lands passes through it";
+            out.lines.push_back("    " + std::string(at) + "  FAIL: no jump that lands passes through it");
+            return out;
+        }
+        out.lines.push_back("    " + std::string(at) + "  " + reached);
+    }
+    return out;
 }
 
 ChunkCheck checkChunk(Prover& prover, const Chunk& c, const ChunkPlace& place, bool measure) {

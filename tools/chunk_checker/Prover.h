@@ -28,11 +28,14 @@ public:
 
     // Finds a pull that lands; with `measure`, also how wide the good pull is where widest.
     HopResult prove(const Hop& hop, bool measure);
+    // A pull that lands and on the way brings the frog's box within `reach` of `fly`.
+    std::optional<Shot> catchOnTheWay(const Hop& hop, lh::Vec2 fly, float reach);
 
 private:
     std::optional<Outcome> attempt(const Hop& hop, Shot s, HopResult& r);
     std::optional<Shot> landAt(const Hop& hop, float angle, HopResult& r);
     bool lands(const Hop& hop, Shot s);
+    bool passes(lh::Vec2 fly, float reach) const;
     float edge(const Hop& hop, Shot from, float dir);
     float window(const Hop& hop, Shot s);
 
@@ -50,6 +53,14 @@ struct HopCheck {
     float window = 0;  // units
     bool autoplayerLands = false;
 };
+
+// Whether some jump that still lands catches each fly marker of the chunk, from the hop below
+// the marker or the hops either side; the first marker no jump reaches ends it.
+struct FlyCheck {
+    std::string failure;  // empty when every marker is reached
+    std::vector<std::string> lines;
+};
+FlyCheck checkFlies(Prover& prover, const Chunk& c);
 
 struct ChunkCheck {
     std::string failure;  // empty when it passes

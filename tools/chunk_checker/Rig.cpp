@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "app/Game.h"
+#include "course/Variance.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
 #include "platform/assets/AssetLibrary.h"
@@ -23,6 +25,24 @@ namespace {
 constexpr int kSettleFrames = 5;
 constexpr int kFlightFrames = 480;
 constexpr float kRestTolerance = 0.08f;
+constexpr const char* kPlacedName = "Placed chunk ";
+
+// The variant the hop asks for: no Variance of the chunk rolls, and the obstacles of the
+// variant are on from the start.
+void setVariant(lh::Entity& root, const Chunk& chunk) {
+    std::function<void(lh::Entity&)> holdRolls = [&](lh::Entity& e) {
+        if (auto* v = e.get<lh::Variance>()) v->isEnabled = true;
+        for (lh::Entity* child : e.children())
+            holdRolls(*child);
+    };
+    holdRolls(root);
+    for (const Optional* o : chunk.on) {
+        lh::Entity* e = &root;
+        for (const std::string& name : o->path)
+            if (e) e = e->childAny(name);
+        if (e) e->setActive(true);
+    }
+}
 }  // namespace
 
 const char* kindName(Outcome::Kind k) {
@@ -49,10 +69,13 @@ Rig::Rig(lh::Game& game, const PlaySetup& setup) : game_(game), setup_(setup) {
 
 Outcome Rig::fly(const Hop& hop, Shot shot, bool anywhere) {
     ++flights_;
+    path_.clear();
     lh::Scene& scene = game_.scene();
     lh::AssetLibrary* assets = game_.services().assets;
     scene.setBuilder([assets, text = sceneText(hop)](lh::Scene& s) { assets->loadSceneText(s, text, "hop.json"); });
     scene.reloadNow();
+    for (size_t i = 0; i < hop.placed.size(); ++i)
+        if (lh::Entity* root = scene.findPath(kPlacedName + std::to_string(i))) setVariant(*root, *hop.placed[i].first);
     lh::Engine& engine = game_.engine();
     for (int i = 0; i < kSettleFrames; ++i)
         engine.frame();
@@ -85,6 +108,7 @@ Outcome Rig::fly(const Hop& hop, Shot shot, bool anywhere) {
         engine.frame();
         lh::Entity& body = frog->entity();
         const lh::Vec3 p = body.position();
+        path_.push_back({p.x, p.y});
         if (!body.activeInHierarchy() || (water && p.y < *water - setup_.frogHalfHeight))
             return {Outcome::Water, {p.x, p.y}};
         if (frog->target) flown = true;
@@ -114,9 +138,10 @@ std::string Rig::sceneText(const Hop& hop) const {
                   "\"components\": [{\"type\": \"Camera\", \"orthographicSize\": %.4f}]},\n",
                   hop.standX + setup_.cameraLead, setup_.cameraY, setup_.cameraDepth, setup_.cameraSize);
     std::string s = buf;
-    for (const auto& [chunk, x] : hop.placed) {
-        std::snprintf(buf, sizeof buf, "{\"template\": \"%s\", \"position\": [%.4f, 0, 0]},\n",
-                      chunk->tmpl->assetName().c_str(), x);
+    for (size_t i = 0; i < hop.placed.size(); ++i) {
+        const auto& [chunk, x] = hop.placed[i];
+        std::snprintf(buf, sizeof buf, "{\"template\": \"%s\", \"name\": \"%s%zu\", \"position\": [%.4f, 0, 0]},\n",
+                      chunk->tmpl->assetName().c_str(), kPlacedName, i, x);
         s += buf;
     }
     const float frogY = hop.from.y + setup_.frogHalfHeight;

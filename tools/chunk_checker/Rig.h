@@ -47,6 +47,8 @@ public:
 
     // `anywhere`: the built-in player drags wherever its aim says, on the screen or not.
     Outcome fly(const Hop& hop, Shot shot, bool anywhere = false);
+    // Where the frog's centre was in each frame of the last flight, from the release on.
+    const std::vector<lh::Vec2>& lastPath() const { return path_; }
 
 private:
     std::optional<float> waterOf(const Hop& hop) const;
@@ -56,6 +58,7 @@ private:
     PlaySetup setup_;
     std::function<void(lh::Input&)> pending_;
     int flights_ = 0;
+    std::vector<lh::Vec2> path_;
 };
 
 // Every chunk as the play camera sees it, one picture every screen width from its first

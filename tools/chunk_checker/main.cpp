@@ -13,6 +13,11 @@
 // lands, at the angle where that range is widest. That number is the hop's difficulty: a hard
 // chunk is hard because the good pull is narrow, never because a platform is out of reach.
 //
+// A chunk's optional obstacles (the walls its Variances may switch on) are proved too: every
+// combination one roll of each can make, or each alone and all at once when there are too many;
+// a failing variant is named with its obstacles. Every fly marker must be a reward some jump
+// that still lands can take: a flight whose frog comes within the fly's reach of the marker.
+//
 // The rig flies a hop (Rig.h), the prover decides which hops and shots and what passes
 // (Prover.h), the library is read from the data (Library.h); this file is the options and the
 // report's frame.
@@ -139,6 +144,22 @@ int main(int argc, char** argv) {
             }
             for (const HopCheck& h : check.hops)
                 stageWindows.push_back(h.window);
+            // Every fly of the chunk must be a reward some landing jump can take.
+            if (inside) {
+                const FlyCheck flies = checkFlies(prover, *c);
+                for (const std::string& line : flies.lines)
+                    std::printf("%s\n", line.c_str());
+                if (!flies.failure.empty()) failed.push_back(c->name + ": " + flies.failure);
+            }
+            // The optional obstacles a copy of the chunk may have: each variant proved as well,
+            // without measuring its good pulls.
+            if (!inside) continue;
+            for (const Chunk& v : variantsOf(*c, lib.setup.frogHalfWidth)) {
+                const ChunkCheck vc =
+                    checkChunk(prover, v, {true, si == lib.road[0], lib.setup.frogStart.x, before[si]}, false);
+                std::printf("%s\n", reportLine(v, vc, true, true).c_str());
+                if (!vc.failure.empty()) failed.push_back(v.name + ": " + vc.failure);
+            }
         }
         if (!quick && !stageWindows.empty()) {
             std::sort(stageWindows.begin(), stageWindows.end());
