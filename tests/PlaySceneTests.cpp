@@ -44,6 +44,9 @@ TEST(PlayScene, ASteadyAutoplayerLandsEveryHopAndPlaysOtherwiseThanAHand) {
             game.load();
             game.enableAutoplay(steady);
             game.run(6000);
+            // The run may stop with the frog in the air: let that last hop come down.
+            for (int i = 0; i < 300 && game.stats().landings < game.stats().jumps; ++i)
+                game.run(game.engine().frameCount() + 1);
             const PlayerScript* player = game.scene().find<PlayerScript>();
             EXPECT_NE(player, nullptr);
             return std::make_pair(game.stats(), player ? player->entity().position() : Vec3{});
