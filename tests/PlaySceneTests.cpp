@@ -1,9 +1,12 @@
 // The real play scene, headless: it loads, and the built-in player can chain jumps through it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "TempDir.h"
+#include "app/Autoplayer.h"
 #include "app/Game.h"
 #include "app/RunStats.h"
 #include "frog/PlayerScript.h"
@@ -55,8 +58,52 @@ TEST(PlayScene, ASteadyAutoplayerLandsEveryHopAndPlaysOtherwiseThanAHand) {
         EXPECT_GE(steady.jumps, 30) << "a hundred seconds of play";
         EXPECT_EQ(steady.landings, steady.jumps);
         EXPECT_EQ(steady.deaths, 0);
+        EXPECT_GT(steady.flies, 0) << "flies on the way are caught";
         const auto [hand, handAt] = play(false);
         EXPECT_NE(steadyAt.x, handAt.x) << "the hand's error must have moved the frog elsewhere";
+    }
+}
+
+TEST(Autoplayer, GoesThroughAFlyOnlyOnAShotThatStillLandsAndMeetsNothing) {
+    const Vec2 hook{0, 0}, target{3, -0.5f};
+    constexpr float g = -9.81f, kMaxPull = 2, kSlack = 0.2f, kReach = 0.3f;
+    const auto open = [](Vec2) { return true; };
+    // A wall from the ground up to y = 0.6 between hook and target.
+    const auto wall = [](Vec2 at) { return !(at.x > 1.4f && at.x < 1.6f && at.y < 0.6f); };
+    const struct Case {
+        const char* what;
+        Vec2 fly;
+        std::function<bool(Vec2)> clear;
+        bool found;
+    } cases[] = {
+        {"a fly on a high arc", {1.5f, 1.0f}, open, true},
+        {"a fly on a low arc", {1.5f, 0.2f}, open, true},
+        {"the low fly behind a wall", {1.5f, 0.2f}, wall, false},
+        {"the high fly above the wall", {1.5f, 1.0f}, wall, true},
+        {"a fly out of reach above", {1.5f, 4.0f}, open, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pull = Autoplayer::aimThrough(hook, target, kSlack, c.fly, kReach, g, kMaxPull, c.clear);
+        ASSERT_EQ(pull.has_value(), c.found);
+        if (!pull) continue;
+        // The flight as the kinematics give it, from the line's start beside the hook.
+        const float v = 2.975f * pull->length, vx = v * std::cos(pull->angle), vy = v * std::sin(pull->angle);
+        const Vec2 start{hook.x + 0.1f, hook.y - 0.225f};
+        float nearest = 1e9f, landX = 0;
+        bool hit = false;
+        for (float t = 0; t < 3; t += 0.005f) {
+            const Vec2 at{start.x + vx * t, start.y + vy * t + g * t * t / 2};
+            if (vy + g * t < 0 && at.y <= target.y) {
+                landX = at.x;
+                break;
+            }
+            nearest = std::min(nearest, (at - c.fly).length());
+            hit = hit || !c.clear(at);
+        }
+        EXPECT_LE(nearest, kReach + 0.01f);
+        EXPECT_NEAR(landX, target.x, kSlack + 0.02f);
+        EXPECT_FALSE(hit) << "the flight meets the wall";
     }
 }
 

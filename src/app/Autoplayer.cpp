@@ -8,12 +8,14 @@
 #include "frog/AimLine.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
+#include "objects/FlyLogic.h"
 #include "platform/Engine.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
@@ -30,6 +32,16 @@ constexpr int kDragFrames = 14;
 constexpr int kHoldFrames = 4;
 // How high the frog's centre stands on a top.
 constexpr float kFrogHalfHeight = 0.25f;
+// Flies: a shot goes for one when the aim line passes this close to it (world units; well inside
+// the fly's catch radius and the frog's half width together, for a fly that drifts), its flight
+// checked every this many seconds against a box of the frog's size, from this high above the
+// landing height on (lower, the frog is arriving on the top).
+constexpr float kFlyReach = 0.3f;
+constexpr float kFlightSampleStep = 0.02f;
+constexpr Vec2 kFrogSize{0.4f, 0.55f};
+constexpr float kFlightClearance = 0.3f;
+// How close to a top's edge a landing aimed through a fly may come.
+constexpr float kEdgeMargin = 0.25f;
 // Where the frog grips: the ball's resting place.
 constexpr float kBallRestDrop = 0.0f;
 // How unsteady the hand is: a fraction of the pull, and degrees of aim.
@@ -83,10 +95,61 @@ Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float ma
     return steepest.error <= kGoodEnough ? steepest : best;
 }
 
-std::optional<Vec2> Autoplayer::nextLanding(const Vec2& frog) const {
+std::optional<Autoplayer::Pull> Autoplayer::aimThrough(Vec2 hook, Vec2 target, float slack, Vec2 fly, float reach,
+                                                       float gravity, float maxPull,
+                                                       const std::function<bool(Vec2)>& clear) {
+    std::optional<Pull> best;
+    const float g = std::fabs(gravity);
+    for (int a = 10; a <= 85; ++a) {
+        const float angle = degToRad(static_cast<float>(a));
+        for (int i = 1; i <= 100; ++i) {
+            const float pull = maxPull * static_cast<float>(i) / 100.0f;
+            const AimLine line = aimLineOf(hook, angle, pull, maxPull);
+            const auto x = aimLandingX(line, target.y, g);
+            if (!x) continue;
+            const float err = std::fabs(*x - target.x);
+            if (err > slack || (best && err >= best->error)) continue;
+            // Walk the flight to its landing: through the fly, and nothing solid on the way.
+            const float vx = line.speed * std::cos(angle);
+            const float flight = std::fabs(vx) > 1e-4f ? (*x - line.start.x) / vx : 0.0f;
+            bool throughFly = false, blocked = false;
+            for (float t = 0; t < flight && !blocked; t += kFlightSampleStep) {
+                const Vec2 at = aimPointAt(line, t, gravity);
+                throughFly = throughFly || (at - fly).length() <= reach;
+                blocked = !clear(at);
+            }
+            if (throughFly && !blocked) best = Pull{angle, pull, err};
+        }
+    }
+    return best;
+}
+
+Autoplayer::Pull Autoplayer::choosePull(Vec2 hook, const Landing& land, float gravity, float maxPull) const {
+    Scene& scene = engine_->scene();
+    const PhysicsWorld* physics = engine_->services().physics;
+    // Where the frog can be: its box touches nothing solid but the top it lands on, whose
+    // surface it only reaches at the very end.
+    auto clear = [&](Vec2 at) {
+        if (!physics || at.y < land.at.y + kFlightClearance) return true;
+        for (Collider* c : physics->overlapBox(at, kFrogSize))
+            if (!c->isTrigger && !c->entity().compareTag("Player") && c->entity().layer() != "Anchor") return false;
+        return true;
+    };
+    std::optional<Pull> best;
+    for (FlyLogic* fly : scene.findAll<FlyLogic>()) {
+        if (fly->type == FlyLogic::bugType::bee) continue;
+        const Vec2 at = fly->entity().position().xy();
+        if (at.x < hook.x || at.x > land.at.x + land.slack) continue;
+        auto through = aimThrough(hook, land.at, land.slack, at, kFlyReach, gravity, maxPull, clear);
+        if (through && (!best || through->error < best->error)) best = through;
+    }
+    return best ? *best : aim(hook, land.at, gravity, maxPull);
+}
+
+std::optional<Autoplayer::Landing> Autoplayer::nextLanding(const Vec2& frog) const {
     // The nearest platform top ahead of the frog: solid boxes that are not walls.
     Scene& scene = engine_->scene();
-    std::optional<Vec2> best;
+    std::optional<Landing> best;
     for (BoxCollider* box : scene.findAll<BoxCollider>()) {
         Entity& e = box->entity();
         if (box->isTrigger || e.layer() != "Default" || e.compareTag("Player")) continue;
@@ -98,7 +161,9 @@ std::optional<Vec2> Autoplayer::nextLanding(const Vec2& frog) const {
         if (top > frog.y + 3.0f) continue;                 // out of reach upward
         // Aim a little before the middle on long tops: short of the far edge is safe.
         Vec2 land{centre.x - std::min(halfW * 0.3f, 0.4f), top + kFrogHalfHeight};
-        if (!best || land.x < best->x) best = land;
+        // Either side of the aim point, at least a frog's half width from both edges.
+        const float slack = std::max(0.0f, std::min(land.x - (centre.x - halfW), centre.x + halfW - land.x) - kEdgeMargin);
+        if (!best || land.x < best->at.x) best = Landing{land, slack};
     }
     return best;
 }
@@ -195,7 +260,7 @@ void Autoplayer::beforeFrame(uint64_t) {
             auto land = nextLanding(player->rb->position());
             if (!land) return;
             float g = engine_->services().physics ? engine_->services().physics->generalGravity().y : -9.81f;
-            Pull p = aim(hook, *land, g, anchor->maxDragDistance);
+            Pull p = choosePull(hook, *land, g, anchor->maxDragDistance);
             // A person's hand is not exact: a little error in every pull (from the seeded random
             // source, so a seed replays the same run), enough to miss a narrow hop now and then.
             if (hand_ == Hand::Unsteady) {

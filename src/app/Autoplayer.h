@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "platform/core/Math.h"
@@ -34,9 +35,23 @@ public:
     };
     static Pull aim(Vec2 hook, Vec2 target, float gravity, float maxPull);
 
+    /// A shot on the same grid whose line comes within `reach` of `fly` on its way to a landing
+    /// within `slack` of `target`, and whose path `clear` accepts (a point of the flight in,
+    /// true when the frog can be there); nothing when no shot does. Of several, the one that
+    /// lands nearest the target.
+    static std::optional<Pull> aimThrough(Vec2 hook, Vec2 target, float slack, Vec2 fly, float reach, float gravity,
+                                          float maxPull, const std::function<bool(Vec2)>& clear);
+
 private:
     enum class Phase { Waiting, Dragging, Holding, Released };
-    std::optional<Vec2> nextLanding(const Vec2& frog) const;
+    struct Landing {
+        Vec2 at;      // where the frog's centre comes down
+        float slack;  // how far either side of it is still safely on the top
+    };
+    std::optional<Landing> nextLanding(const Vec2& frog) const;
+    /// The pull to `land`, through a fly on the way when a safe shot passes one.
+    Pull choosePull(Vec2 hook, const Landing& land, float gravity, float maxPull) const;
+
     /// The pointer for a full-screen advertisement; true while one shows.
     bool watchAdvertisement();
     /// The pointer for the game-over screen; true while it is open.

@@ -29,6 +29,10 @@ void RunStats::observe(Engine& engine) {
     if (flying && !flying_) ++jumps;
     if (!flying && flying_ && player) ++landings;
     flying_ = flying;
+    // A caught aviator raises the frog's grant, which stays up until the flight ends.
+    const bool granted = player && player->grantAimAssist;
+    if (granted && !granted_) ++aviators;
+    granted_ = granted;
     observeCourse(engine);
 }
 
@@ -51,6 +55,7 @@ void RunStats::observeCourse(Engine& engine) {
             session_ = session;
             ++runs;
             lastTotalCombos_ = session->totalCombos;
+            lastCollectedFlies_ = session->collectedFlies;
             lastTotalDeaths_ = session->totalDeaths;
             lastTotalRespawns_ = session->totalRespawns;
             for (size_t i = 0; i < kCauses.size(); ++i)
@@ -58,6 +63,8 @@ void RunStats::observeCourse(Engine& engine) {
         }
         combos += session->totalCombos - lastTotalCombos_;
         lastTotalCombos_ = session->totalCombos;
+        flies += session->collectedFlies - lastCollectedFlies_;
+        lastCollectedFlies_ = session->collectedFlies;
         deaths += session->totalDeaths - lastTotalDeaths_;
         lastTotalDeaths_ = session->totalDeaths;
         continues += session->totalRespawns - lastTotalRespawns_;
@@ -80,6 +87,8 @@ void RunStats::addTo(Report& report) const {
     report.add("deaths", deaths);
     report.add("runs", runs);
     report.add("continues", continues);
+    report.add("flies", flies);
+    report.add("aviators", aviators);
     for (size_t i = 0; i < kCauses.size(); ++i)
         report.add(std::string("deaths_") + kCauses[i], deathsByCause[i]);
 }

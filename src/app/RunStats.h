@@ -35,6 +35,10 @@ public:
     int64_t runs = 0;
     /// Runs brought back by a watched advertisement.
     int64_t continues = 0;
+    /// Flies caught, aviators among them, over every run.
+    int64_t flies = 0;
+    /// Aviators caught (each grants the aim line).
+    int64_t aviators = 0;
     /// Deaths by cause, in the order of `kCauses`.
     static constexpr std::array<const char*, 7> kCauses = {"water", "spider", "chomp", "vine", "snail", "fish", "bee"};
     std::array<int64_t, 7> deathsByCause{};
@@ -46,7 +50,9 @@ private:
     Ref<BrainScript> brain_;
     Ref<SessionData> session_;
     int lastCurrentChunk_ = 0;
+    bool granted_ = false;
     int lastTotalCombos_ = 0;
+    int lastCollectedFlies_ = 0;
     int lastTotalDeaths_ = 0;
     int lastTotalRespawns_ = 0;
     std::array<int, 7> lastDeathsByCause_{};
