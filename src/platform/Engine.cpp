@@ -198,8 +198,10 @@ void Engine::fixedSteps() {
     while (accumulator_ + 1e-7 >= FrameTime::kFixedStep) {
         accumulator_ -= FrameTime::kFixedStep;
         p.time.inFixedStep = true;
+        const auto stepBegin = fixedStepObserver_ ? std::chrono::steady_clock::now() : lastFrame_;
         scene_->runFixedUpdate();
         p.physics.step(*scene_);
+        if (fixedStepObserver_) fixedStepObserver_(std::chrono::steady_clock::now() - stepBegin);
         p.time.inFixedStep = false;
     }
 }

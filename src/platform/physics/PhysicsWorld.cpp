@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSnapshot.h"
 #include "platform/physics/SpringJoint.h"
 #include "platform/physics/detail/Box2dSupport.h"
 #include "platform/physics/detail/ContactTracker.h"
@@ -18,8 +19,6 @@ namespace lh {
 
 namespace {
 
-constexpr int kVelocityIterations = 8;
-constexpr int kPositionIterations = 3;
 // The spring has no upper limit in practice. The limit stays finite because the solver turns
 // the gap to it into a velocity bias, and an infinite bias times a zero mass is not a number.
 constexpr float kSpringMaxLength = 1.0e4f;
@@ -230,6 +229,13 @@ void PhysicsWorld::step(Scene&) {
     m.contacts.collectContacts(m.world);
     m.contacts.collectTriggers(m.world, m.colliders);
     m.contacts.dispatch();
+}
+
+PhysicsSnapshot PhysicsWorld::snapshot() const {
+    return snapshotOf(impl_->world, impl_->masks, [](const b2Fixture& f) {
+        const Collider* c = colliderOf(const_cast<b2Fixture*>(&f));
+        return c ? c->layerIndex_ : 0;
+    });
 }
 
 // ---- queries --------------------------------------------------------------------------------

@@ -15,6 +15,7 @@ class Collider;
 class Entity;
 class Scene;
 class SpringJoint;
+struct PhysicsSnapshot;
 
 struct RayHit {
     Collider* collider = nullptr;
@@ -88,6 +89,9 @@ public:
     /// to one layer when not empty.
     std::vector<Collider*> overlapBox(Vec2 center, Vec2 size, float angleDegrees = 0,
                                       std::string_view layer = {}) const;
+
+    /// The bodies now in the simulation, their shapes, state and springs, as plain data.
+    PhysicsSnapshot snapshot() const;
 
 private:
     friend class Body;
