@@ -222,7 +222,7 @@ void Engine::routePointer() {
             if (best) {
                 pressed_ = best->entity().ref();
                 for (auto& comp : best->entity().components())
-                    if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && b->isActiveAndEnabled()) b->onPointerDown();
+                    if (Behaviour* b = comp->asBehaviour(); b && b->isActiveAndEnabled()) b->onPointerDown();
             }
         }
     }
@@ -231,7 +231,7 @@ void Engine::routePointer() {
     if (p.input.pointerWentUp()) {
         if (Entity* e = pressed_.get()) {
             for (auto& comp : e->components())
-                if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && b->isActiveAndEnabled()) b->onPointerUp();
+                if (Behaviour* b = comp->asBehaviour(); b && b->isActiveAndEnabled()) b->onPointerUp();
         }
         pressed_ = nullptr;
     }

@@ -104,6 +104,11 @@ private:
     // Called by the components.
     void addBody(Body& b);
     void removeBody(Body& b, bool reattachColliders);
+    void bodyEnabled(Body& b);
+    void bodyDisabled(Body& b);
+    void unparkBody(Body& b);
+    /// Code moved the body: what its shapes overlap is looked at again.
+    void bodyMoved(Body& b);
     void addCollider(Collider& c);
     void removeCollider(Collider& c, bool notify);
     void attach(Collider& c, bool reportErrors);
