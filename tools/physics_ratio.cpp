@@ -1,10 +1,11 @@
 // Weighs the game's fixed step against the physics library's own step of the same world.
 //
-// One autoplay run. At evenly spaced moments the physics population (bodies, shapes, layers,
-// triggers, the spring) is taken as a snapshot and rebuilt in a bare world of the library. For the
-// next fixed steps of the game each game step is timed, and right after it one step of the bare
-// world: the two sides alternate, so a busy machine slows both alike. Prints the medians of both,
-// their ratio, and how the fixed step's cost at the end of the run compares with its start.
+// One autoplay run. At evenly spaced moments, for a window of fixed steps, each game step is timed
+// and right after it one step of a bare world of the library built from a snapshot of the game's
+// physics population (bodies, shapes, layers, triggers, the spring, who is awake) as it stood just
+// before that step. The two sides alternate, so a busy machine slows both alike. Prints the
+// medians of both, their ratio, and how the fixed step's cost at the end of the run compares with
+// its start.
 //
 // Exit status: 0 when the game's fixed step costs at most `--limit` times the bare step.
 #include <CLI/CLI.hpp>
@@ -92,7 +93,15 @@ int main(int argc, char** argv) {
         lh::PhysicsWorld& physics = *game.services().physics;
 
         const uint64_t every = std::max<uint64_t>(1, frames / static_cast<uint64_t>(moments));
+        // The bare world of the game's state after its last step, already stepped once (its first
+        // step finds the contacts the game's world has): the next bare step timed is that of the
+        // game's next step, with the same bodies awake. A snapshot stepped on for long drifts: its
+        // bodies fall asleep where the game keeps the frog and the ball awake.
         std::unique_ptr<lh::BarePhysicsWorld> bare;
+        auto prepare = [&] {
+            bare = std::make_unique<lh::BarePhysicsWorld>(physics.snapshot());
+            bare->step();
+        };
         Moment* current = nullptr;
         engine.setFixedStepObserver([&](std::chrono::nanoseconds took) {
             const double us = micros(took);
@@ -102,17 +111,19 @@ int main(int argc, char** argv) {
             const auto begin = Clock::now();
             bare->step();
             current->bare.push_back(micros(Clock::now() - begin));
-            if (current->game.size() >= static_cast<size_t>(window)) current = nullptr;
+            if (current->game.size() >= static_cast<size_t>(window)) {
+                current = nullptr;
+                bare.reset();
+                return;
+            }
+            prepare();
         });
         for (uint64_t f = 1; f <= frames; ++f) {
             if (f % every == 0 && !current) {
                 const lh::PhysicsSnapshot snap = physics.snapshot();
-                bare = std::make_unique<lh::BarePhysicsWorld>(snap);
-                // The first steps of a new world find its contacts; the game's world has them.
-                for (int i = 0; i < 3; ++i)
-                    bare->step();
                 taken.push_back({f, snap.bodies.size(), snap.shapeCount(), {}, {}});
                 current = &taken.back();
+                prepare();
             }
             engine.frame();
         }

@@ -11,6 +11,7 @@ class b2Fixture;
 
 namespace lh {
 
+class Behaviour;
 class Body;
 class Entity;
 class PhysicsWorld;
@@ -94,6 +95,14 @@ private:
     Body* nearest_ = nullptr;
     bool live_ = false;   // in the world's list of colliders walked each step
     bool dirty_ = false;  // its overlaps are looked for again after the next step
+    std::vector<uint32_t> triggerSlots_;  // its open trigger pairs
+    // The behaviours that hear of its events, gathered again when a component is added to one of
+    // the two entities or the collider moves to another body; `listens_` is what they handle.
+    std::vector<Behaviour*> listeners_;
+    const Body* listenersBody_ = nullptr;
+    size_t listenersSeen_[2] = {0, 0};
+    bool listenersKnown_ = false;
+    uint8_t listens_ = 0;
 };
 
 }  // namespace lh

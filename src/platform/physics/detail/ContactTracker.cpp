@@ -97,10 +97,8 @@ std::vector<PhysicsWorld::ContactTracker::Survivor> PhysicsWorld::ContactTracker
     }
     // By key, as the exits of one step go out.
     std::vector<std::pair<uint64_t, uint32_t>> mine;
-    for (uint32_t slot : triggerOrder) {
-        const TriggerPair& p = triggerPool[slot];
-        if (p.a == &c || p.b == &c) mine.push_back({p.key, slot});
-    }
+    for (uint32_t slot : c.triggerSlots_)
+        mine.push_back({triggerPool[slot].key, slot});
     std::sort(mine.begin(), mine.end());
     for (auto [key, slot] : mine) {
         (void)key;
@@ -119,23 +117,60 @@ void PhysicsWorld::ContactTracker::reportRemoval(Collider& gone, const std::vect
     if (dispatchDepth == 0) flushRemovalExits();
 }
 
+void PhysicsWorld::ContactTracker::gatherListeners(Collider& self) {
+    Entity* targets[2] = {&self.entity(), nullptr};
+    if (self.body_ && &self.body_->entity() != targets[0]) targets[1] = &self.body_->entity();
+    self.listeners_.clear();
+    self.listens_ = 0;
+    for (int i = 0; i < 2; ++i) {
+        self.listenersSeen_[i] = targets[i] ? targets[i]->components().size() : 0;
+        if (!targets[i]) continue;
+        for (auto& comp : targets[i]->components())
+            if (Behaviour* b = comp->asBehaviour()) {
+                self.listeners_.push_back(b);
+                self.listens_ = 0x1F;
+            }
+    }
+    self.listenersBody_ = self.body_;
+    self.listenersKnown_ = true;
+}
+
 // Runs `fn` on every active, enabled behaviour that hears of events on collider `self`:
 // those on its entity, and on its body's entity when that is another one. Those known to leave
 // this kind of event to the default handler are passed over.
 template <class F>
 void PhysicsWorld::ContactTracker::deliver(Collider& self, uint8_t kind, F&& fn) {
-    Entity* targets[2] = {&self.entity(), nullptr};
-    if (self.body_ && &self.body_->entity() != targets[0]) targets[1] = &self.body_->entity();
-    for (Entity* e : targets) {
-        if (!e || e->isDestroyed() || !e->activeInHierarchy()) continue;
-        // Those added by a handler meanwhile wait for the next event.
-        const size_t n = e->components().size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = e->components()[i]->asBehaviour();
-            if (!b || !b->handles(static_cast<Behaviour::PhysicsEvent>(kind))) continue;
-            if (!e->isDestroyed() && b->isActiveAndEnabled()) fn(*b);
-        }
+    const Entity* bodyEntity = self.body_ && &self.body_->entity() != &self.entity() ? &self.body_->entity() : nullptr;
+    if (!self.listenersKnown_ || self.listenersBody_ != self.body_ ||
+        self.listenersSeen_[0] != self.entity().components().size() ||
+        self.listenersSeen_[1] != (bodyEntity ? bodyEntity->components().size() : 0))
+        gatherListeners(self);
+    if ((self.listens_ & kind) == 0) return;
+    // A copy: a handler may add components, and with them listeners for the next event.
+    const size_t n = self.listeners_.size();
+    Behaviour* few[8];
+    std::vector<Behaviour*> many;
+    Behaviour** list = few;
+    if (n > 8) {
+        many = self.listeners_;
+        list = many.data();
+    } else {
+        std::copy(self.listeners_.begin(), self.listeners_.end(), few);
     }
+    uint8_t still = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (!b->handles(static_cast<Behaviour::PhysicsEvent>(kind))) continue;
+        Entity& e = b->entity();
+        if (e.isDestroyed() || !b->isActiveAndEnabled()) {
+            still |= kind;
+            continue;
+        }
+        fn(*b);
+        if (b->handles(static_cast<Behaviour::PhysicsEvent>(kind))) still |= kind;
+    }
+    // No one left who handles this kind: later events of it skip the walk.
+    if (!still && n == self.listeners_.size()) self.listens_ = static_cast<uint8_t>(self.listens_ & ~kind);
 }
 
 bool PhysicsWorld::ContactTracker::stillOpen(const Event& ev) const {
@@ -260,14 +295,19 @@ uint32_t PhysicsWorld::ContactTracker::openTrigger(Collider* a, Collider* b, uin
     const Collider* o = t == a ? b : a;
     p.order = (static_cast<uint64_t>(t->id_) << 32) | o->id_;
     p.seen = stamp;
+    p.lookedAt = 0;
     p.open = true;
     triggerSlots.emplace(key, slot);
+    a->triggerSlots_.push_back(slot);
+    b->triggerSlots_.push_back(slot);
     return slot;
 }
 
 void PhysicsWorld::ContactTracker::closeTrigger(uint32_t slot) {
     TriggerPair& p = triggerPool[slot];
     triggerSlots.erase(p.key);
+    std::erase(p.a->triggerSlots_, slot);
+    std::erase(p.b->triggerSlots_, slot);
     p.open = false;
     ++p.serial;
     freeSlots.push_back(slot);
@@ -275,6 +315,8 @@ void PhysicsWorld::ContactTracker::closeTrigger(uint32_t slot) {
 
 // Everything the dirty collider's shape overlaps with at least one trigger among the two.
 void PhysicsWorld::ContactTracker::lookFrom(b2World& world, Collider& d) {
+    for (uint32_t slot : d.triggerSlots_)
+        triggerPool[slot].lookedAt = stamp;
     b2Fixture* fd = d.fixture_;
     if (!fd) return;
     b2Body* bd = fd->GetBody();
@@ -317,7 +359,7 @@ void PhysicsWorld::ContactTracker::collectTriggers(b2World& world) {
     for (uint32_t slot : triggerOrder) {
         TriggerPair& p = triggerPool[slot];
         bool still = p.seen == stamp;
-        if (!still && !p.a->dirty_ && !p.b->dirty_ && p.a->fixture_ && p.b->fixture_) {
+        if (!still && p.lookedAt != stamp) {
             p.seen = stamp;
             still = true;
         }

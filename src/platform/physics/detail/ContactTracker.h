@@ -72,6 +72,7 @@ private:
         // Events of one kind go out in this order: by the trigger side's id, then the other's.
         uint64_t order = 0;
         uint64_t seen = 0;
+        uint64_t lookedAt = 0;  // the step a dirty side looked for it
         uint32_t serial = 0;
         bool open = false;
     };
@@ -103,6 +104,7 @@ private:
     static Contact describe(b2Contact* c);
     template <class F>
     static void deliver(Collider& self, uint8_t kind, F&& fn);
+    static void gatherListeners(Collider& self);
     bool stillOpen(const Event& ev) const;
     bool stillOpenTrigger(const Event& ev) const;
     void deliverEvent(int kind, const Event& ev);

@@ -215,6 +215,7 @@ void PhysicsWorld::ShapeBuilder::destroyShape(Collider& c) {
         c.body_->resetMass();
     }
     if (c.body_) std::erase(c.body_->shapes_, &c);
+    c.listenersKnown_ = false;
     c.ownBody_ = nullptr;
     c.fixture_ = nullptr;
     c.body_ = nullptr;
@@ -222,6 +223,8 @@ void PhysicsWorld::ShapeBuilder::destroyShape(Collider& c) {
 
 void PhysicsWorld::ShapeBuilder::buildShape(Collider& c, bool report) {
     Entity& e = c.entity();
+    // Built or not, what it overlaps may differ from what it did.
+    contacts_.markDirty(c);
     Body* body = nearestBody(c);
     c.nearest_ = body;
     rememberChain(c);
@@ -270,7 +273,6 @@ void PhysicsWorld::ShapeBuilder::buildShape(Collider& c, bool report) {
         body->shapes_.push_back(&c);
         body->resetMass();
     }
-    contacts_.markDirty(c);
 }
 
 void PhysicsWorld::ShapeBuilder::syncCollider(Collider& c, bool bodiesChanged) {
