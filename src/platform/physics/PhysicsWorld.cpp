@@ -345,6 +345,18 @@ void PhysicsWorld::step(Scene&) {
     m.contacts.dispatch();
 }
 
+PhysicsWorld::Counts PhysicsWorld::counts() const {
+    const Impl& m = *impl_;
+    Counts c;
+    c.box2dBodies = static_cast<size_t>(m.world.GetBodyCount());
+    c.liveBodies = m.liveBodies.size();
+    c.liveColliders = m.liveColliders.size();
+    c.colliders = m.colliders.size();
+    c.triggerPairs = m.contacts.openTriggerPairs();
+    c.overlapTests = m.contacts.overlapTests;
+    return c;
+}
+
 PhysicsSnapshot PhysicsWorld::snapshot() const {
     return snapshotOf(impl_->world, impl_->masks, [](const b2Fixture& f) {
         const Collider* c = colliderOf(const_cast<b2Fixture*>(&f));

@@ -93,6 +93,17 @@ public:
     /// The bodies now in the simulation, their shapes, state and springs, as plain data.
     PhysicsSnapshot snapshot() const;
 
+    /// What the world holds and what a step walks.
+    struct Counts {
+        size_t box2dBodies = 0;    // in the Box2D world, own bodies of stand-alone colliders included
+        size_t liveBodies = 0;     // bodies of active entities, walked each step
+        size_t liveColliders = 0;  // colliders that want their shape in the world, walked each step
+        size_t colliders = 0;      // every collider not yet destroyed, active or not
+        size_t triggerPairs = 0;   // open pairs with a trigger
+        uint64_t overlapTests = 0;  // exact shape overlap tests for triggers, since the start
+    };
+    Counts counts() const;
+
 private:
     friend class Body;
     friend class Collider;

@@ -331,6 +331,7 @@ void PhysicsWorld::ContactTracker::lookFrom(b2World& world, Collider& d) {
         const uint64_t key = pairKey(d.id_, o->id_);
         auto it = triggerSlots.find(key);
         if (it != triggerSlots.end() && triggerPool[it->second].seen == stamp) continue;  // looked at from o
+        ++overlapTests;
         if (!b2TestOverlap(fd->GetShape(), 0, fo->GetShape(), 0, bd->GetTransform(), fo->GetBody()->GetTransform()))
             continue;
         if (it != triggerSlots.end()) {

@@ -55,6 +55,9 @@ struct PhysicsWorld::ContactTracker : b2ContactListener {
 
     static Vec2 velocityOf(const Collider& c);
 
+    size_t openTriggerPairs() const { return triggerSlots.size(); }
+    uint64_t overlapTests = 0;
+
 private:
     // An open touching pair; `a` has the smaller id. An ordered map keeps the order of exit
     // events the same from run to run.
