@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
 
     std::vector<Moment> taken;
     std::vector<StepTime> steps;
+    lh::PhysicsWorld::Counts end;
     steps.reserve(frames * 5 / 6 + 8);
     {
         lh::Game game(options);
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
             engine.frame();
         }
         engine.setFixedStepObserver(nullptr);
+        end = physics.counts();
     }
     std::filesystem::remove_all(dataDir);
 
@@ -160,6 +162,10 @@ int main(int argc, char** argv) {
     std::printf("game fixed step (fixedUpdate + physics + sync + events): median %.2f us\n", g);
     std::printf("bare physics step of the same world:                      median %.2f us\n", b);
     std::printf("ratio game / bare: %.2f (median of the per-snapshot ratios: %.2f)\n", ratio, median(ratios));
+    std::printf("at the end: %zu bodies in the physics library's world, %zu bodies and %zu of %zu colliders walked "
+                "each step, %zu trigger pairs; %.2f trigger overlap tests a step\n",
+                end.box2dBodies, end.liveBodies, end.liveColliders, end.colliders, end.triggerPairs,
+                steps.empty() ? 0.0 : static_cast<double>(end.overlapTests) / static_cast<double>(steps.size()));
     std::printf("fixed step, last 10%% of frames / first 10%%: %.2f us / %.2f us = %.2f\n", l, e, e > 0 ? l / e : 0.0);
     return ratio <= limit ? 0 : 1;
 }

@@ -96,11 +96,11 @@ private:
     bool live_ = false;   // in the world's list of colliders walked each step
     bool dirty_ = false;  // its overlaps are looked for again after the next step
     std::vector<uint32_t> triggerSlots_;  // its open trigger pairs
-    // The behaviours that hear of its events, gathered again when a component is added to one of
-    // the two entities or the collider moves to another body; `listens_` is what they handle.
+    // The behaviours that hear of its events, gathered again once a component has been added
+    // anywhere or the collider moved to another body; `listens_` is the events they handle.
     std::vector<Behaviour*> listeners_;
     const Body* listenersBody_ = nullptr;
-    size_t listenersSeen_[2] = {0, 0};
+    uint64_t listenersAt_ = 0;  // Entity::componentsAdded() when gathered
     bool listenersKnown_ = false;
     uint8_t listens_ = 0;
 };

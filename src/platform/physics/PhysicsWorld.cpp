@@ -23,6 +23,19 @@ namespace {
 // the gap to it into a velocity bias, and an infinite bias times a zero mass is not a number.
 constexpr float kSpringMaxLength = 1.0e4f;
 
+// The walks over bodies and colliders are bound by the latency of memory, not by their work:
+// each step reads a few scattered entities per collider. Asking for those of the next ones while
+// this one is looked at hides most of it.
+constexpr size_t kFetchAhead = 4;
+
+void fetchEntity(const Entity& e) {
+    const char* p = reinterpret_cast<const char*>(&e);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+    __builtin_prefetch(p + 192);
+}
+
 int depthOf(const Entity& e) {
     int d = 0;
     for (const Entity* p = e.parent(); p; p = p->parent())
@@ -186,7 +199,11 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
     // -- the phases of a step
 
     void syncBodiesFromEntities() {
-        for (Body* b : liveBodies) {
+        const size_t n = liveBodies.size();
+        for (size_t i = 0; i < n; ++i) {
+            Body* b = liveBodies[i];
+            if (i + 2 * kFetchAhead < n) __builtin_prefetch(liveBodies[i + 2 * kFetchAhead]);
+            if (i + kFetchAhead < n) fetchEntity(liveBodies[i + kFetchAhead]->entity());
             if (!b->body_) continue;
             Entity& e = b->entity();
             if (!e.activeInHierarchy()) continue;
@@ -207,7 +224,11 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
                 moving.push_back({depthOf(b->entity()), b});
         // Parents first: writing a parent moves its children's entities, which their own write
         // then corrects.
-        std::stable_sort(moving.begin(), moving.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        // A stable insertion sort: a handful of bodies, nearly always in order already, and no
+        // buffer to allocate each step as std::stable_sort would.
+        for (size_t i = 1; i < moving.size(); ++i)
+            for (size_t k = i; k > 0 && moving[k].first < moving[k - 1].first; --k)
+                std::swap(moving[k], moving[k - 1]);
         for (auto& [depth, b] : moving) {
             (void)depth;
             Entity& e = b->entity();
@@ -322,8 +343,16 @@ void PhysicsWorld::step(Scene&) {
     // Index loops: a rebuild never adds or removes list entries, but be safe against it.
     const bool bodiesChanged = m.bodiesChanged;
     m.bodiesChanged = false;
-    for (size_t i = 0; i < m.liveColliders.size(); ++i)
+    const size_t colliders = m.liveColliders.size();
+    for (size_t i = 0; i < colliders; ++i) {
+        if (i + 2 * kFetchAhead < colliders) __builtin_prefetch(m.liveColliders[i + 2 * kFetchAhead]);
+        if (i + kFetchAhead < colliders) {
+            const Collider& next = *m.liveColliders[i + kFetchAhead];
+            fetchEntity(next.entity());
+            if (const Entity* up = next.entity().parent()) fetchEntity(*up);
+        }
         m.shapes.syncCollider(*m.liveColliders[i], bodiesChanged);
+    }
     for (size_t i = 0; i < m.joints.size(); ++i)
         syncJoint(*m.joints[i]);
     // Rebuilt shapes may have moved a body's mass centre; record the pose the step starts from.
@@ -536,7 +565,10 @@ void PhysicsWorld::removeJoint(SpringJoint& j) {
 
 void PhysicsWorld::syncJoint(SpringJoint& j) {
     Impl& m = *impl_;
-    Body* a = j.entity().get<Body>();
+    // The joint's own body: the one its entity had when last looked for, while that is still
+    // this entity's body in the world.
+    Body* a = j.ownBody_;
+    if (!a || !a->live_ || &a->entity() != &j.entity()) a = j.ownBody_ = j.entity().get<Body>();
     Body* b = j.connectedBody.get();
     bool want = j.enabled_ && j.entity().activeInHierarchy() && a && a->body_ && b && b->body_ && a != b;
     if (j.joint_ && (!want || a != j.bodyA_ || b != j.bodyB_ || !(j.anchor == j.madeAnchor_) ||

@@ -17,6 +17,7 @@ struct Slot {
 };
 std::vector<Slot> gSlots(1);  // slot 0 is never used
 std::vector<uint32_t> gFreeSlots;
+uint64_t gComponentsAdded = 0;
 
 uint32_t takeSlot(Entity* e) {
     uint32_t i;
@@ -229,7 +230,10 @@ void Entity::keepAcrossReload() {
     for (Entity* c : children_) c->keepAcrossReload();
 }
 
+uint64_t Entity::componentsAdded() { return gComponentsAdded; }
+
 Component& Entity::addComponent(std::unique_ptr<Component> c, std::string typeName) {
+    ++gComponentsAdded;
     c->entity_ = this;
     c->typeName_ = std::move(typeName);
     Component& ref = *c;

@@ -122,30 +122,29 @@ void PhysicsWorld::ContactTracker::gatherListeners(Collider& self) {
     if (self.body_ && &self.body_->entity() != targets[0]) targets[1] = &self.body_->entity();
     self.listeners_.clear();
     self.listens_ = 0;
-    for (int i = 0; i < 2; ++i) {
-        self.listenersSeen_[i] = targets[i] ? targets[i]->components().size() : 0;
-        if (!targets[i]) continue;
-        for (auto& comp : targets[i]->components())
+    for (Entity* e : targets) {
+        if (!e) continue;
+        for (auto& comp : e->components())
             if (Behaviour* b = comp->asBehaviour()) {
                 self.listeners_.push_back(b);
-                self.listens_ = 0x1F;
+                for (uint8_t kind = 1; kind < 32; kind = static_cast<uint8_t>(kind << 1))
+                    if (b->handles(static_cast<Behaviour::PhysicsEvent>(kind))) self.listens_ |= kind;
             }
     }
     self.listenersBody_ = self.body_;
+    self.listenersAt_ = Entity::componentsAdded();
     self.listenersKnown_ = true;
 }
 
-// Runs `fn` on every active, enabled behaviour that hears of events on collider `self`:
-// those on its entity, and on its body's entity when that is another one. Those known to leave
-// this kind of event to the default handler are passed over.
+bool PhysicsWorld::ContactTracker::listensTo(Collider& self, uint8_t kind) {
+    if (!self.listenersKnown_ || self.listenersBody_ != self.body_ || self.listenersAt_ != Entity::componentsAdded())
+        gatherListeners(self);
+    return (self.listens_ & kind) != 0;
+}
+
 template <class F>
 void PhysicsWorld::ContactTracker::deliver(Collider& self, uint8_t kind, F&& fn) {
-    const Entity* bodyEntity = self.body_ && &self.body_->entity() != &self.entity() ? &self.body_->entity() : nullptr;
-    if (!self.listenersKnown_ || self.listenersBody_ != self.body_ ||
-        self.listenersSeen_[0] != self.entity().components().size() ||
-        self.listenersSeen_[1] != (bodyEntity ? bodyEntity->components().size() : 0))
-        gatherListeners(self);
-    if ((self.listens_ & kind) == 0) return;
+    if (!listensTo(self, kind)) return;
     // A copy: a handler may add components, and with them listeners for the next event.
     const size_t n = self.listeners_.size();
     Behaviour* few[8];
@@ -188,6 +187,10 @@ void PhysicsWorld::ContactTracker::deliverEvent(int kind, const Event& ev) {
     // A handler of an earlier event may have ended the pair or destroyed a side. Once an
     // event is under way it reaches every listener; exits caused meanwhile wait until it
     // has (see `detach`), so each listener hears enter before exit.
+    // Most stays are between a platform and the water or a marker lying on it, heard by one
+    // side at most.
+    const auto bit = static_cast<uint8_t>(1u << kind);
+    if (!listensTo(*ev.a, bit) && !listensTo(*ev.b, bit)) return;
     if (kind == CollisionEnter && !stillOpen(ev)) return;
     if ((kind == TriggerEnter || kind == TriggerStay) && !stillOpenTrigger(ev)) return;
     ++dispatchDepth;

@@ -86,6 +86,7 @@ private:
         Vec2 velA;
         Vec2 velB;
     };
+    // In the order of dispatch; kind k is Behaviour::PhysicsEvent 1 << k.
     enum Kind { CollisionEnter, CollisionExit, TriggerEnter, TriggerStay, TriggerExit, kKinds };
     struct Event {
         uint64_t key;
@@ -108,6 +109,7 @@ private:
     template <class F>
     static void deliver(Collider& self, uint8_t kind, F&& fn);
     static void gatherListeners(Collider& self);
+    static bool listensTo(Collider& self, uint8_t kind);
     bool stillOpen(const Event& ev) const;
     bool stillOpenTrigger(const Event& ev) const;
     void deliverEvent(int kind, const Event& ev);
