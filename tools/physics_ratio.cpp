@@ -9,7 +9,6 @@
 //
 // Exit status: 0 when the game's fixed step costs at most `--limit` times the bare step.
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -162,10 +161,11 @@ int main(int argc, char** argv) {
     std::printf("game fixed step (fixedUpdate + physics + sync + events): median %.2f us\n", g);
     std::printf("bare physics step of the same world:                      median %.2f us\n", b);
     std::printf("ratio game / bare: %.2f (median of the per-snapshot ratios: %.2f)\n", ratio, median(ratios));
-    std::printf("at the end: %zu bodies in the physics library's world, %zu bodies and %zu of %zu colliders walked "
-                "each step, %zu trigger pairs; %.2f trigger overlap tests a step\n",
-                end.box2dBodies, end.liveBodies, end.liveColliders, end.colliders, end.triggerPairs,
-                steps.empty() ? 0.0 : static_cast<double>(end.overlapTests) / static_cast<double>(steps.size()));
+    std::printf(
+        "at the end: %zu bodies in the physics library's world, %zu bodies and %zu of %zu colliders walked "
+        "each step, %zu trigger pairs; %.2f trigger overlap tests a step\n",
+        end.box2dBodies, end.liveBodies, end.liveColliders, end.colliders, end.triggerPairs,
+        steps.empty() ? 0.0 : static_cast<double>(end.overlapTests) / static_cast<double>(steps.size()));
     std::printf("fixed step, last 10%% of frames / first 10%%: %.2f us / %.2f us = %.2f\n", l, e, e > 0 ? l / e : 0.0);
     return ratio <= limit ? 0 : 1;
 }

@@ -39,8 +39,7 @@ size_t PhysicsSnapshot::shapeCount() const {
     return n;
 }
 
-PhysicsSnapshot snapshotOf(b2World& world, const std::array<uint16_t, 16>& masks,
-                           int (*layerOf)(const b2Fixture&)) {
+PhysicsSnapshot snapshotOf(b2World& world, const std::array<uint16_t, 16>& masks, int (*layerOf)(const b2Fixture&)) {
     PhysicsSnapshot s;
     s.gravity = fromB2(world.GetGravity());
     s.layerMasks = masks;

@@ -52,6 +52,13 @@ struct RayHit {
 /// An exit carries no contact point or normal.
 ///
 /// Events of a pair whose entity was destroyed (pending removal) are skipped.
+///
+/// Cost. A step walks only the bodies of active entities and the colliders that want their
+/// shape in the world, never those switched off or destroyed. The body of an entity switched
+/// off leaves the Box2D world at the next step and comes back, with its speed, when the entity
+/// is switched on. A trigger pair is looked at again only when one of its shapes moved, was
+/// rebuilt or changed layer; two shapes that stay where they are keep their pair (and its
+/// stays) without being tested again.
 class PhysicsWorld {
 public:
     static constexpr int kMaxLayers = 16;

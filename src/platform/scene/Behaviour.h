@@ -29,7 +29,8 @@ public:
     virtual void fixedUpdate() {}
 
     // The physics events. A behaviour that does not override one is not called for it again
-    // after the first time: trigger stays come every step for every overlapping pair.
+    // after the first time: trigger stays come every step for every overlapping pair. (An
+    // override that calls the one here counts as not handling it.)
     virtual void onCollisionEnter(const Collision&);
     virtual void onCollisionExit(const Collision&);
     virtual void onTriggerEnter(Collider&);

@@ -17,7 +17,6 @@ struct Slot {
 };
 std::vector<Slot> gSlots(1);  // slot 0 is never used
 std::vector<uint32_t> gFreeSlots;
-uint64_t gComponentsAdded = 0;
 
 uint32_t takeSlot(Entity* e) {
     uint32_t i;
@@ -230,10 +229,8 @@ void Entity::keepAcrossReload() {
     for (Entity* c : children_) c->keepAcrossReload();
 }
 
-uint64_t Entity::componentsAdded() { return gComponentsAdded; }
-
 Component& Entity::addComponent(std::unique_ptr<Component> c, std::string typeName) {
-    ++gComponentsAdded;
+    ++componentsAdded_;
     c->entity_ = this;
     c->typeName_ = std::move(typeName);
     Component& ref = *c;

@@ -96,7 +96,7 @@ public:
     /// Counts components added to any entity: who listens to an entity's events is the same
     /// as when it was last gathered while this has not changed (components are never removed
     /// one by one).
-    static uint64_t componentsAdded();
+    static uint64_t componentsAdded() { return componentsAdded_; }
 
     /// Stops the timed routines of every behaviour on this entity.
     void stopAllRoutines();
@@ -133,6 +133,7 @@ private:
     uint64_t creationOrder_ = 0;
     uint64_t transformVersion_ = 0;
     size_t ownIndex_ = 0;  // place in the scene's list of owned entities
+    static inline uint64_t componentsAdded_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------
