@@ -174,8 +174,8 @@ void PhysicsWorld::ContactTracker::deliver(Collider& self, uint8_t kind, F&& fn)
 
 bool PhysicsWorld::ContactTracker::stillOpen(const Event& ev) const {
     auto it = touchingPairs.find(ev.key);
-    return it != touchingPairs.end() && it->second.a == ev.a && it->second.b == ev.b &&
-           !ev.a->entity().isDestroyed() && !ev.b->entity().isDestroyed();
+    return it != touchingPairs.end() && it->second.a == ev.a && it->second.b == ev.b && !ev.a->entity().isDestroyed() &&
+           !ev.b->entity().isDestroyed();
 }
 
 bool PhysicsWorld::ContactTracker::stillOpenTrigger(const Event& ev) const {
