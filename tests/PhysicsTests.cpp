@@ -300,6 +300,94 @@ TEST(PhysicsTrigger, WhateverMovesIntoAStaticAreaEntersIt) {
     }
 }
 
+// Pairs of shapes that cannot move are looked at when they are made, moved or rebuilt, never
+// again while they stay where they are; their stays still come every step.
+TEST(PhysicsTrigger, ShapesThatDoNotMoveAreNotTestedAgainButStillStay) {
+    struct Case {
+        const char* name;
+        std::optional<BodyType> body;  // of the shape lying in the static area; none: stand-alone
+    };
+    const Case cases[] = {
+        {"static beside static", std::nullopt},
+        {"static body", BodyType::Static},
+        {"kinematic at rest", BodyType::Kinematic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        Entity& water = r.entity("water", {0, 0});
+        r.box(water, {10, 1}, true);
+        r.record(water);
+        Entity& pad = r.entity("pad", {2, 0.25f});
+        if (c.body) r.body(pad, *c.body, 1, 0);
+        r.box(pad, {1, 1});
+        r.record(pad);
+        r.step();
+        ASSERT_EQ(r.log.count("water enter pad"), 1);
+        ASSERT_EQ(r.log.count("pad enter water"), 1);
+
+        const uint64_t tested = r.world.counts().overlapTests;
+        r.step(50);
+        EXPECT_EQ(r.world.counts().overlapTests, tested);
+        EXPECT_EQ(r.log.count("water stay pad"), 50);
+        EXPECT_EQ(r.log.count("pad stay water"), 50);
+
+        // Moved by code, it is looked at again: out of the water it exits, back in it enters.
+        pad.setPosition({2, 5, 0});
+        r.step();
+        EXPECT_EQ(r.log.count("water exit pad"), 1);
+        pad.setPosition({3, 0, 0});
+        r.step(2);
+        EXPECT_GT(r.world.counts().overlapTests, tested);
+        EXPECT_EQ(r.log.count("water enter pad"), 2);
+        EXPECT_EQ(r.log.count("water stay pad"), 51);
+        // A shape grown by code is rebuilt and looked at again as well.
+        pad.get<BoxCollider>()->size = {1, 12};
+        r.step();
+        EXPECT_EQ(r.log.count("water stay pad"), 52);
+        EXPECT_EQ(r.log.countMentioning("exit"), 2);
+    }
+}
+
+// Listeners of a collider's events are found once and kept; a behaviour added later, and the
+// behaviours of a body that takes the collider over, still hear the next event.
+TEST(PhysicsTrigger, BehavioursAddedLaterAndNewBodiesHearTheNextEvents) {
+    Rig r;
+    Entity& area = r.entity("area", {0, 0});
+    r.box(area, {4, 4}, true);
+    Entity& frog = r.entity("frog", {0, 0});
+    Entity& foot = r.entity("foot", {0, 0}, &frog);
+    r.box(foot, {0.5f, 0.5f});
+    r.record(foot);
+    r.step();
+    ASSERT_EQ(r.log.count("foot enter area"), 1);
+
+    r.record(area);
+    r.step();
+    EXPECT_EQ(r.log.count("area stay foot"), 1);
+
+    // A body on the parent takes the foot's shape over; its entity now hears of it too.
+    r.body(frog, BodyType::Kinematic);
+    r.record(frog);
+    r.step();
+    EXPECT_EQ(r.log.count("frog stay area"), 1);
+    EXPECT_EQ(r.log.count("foot stay area"), 2);
+
+    // A behaviour that handles only enter still gets every enter, however many stays came first.
+    struct EnterOnly : lh::Behaviour {
+        int enters = 0;
+        void onTriggerEnter(Collider&) override { ++enters; }
+    };
+    auto& enterOnly = area.add<EnterOnly>();
+    r.step(3);
+    frog.setPosition({10, 0, 0});
+    r.step();
+    frog.setPosition({0, 0, 0});
+    r.step();
+    EXPECT_EQ(enterOnly.enters, 1);
+    EXPECT_EQ(r.log.count("area enter foot"), 1);
+}
+
 TEST(PhysicsTrigger, DestroyingAnEntityMidOverlapSendsExitToTheOtherSideOnly) {
     Rig r;
     Entity& area = r.entity("area", {0, 0});
@@ -750,6 +838,80 @@ TEST(PhysicsData, ASceneFromDataGetsWorkingBodiesShapesAndSpring) {
 }
 
 // ---- lifetime -------------------------------------------------------------------------------------
+
+// Entities switched off leave what a step walks and their bodies leave the Box2D world; switched
+// on again, their bodies come back with their speed and their spring. Destroyed ones leave every
+// list, so a long run of made and destroyed chunks keeps the lists as short as what is alive.
+TEST(PhysicsLifetime, SwitchedOffBodiesLeaveTheWorldAndComeBackAsTheyWere) {
+    Rig r;
+    // A chunk's platforms, each with a point marker lying on it: two static shapes that overlap.
+    auto platform = [&r](const char* name, Vec2 at) -> Entity& {
+        Entity& e = r.entity(name, at);
+        r.box(e, {2, 1});
+        Entity& marker = r.scene.createEntity("marker", &e);
+        marker.setLocalPosition({0, 0.5f, 0});
+        r.box(marker, {0.5f, 0.5f}, true);
+        return e;
+    };
+    std::vector<Entity*> chunk;
+    for (int i = 0; i < 20; ++i)
+        chunk.push_back(&platform("platform", {static_cast<float>(i) * 3, 0}));
+    Entity& hook = r.entity("hook", {0, 10});
+    r.body(hook, BodyType::Kinematic);
+    Entity& ball = r.entity("ball", {0, 8});
+    Body& ballBody = r.body(ball, BodyType::Dynamic, 1, 0);
+    r.box(ball, {0.5f, 0.5f});
+    lh::SpringJoint& spring = hook.add<lh::SpringJoint>();
+    spring.connectedBody = &ballBody;
+    spring.setFrequency(2);
+    r.step();
+    ASSERT_TRUE(spring.isConnected());
+    const lh::PhysicsWorld::Counts full = r.world.counts();
+    EXPECT_EQ(full.liveBodies, 2u);
+    EXPECT_EQ(full.liveColliders, 41u);
+    EXPECT_EQ(full.box2dBodies, 42u);  // the two bodies and the 40 shapes standing on their own
+    EXPECT_EQ(full.triggerPairs, 20u);
+
+    for (Entity* e : chunk)
+        e->setActive(false);
+    ballBody.setVelocity({0.5f, 0});
+    ball.setActive(false);
+    r.step();
+    const lh::PhysicsWorld::Counts off = r.world.counts();
+    EXPECT_EQ(off.liveBodies, 1u);
+    EXPECT_EQ(off.liveColliders, 0u);
+    EXPECT_EQ(off.box2dBodies, 1u);
+    EXPECT_EQ(off.colliders, 41u);
+    EXPECT_EQ(off.triggerPairs, 0u);
+    EXPECT_FALSE(spring.isConnected());
+
+    ball.setActive(true);
+    chunk[0]->setActive(true);
+    r.step();
+    EXPECT_TRUE(spring.isConnected());
+    EXPECT_GT(ballBody.velocity().x, 0.4f);  // its speed came back with it; the spring barely pulled yet
+    EXPECT_EQ(r.world.counts().box2dBodies, 4u);
+    EXPECT_EQ(r.world.counts().triggerPairs, 1u);
+
+    for (int round = 0; round < 200; ++round) {
+        Entity& e = platform("spawned", {0, -5});
+        r.step();
+        if (round % 2) e.setActive(false);
+        r.step();
+        r.scene.destroy(&e);
+        r.scene.endFrame();
+    }
+    for (size_t i = 1; i < chunk.size(); ++i)
+        r.scene.destroy(chunk[i]);
+    r.scene.endFrame();
+    r.step();
+    const lh::PhysicsWorld::Counts after = r.world.counts();
+    EXPECT_EQ(after.colliders, 3u);
+    EXPECT_EQ(after.liveColliders, 3u);
+    EXPECT_EQ(after.liveBodies, 2u);
+    EXPECT_EQ(after.box2dBodies, 4u);
+    EXPECT_EQ(after.triggerPairs, 1u);
+}
 
 TEST(PhysicsLifetime, ComponentsSurviveMissingOrVanishedWorlds) {
     {  // never awoken

@@ -203,8 +203,10 @@ void Engine::fixedSteps() {
     while (accumulator_ + 1e-7 >= FrameTime::kFixedStep) {
         accumulator_ -= FrameTime::kFixedStep;
         p.time.inFixedStep = true;
+        const auto stepBegin = fixedStepObserver_ ? std::chrono::steady_clock::now() : lastFrame_;
         scene_->runFixedUpdate();
         p.physics.step(*scene_);
+        if (fixedStepObserver_) fixedStepObserver_(std::chrono::steady_clock::now() - stepBegin);
         p.time.inFixedStep = false;
     }
 }
@@ -225,7 +227,7 @@ void Engine::routePointer() {
             if (best) {
                 pressed_ = best->entity().ref();
                 for (auto& comp : best->entity().components())
-                    if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && b->isActiveAndEnabled()) b->onPointerDown();
+                    if (Behaviour* b = comp->asBehaviour(); b && b->isActiveAndEnabled()) b->onPointerDown();
             }
         }
     }
@@ -234,7 +236,7 @@ void Engine::routePointer() {
     if (p.input.pointerWentUp()) {
         if (Entity* e = pressed_.get()) {
             for (auto& comp : e->components())
-                if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && b->isActiveAndEnabled()) b->onPointerUp();
+                if (Behaviour* b = comp->asBehaviour(); b && b->isActiveAndEnabled()) b->onPointerUp();
         }
         pressed_ = nullptr;
     }

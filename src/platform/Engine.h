@@ -67,6 +67,11 @@ public:
     void setInputHook(std::function<void(uint64_t frame)> hook) { inputHook_ = std::move(hook); }
     /// Called after each frame has ended (observers that count what happened, reports).
     void addFrameObserver(std::function<void(uint64_t frame)> observer) { observers_.push_back(std::move(observer)); }
+    /// Called after each fixed step with the wall time it took (fixedUpdate, the physics step,
+    /// following bodies, events): benchmarks weigh the step with it.
+    void setFixedStepObserver(std::function<void(std::chrono::nanoseconds)> observer) {
+        fixedStepObserver_ = std::move(observer);
+    }
     /// Called when the program goes to the background or is about to end (the game saves).
     void setSuspendHook(std::function<void()> hook) { suspendHook_ = std::move(hook); }
 
@@ -91,6 +96,7 @@ private:
     InputScript* script_ = nullptr;
     std::function<void(uint64_t)> inputHook_;
     std::function<void()> suspendHook_;
+    std::function<void(std::chrono::nanoseconds)> fixedStepObserver_;
     std::vector<std::function<void(uint64_t)>> observers_;
     EntityRef pressed_;
     double accumulator_ = 0;

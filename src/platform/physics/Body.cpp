@@ -43,7 +43,7 @@ Body::~Body() {
 }
 
 void Body::release() {
-    if (world_ && body_) world_->removeBody(*this, false);
+    if (world_) world_->removeBody(*this, false);
     world_ = nullptr;
 }
 
@@ -58,6 +58,7 @@ void Body::awake() {
 }
 
 void Body::onEnable() {
+    if (world_ && parked_) world_->unparkBody(*this);
     if (!body_) return;
     // The entity may have been moved while it was inactive.
     Entity& e = entity();
@@ -68,14 +69,17 @@ void Body::onEnable() {
     body_->SetEnabled(true);
     // A body switched off while asleep would otherwise hang wherever it comes back.
     if (body_->GetType() == b2_dynamicBody) body_->SetAwake(true);
+    world_->bodyEnabled(*this);
 }
 
 void Body::onDisable() {
-    if (body_) body_->SetEnabled(false);
+    if (!body_) return;
+    body_->SetEnabled(false);
+    world_->bodyDisabled(*this);
 }
 
 void Body::onDestroy() {
-    if (world_ && body_) world_->removeBody(*this, true);
+    if (world_) world_->removeBody(*this, true);
     world_ = nullptr;
 }
 
@@ -160,6 +164,7 @@ void Body::setPosition(Vec2 p) {
     if (!body_) return;
     body_->SetTransform(b2Vec2(p.x, p.y), body_->GetAngle());
     wakeAfterMove(body_);
+    if (world_) world_->bodyMoved(*this);
     syncedVersion_ = e.transformVersion();
     syncedParent_ = e.parent();
 }
@@ -174,6 +179,7 @@ void Body::setRotation(float degrees) {
     if (!body_) return;
     body_->SetTransform(body_->GetPosition(), degToRad(degrees));
     wakeAfterMove(body_);
+    if (world_) world_->bodyMoved(*this);
     syncedVersion_ = e.transformVersion();
     syncedParent_ = e.parent();
 }
@@ -196,6 +202,7 @@ void Body::setBodyType(BodyType type) {
 }
 
 bool Body::isAwake() const {
+    if (parked_) return parkedAwake_;
     return body_ && body_->IsAwake();
 }
 

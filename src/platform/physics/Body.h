@@ -10,6 +10,7 @@ class b2Body;
 
 namespace lh {
 
+class Collider;
 class Entity;
 class PhysicsWorld;
 
@@ -88,9 +89,18 @@ private:
     const Entity* syncedParent_ = nullptr;
     // Pose before the last step, to tell which bodies the step moved.
     float preX_ = 0, preY_ = 0, preAngle_ = 0;
-    // Velocities given before the body existed.
+    // Velocities given before the body existed, or kept while it is out of the world.
     Vec2 pendingVelocity_;
     float pendingAngular_ = 0;
+    // Switched off and out of the Box2D world (a chunk behind the frog) until switched on.
+    bool parked_ = false;
+    bool parkedAwake_ = false;
+    bool parkPending_ = false;
+    // In the world's list of bodies walked each step (while its entity is active).
+    bool live_ = false;
+    uint64_t order_ = 0;  // when it joined the world: the lists keep this order
+    // The colliders whose fixtures sit on this body.
+    std::vector<Collider*> shapes_;
 };
 
 }  // namespace lh

@@ -16,6 +16,9 @@ public:
         s.offset = offset;
         return s;
     }
+    bool hasShape(const ColliderShape& s) const override {
+        return s.kind == ColliderShape::Kind::Box && s.size == size && s.offset == offset;
+    }
 };
 
 }  // namespace lh

@@ -15,6 +15,9 @@ public:
         s.offset = offset;
         return s;
     }
+    bool hasShape(const ColliderShape& s) const override {
+        return s.kind == ColliderShape::Kind::Circle && s.radius == radius && s.offset == offset;
+    }
 };
 
 }  // namespace lh

@@ -11,6 +11,7 @@ class b2Fixture;
 
 namespace lh {
 
+class Behaviour;
 class Body;
 class Entity;
 class PhysicsWorld;
@@ -40,6 +41,8 @@ public:
     bool isTrigger = false;
 
     virtual ColliderShape shape() const = 0;
+    /// True if `shape()` would equal `s`; checked every step, so it copies nothing.
+    virtual bool hasShape(const ColliderShape& s) const = 0;
 
     /// Takes the shape out of the world while its entity stays active (a platform that gives
     /// way), and puts it back. Open pairs end at once as on deactivation: the other side hears
@@ -83,6 +86,23 @@ private:
     std::string layerName_;
     int layerIndex_ = 0;
     uint64_t syncedVersion_ = 0;  // own static body: entity transform version it matches
+    // The entity and its ancestors as last seen, with the sum of their transform versions: while
+    // neither changes, the nearest body and the shape's place on it are as they were.
+    static constexpr int kChainDepth = 8;
+    const Entity* chain_[kChainDepth] = {};
+    int chainLength_ = -1;  // -1: not known
+    uint64_t chainVersion_ = 0;
+    Body* nearest_ = nullptr;
+    bool live_ = false;   // in the world's list of colliders walked each step
+    bool dirty_ = false;  // its overlaps are looked for again after the next step
+    std::vector<uint32_t> triggerSlots_;  // its open trigger pairs
+    // The behaviours that hear of its events, gathered again once a component has been added
+    // anywhere or the collider moved to another body; `listens_` is the events they handle.
+    std::vector<Behaviour*> listeners_;
+    const Body* listenersBody_ = nullptr;
+    uint64_t listenersAt_ = 0;  // Entity::componentsAdded() when gathered
+    bool listenersKnown_ = false;
+    uint8_t listens_ = 0;
 };
 
 }  // namespace lh

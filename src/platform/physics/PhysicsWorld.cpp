@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSnapshot.h"
 #include "platform/physics/SpringJoint.h"
 #include "platform/physics/detail/Box2dSupport.h"
 #include "platform/physics/detail/ContactTracker.h"
@@ -18,11 +19,22 @@ namespace lh {
 
 namespace {
 
-constexpr int kVelocityIterations = 8;
-constexpr int kPositionIterations = 3;
 // The spring has no upper limit in practice. The limit stays finite because the solver turns
 // the gap to it into a velocity bias, and an infinite bias times a zero mass is not a number.
 constexpr float kSpringMaxLength = 1.0e4f;
+
+// The walks over bodies and colliders are bound by the latency of memory, not by their work:
+// each step reads a few scattered entities per collider. Asking for those of the next ones while
+// this one is looked at hides most of it.
+constexpr size_t kFetchAhead = 4;
+
+void fetchEntity(const Entity& e) {
+    const char* p = reinterpret_cast<const char*>(&e);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+    __builtin_prefetch(p + 192);
+}
 
 int depthOf(const Entity& e) {
     int d = 0;
@@ -36,7 +48,7 @@ int depthOf(const Entity& e) {
 // ---- state ----------------------------------------------------------------------------------
 
 struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
-    explicit Impl(PhysicsWorld& o) : owner(o), shapes(o, world, reportedLayers), contacts(o) {
+    explicit Impl(PhysicsWorld& o) : owner(o), shapes(o, world, reportedLayers, contacts), contacts(o) {
         masks.fill(0xFFFF);
         world.SetContactFilter(this);
         world.SetContactListener(&contacts);
@@ -49,10 +61,22 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
     std::array<uint16_t, kMaxLayers> masks{};
     mutable std::unordered_set<std::string> reportedLayers;
 
+    // Every body and collider that joined the world, whether switched on or off ...
     std::vector<Body*> bodies;
     std::vector<Collider*> colliders;
+    // ... and those a step walks: bodies of active entities by when they joined, colliders that
+    // want their shape in the world by id. Both keep the order of the full lists, so fixtures are
+    // rebuilt and bodies written in the same order as ever.
+    std::vector<Body*> liveBodies;
+    std::vector<Collider*> liveColliders;
+    // Bodies switched off since the last step: they leave the Box2D world at its start.
+    std::vector<Body*> parking;
     std::vector<SpringJoint*> joints;
     uint32_t nextColliderId = 1;
+    uint64_t nextBodyOrder = 1;
+    // A body came or went: colliders look for their nearest body again at the next step.
+    bool bodiesChanged = true;
+    std::vector<std::pair<int, Body*>> moving;
 
     ShapeBuilder shapes;
     ContactTracker contacts;
@@ -76,10 +100,110 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
         if (Collider* c = colliderOf(f); c && c->fixture_ == f) c->fixture_ = nullptr;
     }
 
+    // -- the lists a step walks
+
+    void setLive(Collider& c, bool live) {
+        if (c.live_ == live) return;
+        c.live_ = live;
+        auto at = std::lower_bound(liveColliders.begin(), liveColliders.end(), c.id_,
+                                   [](const Collider* x, uint32_t id) { return x->id_ < id; });
+        if (live)
+            liveColliders.insert(at, &c);
+        else if (at != liveColliders.end() && *at == &c)
+            liveColliders.erase(at);
+    }
+
+    void setLive(Body& b, bool live) {
+        if (b.live_ == live) return;
+        b.live_ = live;
+        auto at = std::lower_bound(liveBodies.begin(), liveBodies.end(), b.order_,
+                                   [](const Body* x, uint64_t order) { return x->order_ < order; });
+        if (live)
+            liveBodies.insert(at, &b);
+        else if (at != liveBodies.end() && *at == &b)
+            liveBodies.erase(at);
+    }
+
+    void markShapesDirty(Body& b) {
+        for (Collider* c : b.shapes_)
+            contacts.markDirty(*c);
+    }
+
+    void destroyJointsOf(const Body& b) {
+        for (SpringJoint* j : joints)
+            if (j->joint_ && (j->bodyA_ == &b || j->bodyB_ == &b)) {
+                world.DestroyJoint(j->joint_);
+                j->joint_ = nullptr;
+                j->bodyA_ = j->bodyB_ = nullptr;
+            }
+    }
+
+    b2Body* createBody(Body& b) {
+        Entity& e = b.entity();
+        b2BodyDef def;
+        def.type = b.bodyType == BodyType::Dynamic     ? b2_dynamicBody
+                   : b.bodyType == BodyType::Kinematic ? b2_kinematicBody
+                                                       : b2_staticBody;
+        Vec3 p = e.position();
+        def.position.Set(p.x, p.y);
+        def.angle = degToRad(e.rotation());
+        def.gravityScale = b.gravityScale;
+        def.fixedRotation = b.fixedRotation;
+        def.linearDamping = b.linearDamping;
+        def.linearVelocity = toB2(b.pendingVelocity_);
+        def.angularVelocity = degToRad(b.pendingAngular_);
+        // Switched on by onEnable: an entity created inactive keeps a sleeping, disabled body.
+        def.enabled = false;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&b);
+        b.body_ = world.CreateBody(&def);
+        b.syncedVersion_ = e.transformVersion();
+        b.syncedParent_ = e.parent();
+        b.appliedMass_ = -1;
+        b.resetMass();
+        bodiesChanged = true;
+        // Colliders already in the world that now have this body as their nearest one move onto it.
+        for (size_t i = 0; i < liveColliders.size(); ++i) {
+            Collider* c = liveColliders[i];
+            if (c->wanted_ && c->body_ != &b && ShapeBuilder::nearestBody(*c) == &b) {
+                shapes.destroyShape(*c);
+                shapes.buildShape(*c, false);
+            }
+        }
+        return b.body_;
+    }
+
+    // A body switched off for a whole step leaves the Box2D world, which would otherwise walk
+    // it every step; it keeps its velocities and comes back when switched on.
+    void parkBodies() {
+        std::vector<Body*> due;
+        due.swap(parking);
+        for (Body* b : due) {
+            if (!b->parkPending_) continue;
+            b->parkPending_ = false;
+            if (!b->body_ || b->entity().activeInHierarchy()) continue;
+            b->pendingVelocity_ = fromB2(b->body_->GetLinearVelocity());
+            b->pendingAngular_ = radToDeg(b->body_->GetAngularVelocity());
+            b->parkedAwake_ = b->body_->IsAwake();
+            destroyJointsOf(*b);
+            // Its shapes went with their entities; any left still leave quietly.
+            std::vector<Collider*> left = b->shapes_;
+            for (Collider* c : left)
+                owner.detach(*c, false);
+            world.DestroyBody(b->body_);
+            b->body_ = nullptr;
+            b->parked_ = true;
+            bodiesChanged = true;
+        }
+    }
+
     // -- the phases of a step
 
     void syncBodiesFromEntities() {
-        for (Body* b : bodies) {
+        const size_t n = liveBodies.size();
+        for (size_t i = 0; i < n; ++i) {
+            Body* b = liveBodies[i];
+            if (i + 2 * kFetchAhead < n) __builtin_prefetch(liveBodies[i + 2 * kFetchAhead]);
+            if (i + kFetchAhead < n) fetchEntity(liveBodies[i + kFetchAhead]->entity());
             if (!b->body_) continue;
             Entity& e = b->entity();
             if (!e.activeInHierarchy()) continue;
@@ -88,18 +212,23 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
                 teleport(b->body_, e);
                 b->syncedVersion_ = e.transformVersion();
                 b->syncedParent_ = e.parent();
+                markShapesDirty(*b);
             }
         }
     }
 
     void syncEntitiesFromBodies() {
-        std::vector<std::pair<int, Body*>> moving;
-        for (Body* b : bodies)
+        moving.clear();
+        for (Body* b : liveBodies)
             if (b->body_ && b->body_->IsEnabled() && b->body_->GetType() != b2_staticBody)
                 moving.push_back({depthOf(b->entity()), b});
         // Parents first: writing a parent moves its children's entities, which their own write
         // then corrects.
-        std::stable_sort(moving.begin(), moving.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        // A stable insertion sort: a handful of bodies, nearly always in order already, and no
+        // buffer to allocate each step as std::stable_sort would.
+        for (size_t i = 1; i < moving.size(); ++i)
+            for (size_t k = i; k > 0 && moving[k].first < moving[k - 1].first; --k)
+                std::swap(moving[k], moving[k - 1]);
         for (auto& [depth, b] : moving) {
             (void)depth;
             Entity& e = b->entity();
@@ -109,6 +238,7 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
             bool turned = angle != b->preAngle_;
             bool carried = e.transformVersion() != b->syncedVersion_;
             bool dynamic = b->body_->GetType() == b2_dynamicBody;
+            if (moved || turned) markShapesDirty(*b);
             // A kinematic body is written back only when its velocity moved it; otherwise its
             // entity leads (a code-moved parent carries it at the next step).
             if (!dynamic && !moved && !turned) continue;
@@ -186,6 +316,7 @@ void PhysicsWorld::setLayers(std::vector<std::string> names,
     for (Collider* c : m.colliders) {
         m.shapes.resolveLayer(*c);
         if (c->fixture_) c->fixture_->Refilter();
+        if (c->fixture_) m.contacts.markDirty(*c);
     }
 }
 
@@ -207,15 +338,26 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
 
 void PhysicsWorld::step(Scene&) {
     Impl& m = *impl_;
+    if (!m.parking.empty()) m.parkBodies();
     m.syncBodiesFromEntities();
     // Index loops: a rebuild never adds or removes list entries, but be safe against it.
-    for (size_t i = 0; i < m.colliders.size(); ++i)
-        m.shapes.syncCollider(*m.colliders[i]);
+    const bool bodiesChanged = m.bodiesChanged;
+    m.bodiesChanged = false;
+    const size_t colliders = m.liveColliders.size();
+    for (size_t i = 0; i < colliders; ++i) {
+        if (i + 2 * kFetchAhead < colliders) __builtin_prefetch(m.liveColliders[i + 2 * kFetchAhead]);
+        if (i + kFetchAhead < colliders) {
+            const Collider& next = *m.liveColliders[i + kFetchAhead];
+            fetchEntity(next.entity());
+            if (const Entity* up = next.entity().parent()) fetchEntity(*up);
+        }
+        m.shapes.syncCollider(*m.liveColliders[i], bodiesChanged);
+    }
     for (size_t i = 0; i < m.joints.size(); ++i)
         syncJoint(*m.joints[i]);
     // Rebuilt shapes may have moved a body's mass centre; record the pose the step starts from.
-    for (Body* b : m.bodies)
-        if (b->body_) {
+    for (Body* b : m.liveBodies)
+        if (b->body_ && b->body_->GetType() != b2_staticBody) {
             const b2Vec2& p = b->body_->GetPosition();
             b->preX_ = p.x;
             b->preY_ = p.y;
@@ -228,8 +370,27 @@ void PhysicsWorld::step(Scene&) {
 
     m.syncEntitiesFromBodies();
     m.contacts.collectContacts(m.world);
-    m.contacts.collectTriggers(m.world, m.colliders);
+    m.contacts.collectTriggers(m.world);
     m.contacts.dispatch();
+}
+
+PhysicsWorld::Counts PhysicsWorld::counts() const {
+    const Impl& m = *impl_;
+    Counts c;
+    c.box2dBodies = static_cast<size_t>(m.world.GetBodyCount());
+    c.liveBodies = m.liveBodies.size();
+    c.liveColliders = m.liveColliders.size();
+    c.colliders = m.colliders.size();
+    c.triggerPairs = m.contacts.openTriggerPairs();
+    c.overlapTests = m.contacts.overlapTests;
+    return c;
+}
+
+PhysicsSnapshot PhysicsWorld::snapshot() const {
+    return snapshotOf(impl_->world, impl_->masks, [](const b2Fixture& f) {
+        const Collider* c = colliderOf(const_cast<b2Fixture*>(&f));
+        return c ? c->layerIndex_ : 0;
+    });
 }
 
 // ---- queries --------------------------------------------------------------------------------
@@ -312,53 +473,52 @@ std::vector<Collider*> PhysicsWorld::overlapBox(Vec2 center, Vec2 size, float an
 
 void PhysicsWorld::addBody(Body& b) {
     Impl& m = *impl_;
-    Entity& e = b.entity();
-    b2BodyDef def;
-    def.type = b.bodyType == BodyType::Dynamic     ? b2_dynamicBody
-               : b.bodyType == BodyType::Kinematic ? b2_kinematicBody
-                                                   : b2_staticBody;
-    Vec3 p = e.position();
-    def.position.Set(p.x, p.y);
-    def.angle = degToRad(e.rotation());
-    def.gravityScale = b.gravityScale;
-    def.fixedRotation = b.fixedRotation;
-    def.linearDamping = b.linearDamping;
-    def.linearVelocity = toB2(b.pendingVelocity_);
-    def.angularVelocity = degToRad(b.pendingAngular_);
-    // Switched on by onEnable: an entity created inactive keeps a sleeping, disabled body.
-    def.enabled = false;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&b);
-    b.body_ = m.world.CreateBody(&def);
-    b.syncedVersion_ = e.transformVersion();
-    b.syncedParent_ = e.parent();
-    b.appliedMass_ = -1;
-    b.resetMass();
+    b.order_ = m.nextBodyOrder++;
     m.bodies.push_back(&b);
-    // Colliders already in the world that now have this body as their nearest one move onto it.
-    for (Collider* c : m.colliders)
-        if (c->wanted_ && c->body_ != &b && ShapeBuilder::nearestBody(*c) == &b) {
-            m.shapes.destroyShape(*c);
-            m.shapes.buildShape(*c, false);
-        }
+    m.createBody(b);
+}
+
+void PhysicsWorld::bodyEnabled(Body& b) {
+    b.parkPending_ = false;
+    impl_->setLive(b, true);
+    impl_->markShapesDirty(b);
+}
+
+void PhysicsWorld::bodyDisabled(Body& b) {
+    Impl& m = *impl_;
+    m.setLive(b, false);
+    if (!b.parkPending_) {
+        b.parkPending_ = true;
+        m.parking.push_back(&b);
+    }
+}
+
+void PhysicsWorld::unparkBody(Body& b) {
+    b.parked_ = false;
+    impl_->createBody(b);
+    if (b.body_) b.body_->SetAwake(b.parkedAwake_);
+}
+
+void PhysicsWorld::bodyMoved(Body& b) {
+    impl_->markShapesDirty(b);
 }
 
 void PhysicsWorld::removeBody(Body& b, bool reattachColliders) {
     Impl& m = *impl_;
-    for (SpringJoint* j : m.joints)
-        if (j->joint_ && (j->bodyA_ == &b || j->bodyB_ == &b)) {
-            m.world.DestroyJoint(j->joint_);
-            j->joint_ = nullptr;
-            j->bodyA_ = j->bodyB_ = nullptr;
-        }
-    std::vector<Collider*> orphans;
-    for (Collider* c : m.colliders)
-        if (c->body_ == &b) {
-            detach(*c, false);
-            orphans.push_back(c);
-        }
+    m.destroyJointsOf(b);
+    // In the order they joined the world, as they are rebuilt below.
+    std::vector<Collider*> orphans = b.shapes_;
+    std::sort(orphans.begin(), orphans.end(), [](const Collider* x, const Collider* y) { return x->id_ < y->id_; });
+    for (Collider* c : orphans)
+        detach(*c, false);
     if (b.body_) m.world.DestroyBody(b.body_);
     b.body_ = nullptr;
+    b.parked_ = false;
+    b.parkPending_ = false;
+    m.setLive(b, false);
     std::erase(m.bodies, &b);
+    std::erase(m.parking, &b);
+    m.bodiesChanged = true;
     if (reattachColliders)
         for (Collider* c : orphans)
             if (c->wanted_ && c->entity().activeInHierarchy() && !c->entity().isDestroyed()) attach(*c, true);
@@ -372,12 +532,14 @@ void PhysicsWorld::addCollider(Collider& c) {
 void PhysicsWorld::removeCollider(Collider& c, bool notify) {
     c.wanted_ = false;
     detach(c, notify);
+    impl_->contacts.forget(c);
     std::erase(impl_->colliders, &c);
 }
 
 void PhysicsWorld::attach(Collider& c, bool reportErrors) {
     impl_->shapes.destroyShape(c);
     impl_->shapes.buildShape(c, reportErrors);
+    impl_->setLive(c, c.wanted_);
 }
 
 void PhysicsWorld::detach(Collider& c, bool notify) {
@@ -385,6 +547,7 @@ void PhysicsWorld::detach(Collider& c, bool notify) {
     Vec2 velSelf = ContactTracker::velocityOf(c);
     std::vector<ContactTracker::Survivor> survivors = m.contacts.dropPairs(c);
     m.shapes.destroyShape(c);
+    m.setLive(c, c.wanted_);
     if (!notify) return;
     m.contacts.reportRemoval(c, survivors, velSelf);
 }
@@ -402,7 +565,10 @@ void PhysicsWorld::removeJoint(SpringJoint& j) {
 
 void PhysicsWorld::syncJoint(SpringJoint& j) {
     Impl& m = *impl_;
-    Body* a = j.entity().get<Body>();
+    // The joint's own body: the one its entity had when last looked for, while that is still
+    // this entity's body in the world.
+    Body* a = j.ownBody_;
+    if (!a || !a->live_ || &a->entity() != &j.entity()) a = j.ownBody_ = j.entity().get<Body>();
     Body* b = j.connectedBody.get();
     bool want = j.enabled_ && j.entity().activeInHierarchy() && a && a->body_ && b && b->body_ && a != b;
     if (j.joint_ && (!want || a != j.bodyA_ || b != j.bodyB_ || !(j.anchor == j.madeAnchor_) ||

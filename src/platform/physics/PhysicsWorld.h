@@ -15,6 +15,7 @@ class Collider;
 class Entity;
 class Scene;
 class SpringJoint;
+struct PhysicsSnapshot;
 
 struct RayHit {
     Collider* collider = nullptr;
@@ -51,6 +52,13 @@ struct RayHit {
 /// An exit carries no contact point or normal.
 ///
 /// Events of a pair whose entity was destroyed (pending removal) are skipped.
+///
+/// Cost. A step walks only the bodies of active entities and the colliders that want their
+/// shape in the world, never those switched off or destroyed. The body of an entity switched
+/// off leaves the Box2D world at the next step and comes back, with its speed, when the entity
+/// is switched on. A trigger pair is looked at again only when one of its shapes moved, was
+/// rebuilt or changed layer; two shapes that stay where they are keep their pair (and its
+/// stays) without being tested again.
 class PhysicsWorld {
 public:
     static constexpr int kMaxLayers = 16;
@@ -89,6 +97,20 @@ public:
     std::vector<Collider*> overlapBox(Vec2 center, Vec2 size, float angleDegrees = 0,
                                       std::string_view layer = {}) const;
 
+    /// The bodies now in the simulation, their shapes, state and springs, as plain data.
+    PhysicsSnapshot snapshot() const;
+
+    /// What the world holds and what a step walks.
+    struct Counts {
+        size_t box2dBodies = 0;    // in the Box2D world, own bodies of stand-alone colliders included
+        size_t liveBodies = 0;     // bodies of active entities, walked each step
+        size_t liveColliders = 0;  // colliders that want their shape in the world, walked each step
+        size_t colliders = 0;      // every collider not yet destroyed, active or not
+        size_t triggerPairs = 0;   // open pairs with a trigger
+        uint64_t overlapTests = 0;  // exact shape overlap tests for triggers, since the start
+    };
+    Counts counts() const;
+
 private:
     friend class Body;
     friend class Collider;
@@ -100,6 +122,11 @@ private:
     // Called by the components.
     void addBody(Body& b);
     void removeBody(Body& b, bool reattachColliders);
+    void bodyEnabled(Body& b);
+    void bodyDisabled(Body& b);
+    void unparkBody(Body& b);
+    /// Code moved the body: what its shapes overlap is looked at again.
+    void bodyMoved(Body& b);
     void addCollider(Collider& c);
     void removeCollider(Collider& c, bool notify);
     void attach(Collider& c, bool reportErrors);

@@ -19,6 +19,9 @@ public:
         s.offset = offset;
         return s;
     }
+    bool hasShape(const ColliderShape& s) const override {
+        return s.kind == ColliderShape::Kind::Polygon && s.points == points && s.offset == offset;
+    }
 };
 
 }  // namespace lh

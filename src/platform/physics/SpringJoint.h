@@ -61,6 +61,7 @@ private:
     Body* bodyB_ = nullptr;
     Vec2 madeAnchor_;
     Vec2 madeConnectedAnchor_;
+    Body* ownBody_ = nullptr;  // the Body on its own entity, as last found
 };
 
 }  // namespace lh

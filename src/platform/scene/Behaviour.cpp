@@ -15,6 +15,12 @@ void Behaviour::setEnabled(bool on) {
 
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && entity().activeInHierarchy(); }
 
+void Behaviour::onCollisionEnter(const Collision&) { unhandled_ |= kCollisionEnter; }
+void Behaviour::onCollisionExit(const Collision&) { unhandled_ |= kCollisionExit; }
+void Behaviour::onTriggerEnter(Collider&) { unhandled_ |= kTriggerEnter; }
+void Behaviour::onTriggerStay(Collider&) { unhandled_ |= kTriggerStay; }
+void Behaviour::onTriggerExit(Collider&) { unhandled_ |= kTriggerExit; }
+
 void Behaviour::startRoutine(Routine routine) {
     // A routine cannot run for an inactive entity: starting one is a no-op, as stopping
     // would have ended it at once.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "platform/scene/Component.h"
@@ -15,6 +16,8 @@ struct Collision;
 /// enabled and its entity active.
 class Behaviour : public Component {
 public:
+    Behaviour() { behaviour_ = this; }
+
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
@@ -25,11 +28,24 @@ public:
     virtual void lateUpdate() {}
     virtual void fixedUpdate() {}
 
-    virtual void onCollisionEnter(const Collision&) {}
-    virtual void onCollisionExit(const Collision&) {}
-    virtual void onTriggerEnter(Collider&) {}
-    virtual void onTriggerStay(Collider&) {}
-    virtual void onTriggerExit(Collider&) {}
+    // The physics events. A behaviour that does not override one is not called for it again
+    // after the first time: trigger stays come every step for every overlapping pair. (An
+    // override that calls the one here counts as not handling it.)
+    virtual void onCollisionEnter(const Collision&);
+    virtual void onCollisionExit(const Collision&);
+    virtual void onTriggerEnter(Collider&);
+    virtual void onTriggerStay(Collider&);
+    virtual void onTriggerExit(Collider&);
+
+    enum PhysicsEvent : uint8_t {
+        kCollisionEnter = 1,
+        kCollisionExit = 2,
+        kTriggerEnter = 4,
+        kTriggerStay = 8,
+        kTriggerExit = 16,
+    };
+    /// False once the behaviour has shown that it leaves this event to the default handler.
+    bool handles(PhysicsEvent e) const { return (unhandled_ & e) == 0; }
 
     /// The pointer went down on a collider of this behaviour's entity.
     virtual void onPointerDown() {}
@@ -48,6 +64,7 @@ private:
     bool enabled_ = true;
     bool started_ = false;
     bool awoken_ = false;
+    uint8_t unhandled_ = 0;
 };
 
 }  // namespace lh

@@ -5,6 +5,7 @@
 
 namespace lh {
 
+class Behaviour;
 class Entity;
 class Scene;
 struct Services;
@@ -23,6 +24,9 @@ public:
 
     /// The registered type name ("PlayerScript", "Body" ...), empty for unregistered types.
     const std::string& typeName() const { return typeName_; }
+    /// This component as a behaviour, or nullptr: the engine hands events to behaviours
+    /// without asking the type system of every component each time.
+    Behaviour* asBehaviour() const { return behaviour_; }
 
     // Lifecycle, called by the scene. Platform components use these to create and switch
     // their library objects; behaviours override them as the game's handlers.
@@ -30,6 +34,9 @@ public:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
+
+protected:
+    Behaviour* behaviour_ = nullptr;
 
 private:
     friend class Entity;

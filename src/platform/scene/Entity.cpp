@@ -230,6 +230,7 @@ void Entity::keepAcrossReload() {
 }
 
 Component& Entity::addComponent(std::unique_ptr<Component> c, std::string typeName) {
+    ++componentsAdded_;
     c->entity_ = this;
     c->typeName_ = std::move(typeName);
     Component& ref = *c;

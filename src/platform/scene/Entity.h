@@ -93,6 +93,10 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     /// Adds a component created elsewhere (the data loader); `typeName` is its registered name.
     Component& addComponent(std::unique_ptr<Component> c, std::string typeName);
+    /// Counts components added to any entity: who listens to an entity's events is the same
+    /// as when it was last gathered while this has not changed (components are never removed
+    /// one by one).
+    static uint64_t componentsAdded() { return componentsAdded_; }
 
     /// Stops the timed routines of every behaviour on this entity.
     void stopAllRoutines();
@@ -129,6 +133,7 @@ private:
     uint64_t creationOrder_ = 0;
     uint64_t transformVersion_ = 0;
     size_t ownIndex_ = 0;  // place in the scene's list of owned entities
+    static inline uint64_t componentsAdded_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------

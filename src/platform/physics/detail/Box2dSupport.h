@@ -3,6 +3,8 @@
 // tracking share about Box2D.
 #include <box2d/box2d.h>
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -11,6 +13,11 @@ namespace lh {
 
 class Collider;
 class Entity;
+struct PhysicsSnapshot;
+
+// The solver's iterations per step, for the game's world and the bare one benchmarks compare it with.
+inline constexpr int kVelocityIterations = 8;
+inline constexpr int kPositionIterations = 3;
 
 // Box2D merges polygon points closer than this; a thinner box would lose its area.
 inline constexpr float kMinHalfExtent = 0.5f * b2_linearSlop;
@@ -38,5 +45,8 @@ struct FixtureQuery : b2QueryCallback {
 /// Moves a body as code asks. Box2D leaves sleeping bodies where they are and does not wake
 /// what rests on a moved static or kinematic body, so both are woken here.
 void teleport(b2Body* b, const Entity& e);
+
+/// The enabled bodies of `world` with their shapes, and its distance joints.
+PhysicsSnapshot snapshotOf(b2World& world, const std::array<uint16_t, 16>& masks, int (*layerOf)(const b2Fixture&));
 
 }  // namespace lh

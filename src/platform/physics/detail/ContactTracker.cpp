@@ -1,6 +1,7 @@
 #include "platform/physics/detail/ContactTracker.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
@@ -70,22 +71,43 @@ Vec2 PhysicsWorld::ContactTracker::velocityOf(const Collider& c) {
     return fromB2(c.fixture_->GetBody()->GetLinearVelocity());
 }
 
+void PhysicsWorld::ContactTracker::markDirty(Collider& c) {
+    if (c.dirty_) return;
+    c.dirty_ = true;
+    dirty.push_back(&c);
+}
+
+void PhysicsWorld::ContactTracker::forget(Collider& c) {
+    if (!c.dirty_) return;
+    c.dirty_ = false;
+    std::erase(dirty, &c);
+}
+
 std::vector<PhysicsWorld::ContactTracker::Survivor> PhysicsWorld::ContactTracker::dropPairs(Collider& c) {
     std::vector<Survivor> out;
-    auto drop = [&](std::map<uint64_t, Pair>& pairs, bool trigger) {
-        for (auto it = pairs.begin(); it != pairs.end();) {
-            Pair& p = it->second;
-            if (p.a == &c || p.b == &c) {
-                Collider* other = p.a == &c ? p.b : p.a;
-                out.push_back({other, trigger, velocityOf(*other)});
-                it = pairs.erase(it);
-            } else {
-                ++it;
-            }
+    for (auto it = touchingPairs.begin(); it != touchingPairs.end();) {
+        Pair& p = it->second;
+        if (p.a == &c || p.b == &c) {
+            Collider* other = p.a == &c ? p.b : p.a;
+            out.push_back({other, false, velocityOf(*other)});
+            it = touchingPairs.erase(it);
+        } else {
+            ++it;
         }
-    };
-    drop(touchingPairs, false);
-    drop(triggerPairs, true);
+    }
+    // By key, as the exits of one step go out.
+    std::vector<std::pair<uint64_t, uint32_t>> mine;
+    for (uint32_t slot : c.triggerSlots_)
+        mine.push_back({triggerPool[slot].key, slot});
+    std::sort(mine.begin(), mine.end());
+    for (auto [key, slot] : mine) {
+        (void)key;
+        const TriggerPair& p = triggerPool[slot];
+        Collider* other = p.a == &c ? p.b : p.a;
+        out.push_back({other, true, velocityOf(*other)});
+        closeTrigger(slot);
+        std::erase(triggerOrder, slot);
+    }
     return out;
 }
 
@@ -95,35 +117,82 @@ void PhysicsWorld::ContactTracker::reportRemoval(Collider& gone, const std::vect
     if (dispatchDepth == 0) flushRemovalExits();
 }
 
-// Runs `fn` on every active, enabled behaviour that hears of events on collider `self`:
-// those on its entity, and on its body's entity when that is another one.
-template <class F>
-void PhysicsWorld::ContactTracker::deliver(Collider& self, F&& fn) {
+void PhysicsWorld::ContactTracker::gatherListeners(Collider& self) {
     Entity* targets[2] = {&self.entity(), nullptr};
     if (self.body_ && &self.body_->entity() != targets[0]) targets[1] = &self.body_->entity();
-    std::vector<Behaviour*> listeners;
+    self.listeners_.clear();
+    self.listens_ = 0;
     for (Entity* e : targets) {
-        if (!e || e->isDestroyed() || !e->activeInHierarchy()) continue;
-        listeners.clear();
+        if (!e) continue;
         for (auto& comp : e->components())
-            if (auto* b = dynamic_cast<Behaviour*>(comp.get())) listeners.push_back(b);
-        for (Behaviour* b : listeners)
-            if (!e->isDestroyed() && b->isActiveAndEnabled()) fn(*b);
+            if (Behaviour* b = comp->asBehaviour()) {
+                self.listeners_.push_back(b);
+                for (uint8_t kind = 1; kind < 32; kind = static_cast<uint8_t>(kind << 1))
+                    if (b->handles(static_cast<Behaviour::PhysicsEvent>(kind))) self.listens_ |= kind;
+            }
     }
+    self.listenersBody_ = self.body_;
+    self.listenersAt_ = Entity::componentsAdded();
+    self.listenersKnown_ = true;
 }
 
-bool PhysicsWorld::ContactTracker::stillOpen(const std::map<uint64_t, Pair>& pairs, const Event& ev) const {
-    auto it = pairs.find(ev.key);
-    return it != pairs.end() && it->second.a == ev.a && it->second.b == ev.b && !ev.a->entity().isDestroyed() &&
+bool PhysicsWorld::ContactTracker::listensTo(Collider& self, uint8_t kind) {
+    if (!self.listenersKnown_ || self.listenersBody_ != self.body_ || self.listenersAt_ != Entity::componentsAdded())
+        gatherListeners(self);
+    return (self.listens_ & kind) != 0;
+}
+
+template <class F>
+void PhysicsWorld::ContactTracker::deliver(Collider& self, uint8_t kind, F&& fn) {
+    if (!listensTo(self, kind)) return;
+    // A copy: a handler may add components, and with them listeners for the next event.
+    const size_t n = self.listeners_.size();
+    Behaviour* few[8];
+    std::vector<Behaviour*> many;
+    Behaviour** list = few;
+    if (n > 8) {
+        many = self.listeners_;
+        list = many.data();
+    } else {
+        std::copy(self.listeners_.begin(), self.listeners_.end(), few);
+    }
+    uint8_t still = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (!b->handles(static_cast<Behaviour::PhysicsEvent>(kind))) continue;
+        Entity& e = b->entity();
+        if (e.isDestroyed() || !b->isActiveAndEnabled()) {
+            still |= kind;
+            continue;
+        }
+        fn(*b);
+        if (b->handles(static_cast<Behaviour::PhysicsEvent>(kind))) still |= kind;
+    }
+    // No one left who handles this kind: later events of it skip the walk.
+    if (!still && n == self.listeners_.size()) self.listens_ = static_cast<uint8_t>(self.listens_ & ~kind);
+}
+
+bool PhysicsWorld::ContactTracker::stillOpen(const Event& ev) const {
+    auto it = touchingPairs.find(ev.key);
+    return it != touchingPairs.end() && it->second.a == ev.a && it->second.b == ev.b && !ev.a->entity().isDestroyed() &&
            !ev.b->entity().isDestroyed();
+}
+
+bool PhysicsWorld::ContactTracker::stillOpenTrigger(const Event& ev) const {
+    const TriggerPair& p = triggerPool[ev.slot];
+    return p.open && p.serial == ev.serial && !ev.a->entity().isDestroyed() && !ev.b->entity().isDestroyed();
 }
 
 void PhysicsWorld::ContactTracker::deliverEvent(int kind, const Event& ev) {
     // A handler of an earlier event may have ended the pair or destroyed a side. Once an
     // event is under way it reaches every listener; exits caused meanwhile wait until it
     // has (see `detach`), so each listener hears enter before exit.
-    if (kind == CollisionEnter && !stillOpen(touchingPairs, ev)) return;
-    if ((kind == TriggerEnter || kind == TriggerStay) && !stillOpen(triggerPairs, ev)) return;
+    // Most stays are between a platform and the water or a marker lying on it, heard by one
+    // side at most.
+    const auto bit = static_cast<uint8_t>(1u << kind);
+    if (!listensTo(*ev.a, bit) && !listensTo(*ev.b, bit)) return;
+    if (kind == CollisionEnter && !stillOpen(ev)) return;
+    if ((kind == TriggerEnter || kind == TriggerStay) && !stillOpenTrigger(ev)) return;
     ++dispatchDepth;
     for (int side = 0; side < 2; ++side) {
         Collider& self = side == 0 ? *ev.a : *ev.b;
@@ -134,22 +203,22 @@ void PhysicsWorld::ContactTracker::deliverEvent(int kind, const Event& ev) {
         switch (kind) {
             case CollisionEnter: {
                 Collision col = collisionFor(self, other, k.point, side == 0 ? -k.normal : k.normal, velSelf, velOther);
-                deliver(self, [&](Behaviour& b) { b.onCollisionEnter(col); });
+                deliver(self, Behaviour::kCollisionEnter, [&](Behaviour& b) { b.onCollisionEnter(col); });
                 break;
             }
             case CollisionExit: {
                 Collision col = collisionFor(self, other, {}, {}, velSelf, velOther);
-                deliver(self, [&](Behaviour& b) { b.onCollisionExit(col); });
+                deliver(self, Behaviour::kCollisionExit, [&](Behaviour& b) { b.onCollisionExit(col); });
                 break;
             }
             case TriggerEnter:
-                deliver(self, [&](Behaviour& b) { b.onTriggerEnter(other); });
+                deliver(self, Behaviour::kTriggerEnter, [&](Behaviour& b) { b.onTriggerEnter(other); });
                 break;
             case TriggerStay:
-                deliver(self, [&](Behaviour& b) { b.onTriggerStay(other); });
+                deliver(self, Behaviour::kTriggerStay, [&](Behaviour& b) { b.onTriggerStay(other); });
                 break;
             case TriggerExit:
-                deliver(self, [&](Behaviour& b) { b.onTriggerExit(other); });
+                deliver(self, Behaviour::kTriggerExit, [&](Behaviour& b) { b.onTriggerExit(other); });
                 break;
             default:
                 break;
@@ -166,10 +235,10 @@ void PhysicsWorld::ContactTracker::flushRemovalExits() {
         batch.swap(removalExits);
         for (const RemovalExit& x : batch) {
             if (x.trigger) {
-                deliver(*x.survivor, [&](Behaviour& b) { b.onTriggerExit(*x.gone); });
+                deliver(*x.survivor, Behaviour::kTriggerExit, [&](Behaviour& b) { b.onTriggerExit(*x.gone); });
             } else {
                 Collision col = collisionFor(*x.survivor, *x.gone, {}, {}, x.velSurvivor, x.velGone);
-                deliver(*x.survivor, [&](Behaviour& b) { b.onCollisionExit(col); });
+                deliver(*x.survivor, Behaviour::kCollisionExit, [&](Behaviour& b) { b.onCollisionExit(col); });
             }
         }
     }
@@ -210,52 +279,127 @@ void PhysicsWorld::ContactTracker::collectContacts(b2World& world) {
     }
 }
 
-void PhysicsWorld::ContactTracker::collectTriggers(b2World& world, const std::vector<Collider*>& colliders) {
-    ++stamp;
-    FixtureQuery q;
-    for (Collider* t : colliders) {
-        b2Fixture* ft = t->fixture_;
-        if (!ft || !ft->IsSensor()) continue;
-        b2Body* bt = ft->GetBody();
-        if (!bt->IsEnabled()) continue;
-        q.found.clear();
-        world.QueryAABB(&q, ft->GetAABB(0));
-        for (b2Fixture* fo : q.found) {
-            if (fo->GetBody() == bt) continue;  // shapes of one body never pair
-            Collider* o = colliderOf(fo);
-            if (!o || !owner.layersCollide(t->layerIndex_, o->layerIndex_)) continue;
-            uint64_t key = pairKey(t->id_, o->id_);
-            auto it = triggerPairs.find(key);
-            if (it != triggerPairs.end() && it->second.seen == stamp) continue;  // both sides are triggers
-            if (!b2TestOverlap(ft->GetShape(), 0, fo->GetShape(), 0, bt->GetTransform(), fo->GetBody()->GetTransform()))
-                continue;
-            Collider* a = t->id_ < o->id_ ? t : o;
-            Collider* b = t->id_ < o->id_ ? o : t;
-            if (it == triggerPairs.end()) {
-                triggerPairs.emplace(key, Pair{a, b, stamp});
-                events[TriggerEnter].push_back({key, a, b, {}});
-            } else {
-                it->second.seen = stamp;
-                events[TriggerStay].push_back({key, a, b, {}});
-            }
-        }
+uint32_t PhysicsWorld::ContactTracker::openTrigger(Collider* a, Collider* b, uint64_t key) {
+    uint32_t slot;
+    if (!freeSlots.empty()) {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(triggerPool.size());
+        triggerPool.emplace_back();
     }
-    for (auto it = triggerPairs.begin(); it != triggerPairs.end();) {
-        if (it->second.seen == stamp) {
-            ++it;
+    TriggerPair& p = triggerPool[slot];
+    p.a = a;
+    p.b = b;
+    p.key = key;
+    // The trigger side first: with the triggers walked in the order they were made, that is
+    // the order the pairs are found in.
+    const Collider* t = a->fixture_ && a->fixture_->IsSensor() ? a : b;
+    const Collider* o = t == a ? b : a;
+    p.order = (static_cast<uint64_t>(t->id_) << 32) | o->id_;
+    p.seen = stamp;
+    p.lookedAt = 0;
+    p.open = true;
+    triggerSlots.emplace(key, slot);
+    a->triggerSlots_.push_back(slot);
+    b->triggerSlots_.push_back(slot);
+    return slot;
+}
+
+void PhysicsWorld::ContactTracker::closeTrigger(uint32_t slot) {
+    TriggerPair& p = triggerPool[slot];
+    triggerSlots.erase(p.key);
+    std::erase(p.a->triggerSlots_, slot);
+    std::erase(p.b->triggerSlots_, slot);
+    p.open = false;
+    ++p.serial;
+    freeSlots.push_back(slot);
+}
+
+// Everything the dirty collider's shape overlaps with at least one trigger among the two.
+void PhysicsWorld::ContactTracker::lookFrom(b2World& world, Collider& d) {
+    for (uint32_t slot : d.triggerSlots_)
+        triggerPool[slot].lookedAt = stamp;
+    b2Fixture* fd = d.fixture_;
+    if (!fd) return;
+    b2Body* bd = fd->GetBody();
+    if (!bd->IsEnabled()) return;
+    query.found.clear();
+    world.QueryAABB(&query, fd->GetAABB(0));
+    for (b2Fixture* fo : query.found) {
+        if (fo->GetBody() == bd) continue;  // shapes of one body never pair
+        if (!fd->IsSensor() && !fo->IsSensor()) continue;
+        Collider* o = colliderOf(fo);
+        if (!o || !owner.layersCollide(d.layerIndex_, o->layerIndex_)) continue;
+        const uint64_t key = pairKey(d.id_, o->id_);
+        auto it = triggerSlots.find(key);
+        if (it != triggerSlots.end() && triggerPool[it->second].seen == stamp) continue;  // looked at from o
+        ++overlapTests;
+        if (!b2TestOverlap(fd->GetShape(), 0, fo->GetShape(), 0, bd->GetTransform(), fo->GetBody()->GetTransform()))
+            continue;
+        if (it != triggerSlots.end()) {
+            triggerPool[it->second].seen = stamp;
             continue;
         }
-        events[TriggerExit].push_back({it->first, it->second.a, it->second.b, {}});
-        it = triggerPairs.erase(it);
+        Collider* a = d.id_ < o->id_ ? &d : o;
+        Collider* b = d.id_ < o->id_ ? o : &d;
+        freshTriggers.push_back(openTrigger(a, b, key));
     }
+}
+
+void PhysicsWorld::ContactTracker::collectTriggers(b2World& world) {
+    ++stamp;
+    freshTriggers.clear();
+    // Index loop: nothing here adds to the list, but a collider may be looked at twice.
+    for (size_t i = 0; i < dirty.size(); ++i)
+        lookFrom(world, *dirty[i]);
+
+    // Open pairs that no dirty side looked at overlap as before; those a dirty side looked at
+    // and no longer found have ended.
+    std::vector<Event>& stays = events[TriggerStay];
+    std::vector<Event>& exits = events[TriggerExit];
+    const size_t firstExit = exits.size();
+    scratchOrder.clear();
+    for (uint32_t slot : triggerOrder) {
+        TriggerPair& p = triggerPool[slot];
+        bool still = p.seen == stamp;
+        if (!still && p.lookedAt != stamp) {
+            p.seen = stamp;
+            still = true;
+        }
+        if (still) {
+            stays.push_back({p.key, p.a, p.b, {}, slot, p.serial});
+            scratchOrder.push_back(slot);
+        } else {
+            exits.push_back({p.key, p.a, p.b, {}, 0, 0});
+            closeTrigger(slot);
+        }
+    }
+    std::sort(exits.begin() + static_cast<std::ptrdiff_t>(firstExit), exits.end(),
+              [](const Event& x, const Event& y) { return x.key < y.key; });
+
+    auto byOrder = [this](uint32_t x, uint32_t y) { return triggerPool[x].order < triggerPool[y].order; };
+    std::sort(freshTriggers.begin(), freshTriggers.end(), byOrder);
+    for (uint32_t slot : freshTriggers) {
+        const TriggerPair& p = triggerPool[slot];
+        events[TriggerEnter].push_back({p.key, p.a, p.b, {}, slot, p.serial});
+    }
+    triggerOrder.clear();
+    std::merge(scratchOrder.begin(), scratchOrder.end(), freshTriggers.begin(), freshTriggers.end(),
+               std::back_inserter(triggerOrder), byOrder);
+
+    for (Collider* c : dirty)
+        c->dirty_ = false;
+    dirty.clear();
 }
 
 void PhysicsWorld::ContactTracker::dispatch() {
     for (int kind = 0; kind < kKinds; ++kind) {
-        std::vector<Event> list;
+        std::vector<Event>& list = delivering[kind];
         list.swap(events[kind]);
         for (const Event& ev : list)
             deliverEvent(kind, ev);
+        list.clear();
     }
 }
 

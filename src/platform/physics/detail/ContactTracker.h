@@ -5,15 +5,23 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/Box2dSupport.h"
 
 namespace lh {
 
 /// Tracks which solid colliders touch and which pairs with a trigger overlap, step by step,
 /// and raises collision enter and exit and trigger enter, stay and exit from the changes.
 /// Box2D's callbacks only record; the game's handlers run in `dispatch`, after the step.
+///
+/// Touching pairs come from Box2D's contacts. Trigger pairs are kept by the tracker itself,
+/// since Box2D makes no contact between two bodies that are not dynamic: a pair's overlap can
+/// only change when one of its colliders moved, was rebuilt or changed layer (it is "dirty"),
+/// so each step only the dirty colliders look for what they overlap, and every other open pair
+/// simply stays.
 struct PhysicsWorld::ContactTracker : b2ContactListener {
     explicit ContactTracker(const PhysicsWorld& owner);
 
@@ -21,10 +29,16 @@ struct PhysicsWorld::ContactTracker : b2ContactListener {
     bool inStep = false;
     void BeginContact(b2Contact* c) override;
 
+    /// The collider's shape may now overlap other things than before: it looks again after
+    /// the next step.
+    void markDirty(Collider& c);
+    /// The collider leaves the world's lists.
+    void forget(Collider& c);
+
     /// After the step: new touching pairs raise enter, pairs that no longer touch raise exit.
     void collectContacts(b2World& world);
-    /// After the step: every trigger's overlaps by query, whatever the bodies' speed or sleep.
-    void collectTriggers(b2World& world, const std::vector<Collider*>& colliders);
+    /// After the step: the trigger overlaps of the dirty colliders, stays for the rest.
+    void collectTriggers(b2World& world);
     /// Delivers the events collected, kind by kind in the documented order.
     void dispatch();
 
@@ -41,13 +55,29 @@ struct PhysicsWorld::ContactTracker : b2ContactListener {
 
     static Vec2 velocityOf(const Collider& c);
 
+    size_t openTriggerPairs() const { return triggerSlots.size(); }
+    uint64_t overlapTests = 0;
+
 private:
-    // Open pairs by key; `a` has the smaller id. Ordered maps keep the order of exit events
-    // the same from run to run.
+    // An open touching pair; `a` has the smaller id. An ordered map keeps the order of exit
+    // events the same from run to run.
     struct Pair {
         Collider* a;
         Collider* b;
         uint64_t seen;
+    };
+    // An open trigger pair, in a pool with stable slots; `serial` changes when the slot is
+    // freed, so an event of a pair that ended meanwhile is recognised without a lookup.
+    struct TriggerPair {
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        uint64_t key = 0;
+        // Events of one kind go out in this order: by the trigger side's id, then the other's.
+        uint64_t order = 0;
+        uint64_t seen = 0;
+        uint64_t lookedAt = 0;  // the step a dirty side looked for it
+        uint32_t serial = 0;
+        bool open = false;
     };
     // How each contact of this step began, seen from `a` (the smaller id).
     struct Contact {
@@ -56,12 +86,15 @@ private:
         Vec2 velA;
         Vec2 velB;
     };
+    // In the order of dispatch; kind k is Behaviour::PhysicsEvent 1 << k.
     enum Kind { CollisionEnter, CollisionExit, TriggerEnter, TriggerStay, TriggerExit, kKinds };
     struct Event {
         uint64_t key;
         Collider* a;
         Collider* b;
         Contact contact;
+        uint32_t slot = 0;  // trigger pairs: the pool slot and its serial
+        uint32_t serial = 0;
     };
     // Exits of pairs ended by a collider leaving the world.
     struct RemovalExit {
@@ -74,17 +107,33 @@ private:
 
     static Contact describe(b2Contact* c);
     template <class F>
-    static void deliver(Collider& self, F&& fn);
-    bool stillOpen(const std::map<uint64_t, Pair>& pairs, const Event& ev) const;
+    static void deliver(Collider& self, uint8_t kind, F&& fn);
+    static void gatherListeners(Collider& self);
+    static bool listensTo(Collider& self, uint8_t kind);
+    bool stillOpen(const Event& ev) const;
+    bool stillOpenTrigger(const Event& ev) const;
     void deliverEvent(int kind, const Event& ev);
     void flushRemovalExits();
+    void lookFrom(b2World& world, Collider& d);
+    uint32_t openTrigger(Collider* a, Collider* b, uint64_t key);
+    void closeTrigger(uint32_t slot);
 
     const PhysicsWorld& owner;
-    std::map<uint64_t, Pair> triggerPairs;
     std::map<uint64_t, Pair> touchingPairs;
     uint64_t stamp = 0;
     std::map<uint64_t, Contact> starts;
+
+    std::vector<TriggerPair> triggerPool;
+    std::vector<uint32_t> freeSlots;
+    std::unordered_map<uint64_t, uint32_t> triggerSlots;  // key -> slot, open pairs only
+    std::vector<uint32_t> triggerOrder;                   // open pairs by `order`
+    std::vector<uint32_t> freshTriggers;                  // opened in this step
+    std::vector<Collider*> dirty;
+    FixtureQuery query;
+    std::vector<uint32_t> scratchOrder;
+
     std::array<std::vector<Event>, kKinds> events;
+    std::array<std::vector<Event>, kKinds> delivering;
     std::vector<RemovalExit> removalExits;
     int dispatchDepth = 0;
 };

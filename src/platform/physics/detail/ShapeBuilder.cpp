@@ -7,6 +7,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/detail/Box2dSupport.h"
+#include "platform/physics/detail/ContactTracker.h"
 #include "platform/scene/Entity.h"
 
 namespace lh {
@@ -161,9 +162,32 @@ void buildGeometry(const ColliderShape& s, const ShapeFrame& f, BuiltShape& out)
 
 }  // namespace
 
+// The entity and its ancestors, remembered for `chainIsAsBefore`.
+void PhysicsWorld::ShapeBuilder::rememberChain(Collider& c) {
+    int n = 0;
+    for (const Entity* x = &c.entity(); x; x = x->parent()) {
+        if (n == Collider::kChainDepth) {
+            c.chainLength_ = -1;  // too deep to remember: looked at afresh every step
+            return;
+        }
+        c.chain_[n++] = x;
+    }
+    c.chainLength_ = n;
+}
+
+bool PhysicsWorld::ShapeBuilder::chainIsAsBefore(const Collider& c) {
+    if (c.chainLength_ < 0) return false;
+    int n = 0;
+    for (const Entity* x = &c.entity(); x; x = x->parent()) {
+        if (n == c.chainLength_ || c.chain_[n] != x) return false;
+        ++n;
+    }
+    return n == c.chainLength_;
+}
+
 PhysicsWorld::ShapeBuilder::ShapeBuilder(const PhysicsWorld& owner, b2World& world,
-                                         std::unordered_set<std::string>& reportedLayers)
-    : owner_(owner), world_(world), reportedLayers_(reportedLayers) {}
+                                         std::unordered_set<std::string>& reportedLayers, ContactTracker& contacts)
+    : owner_(owner), world_(world), reportedLayers_(reportedLayers), contacts_(contacts) {}
 
 void PhysicsWorld::ShapeBuilder::resolveLayer(Collider& c) const {
     c.layerName_ = c.entity().layer();
@@ -190,6 +214,8 @@ void PhysicsWorld::ShapeBuilder::destroyShape(Collider& c) {
         c.body_->body_->DestroyFixture(c.fixture_);
         c.body_->resetMass();
     }
+    if (c.body_) std::erase(c.body_->shapes_, &c);
+    c.listenersKnown_ = false;
     c.ownBody_ = nullptr;
     c.fixture_ = nullptr;
     c.body_ = nullptr;
@@ -197,7 +223,12 @@ void PhysicsWorld::ShapeBuilder::destroyShape(Collider& c) {
 
 void PhysicsWorld::ShapeBuilder::buildShape(Collider& c, bool report) {
     Entity& e = c.entity();
+    // Built or not, what it overlaps may differ from what it did.
+    contacts_.markDirty(c);
     Body* body = nearestBody(c);
+    c.nearest_ = body;
+    rememberChain(c);
+    c.chainVersion_ = e.transformVersion();
     ShapeFrame frame = frameIn(e, body ? &body->entity() : nullptr);
     c.built_ = c.shape();
     c.builtTrigger_ = c.isTrigger;
@@ -238,21 +269,32 @@ void PhysicsWorld::ShapeBuilder::buildShape(Collider& c, bool report) {
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = target->CreateFixture(&fd);
     c.body_ = body;
-    if (body) body->resetMass();
+    if (body) {
+        body->shapes_.push_back(&c);
+        body->resetMass();
+    }
 }
 
-void PhysicsWorld::ShapeBuilder::syncCollider(Collider& c) {
+void PhysicsWorld::ShapeBuilder::syncCollider(Collider& c, bool bodiesChanged) {
     if (!c.wanted_) return;
     Entity& e = c.entity();
-    Body* body = nearestBody(c);
+    const bool sameChain = !bodiesChanged && chainIsAsBefore(c);
+    if (!sameChain) {
+        c.nearest_ = nearestBody(c);
+        rememberChain(c);
+    }
+    const uint64_t version = e.transformVersion();
+    Body* body = c.nearest_;
     bool rebuild = body != c.body_ && (c.fixture_ || body);
     if (!rebuild && c.isTrigger != c.builtTrigger_) rebuild = true;
-    if (!rebuild && !(c.shape() == c.built_)) rebuild = true;
-    if (!rebuild) {
+    if (!rebuild && !c.hasShape(c.built_)) rebuild = true;
+    // The shape's place on its body comes from the transforms along the chain alone.
+    if (!rebuild && (!sameChain || version != c.chainVersion_)) {
         ShapeFrame now = frameIn(e, body ? &body->entity() : nullptr);
         ShapeFrame built{c.builtPos_, c.builtAngle_, c.builtScale_};
         rebuild = !(now == built);
     }
+    c.chainVersion_ = version;
     if (!rebuild && !c.shapeChecked_) {
         // Built silently when it was switched on (fields may have been filled in just
         // after); an invalid shape is reported once, here.
@@ -275,10 +317,12 @@ void PhysicsWorld::ShapeBuilder::syncCollider(Collider& c) {
     if (c.layerName_ != e.layer()) {
         resolveLayer(c);
         if (c.fixture_) c.fixture_->Refilter();
+        contacts_.markDirty(c);
     }
-    if (c.ownBody_ && e.transformVersion() != c.syncedVersion_) {
+    if (c.ownBody_ && version != c.syncedVersion_) {
         teleport(c.ownBody_, e);
-        c.syncedVersion_ = e.transformVersion();
+        c.syncedVersion_ = version;
+        contacts_.markDirty(c);
     }
 }
 

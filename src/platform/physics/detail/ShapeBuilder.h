@@ -13,7 +13,8 @@ namespace lh {
 /// placed by the transforms between the two entities, and rebuilds it when the shape, the
 /// trigger flag, the body or that placement changes.
 struct PhysicsWorld::ShapeBuilder {
-    ShapeBuilder(const PhysicsWorld& owner, b2World& world, std::unordered_set<std::string>& reportedLayers);
+    ShapeBuilder(const PhysicsWorld& owner, b2World& world, std::unordered_set<std::string>& reportedLayers,
+                 ContactTracker& contacts);
 
     /// The body of the collider's entity or of its nearest ancestor that has one.
     static Body* nearestBody(const Collider& c);
@@ -25,12 +26,18 @@ struct PhysicsWorld::ShapeBuilder {
     /// `report`: an invalid shape or a hull in place of the points goes to the debug log.
     void buildShape(Collider& c, bool report);
     /// Before a step: rebuilds what changed, refilters a new layer, moves a stand-alone body.
-    void syncCollider(Collider& c);
+    /// `bodiesChanged`: a body came or went since the last step, so the nearest one is looked
+    /// for again even where the entity's ancestry is as it was.
+    void syncCollider(Collider& c, bool bodiesChanged);
 
 private:
+    static void rememberChain(Collider& c);
+    static bool chainIsAsBefore(const Collider& c);
+
     const PhysicsWorld& owner_;
     b2World& world_;
     std::unordered_set<std::string>& reportedLayers_;
+    ContactTracker& contacts_;
 };
 
 }  // namespace lh

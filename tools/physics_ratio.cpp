@@ -1,0 +1,171 @@
+// Weighs the game's fixed step against the physics library's own step of the same world.
+//
+// One autoplay run. At evenly spaced moments, for a window of fixed steps, each game step is timed
+// and right after it one step of a bare world of the library built from a snapshot of the game's
+// physics population (bodies, shapes, layers, triggers, the spring, who is awake) as it stood just
+// before that step. The two sides alternate, so a busy machine slows both alike. Prints the
+// medians of both, their ratio, and how the fixed step's cost at the end of the run compares with
+// its start.
+//
+// Exit status: 0 when the game's fixed step costs at most `--limit` times the bare step.
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/Game.h"
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsSnapshot.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+double micros(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// One moment of the run: its population and the paired timings taken from it.
+struct Moment {
+    uint64_t frame = 0;
+    size_t bodies = 0;
+    size_t shapes = 0;
+    std::vector<double> game;
+    std::vector<double> bare;
+};
+
+// Every fixed step of the run, with the frame it ran in, for the late/early comparison.
+struct StepTime {
+    uint64_t frame;
+    double us;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"The game's fixed step against a bare physics step of the same world, over one autoplay run."};
+    uint64_t frames = 216000;
+    int moments = 100;
+    int window = 60;
+    uint64_t seed = 1;
+    double limit = 2.0;
+    bool perMoment = false;
+    app.add_option("--frames", frames, "frames of autoplay");
+    app.add_option("--moments", moments, "snapshots taken, evenly spread over the run");
+    app.add_option("--window", window, "paired steps timed after each snapshot");
+    app.add_option("--seed", seed, "seed of the run");
+    app.add_option("--limit", limit, "the highest ratio that passes");
+    app.add_flag("--per-moment", perMoment, "print a line per snapshot");
+    CLI11_PARSE(app, argc, argv);
+    if (frames == 0 || moments <= 0 || window <= 0) {
+        std::fprintf(stderr, "frames, moments and window must be positive\n");
+        return 2;
+    }
+
+    lh::debugLog::setQuiet(true);
+    lh::EngineOptions options;
+    options.headless = true;
+    options.seed = seed;
+    const auto dataDir = std::filesystem::temp_directory_path() / "lilyhop-physics-ratio";
+    std::filesystem::remove_all(dataDir);
+    options.dataDir = dataDir.string();
+
+    std::vector<Moment> taken;
+    std::vector<StepTime> steps;
+    lh::PhysicsWorld::Counts end;
+    steps.reserve(frames * 5 / 6 + 8);
+    {
+        lh::Game game(options);
+        game.load();
+        game.enableAutoplay();
+        lh::Engine& engine = game.engine();
+        lh::PhysicsWorld& physics = *game.services().physics;
+
+        const uint64_t every = std::max<uint64_t>(1, frames / static_cast<uint64_t>(moments));
+        // The bare world of the game's state after its last step, already stepped once (its first
+        // step finds the contacts the game's world has): the next bare step timed is that of the
+        // game's next step, with the same bodies awake. A snapshot stepped on for long drifts: its
+        // bodies fall asleep where the game keeps the frog and the ball awake.
+        std::unique_ptr<lh::BarePhysicsWorld> bare;
+        auto prepare = [&] {
+            bare = std::make_unique<lh::BarePhysicsWorld>(physics.snapshot());
+            bare->step();
+        };
+        Moment* current = nullptr;
+        engine.setFixedStepObserver([&](std::chrono::nanoseconds took) {
+            const double us = micros(took);
+            steps.push_back({engine.frameCount(), us});
+            if (!current) return;
+            current->game.push_back(us);
+            const auto begin = Clock::now();
+            bare->step();
+            current->bare.push_back(micros(Clock::now() - begin));
+            if (current->game.size() >= static_cast<size_t>(window)) {
+                current = nullptr;
+                bare.reset();
+                return;
+            }
+            prepare();
+        });
+        for (uint64_t f = 1; f <= frames; ++f) {
+            if (f % every == 0 && !current) {
+                const lh::PhysicsSnapshot snap = physics.snapshot();
+                taken.push_back({f, snap.bodies.size(), snap.shapeCount(), {}, {}});
+                current = &taken.back();
+                prepare();
+            }
+            engine.frame();
+        }
+        engine.setFixedStepObserver(nullptr);
+        end = physics.counts();
+    }
+    std::filesystem::remove_all(dataDir);
+
+    std::vector<double> game, bare, ratios;
+    size_t bodies = 0, shapes = 0;
+    for (const Moment& m : taken) {
+        game.insert(game.end(), m.game.begin(), m.game.end());
+        bare.insert(bare.end(), m.bare.begin(), m.bare.end());
+        const double g = median(m.game), b = median(m.bare);
+        if (b > 0) ratios.push_back(g / b);
+        bodies = std::max(bodies, m.bodies);
+        shapes = std::max(shapes, m.shapes);
+        if (perMoment)
+            std::printf("frame %7llu  bodies %3zu  shapes %3zu  game %7.2f us  bare %7.2f us  ratio %5.2f\n",
+                        static_cast<unsigned long long>(m.frame), m.bodies, m.shapes, g, b, b > 0 ? g / b : 0.0);
+    }
+    const double g = median(game), b = median(bare);
+    const double ratio = b > 0 ? g / b : 0;
+
+    std::vector<double> early, late;
+    for (const StepTime& s : steps) {
+        if (s.frame <= frames / 10) early.push_back(s.us);
+        if (s.frame > frames - frames / 10) late.push_back(s.us);
+    }
+    const double e = median(early), l = median(late);
+
+    std::printf("run: seed %llu, %llu frames, %zu snapshots of %d paired steps (at most %zu bodies, %zu shapes)\n",
+                static_cast<unsigned long long>(seed), static_cast<unsigned long long>(frames), taken.size(), window,
+                bodies, shapes);
+    std::printf("game fixed step (fixedUpdate + physics + sync + events): median %.2f us\n", g);
+    std::printf("bare physics step of the same world:                      median %.2f us\n", b);
+    std::printf("ratio game / bare: %.2f (median of the per-snapshot ratios: %.2f)\n", ratio, median(ratios));
+    std::printf(
+        "at the end: %zu bodies in the physics library's world, %zu bodies and %zu of %zu colliders walked "
+        "each step, %zu trigger pairs; %.2f trigger overlap tests a step\n",
+        end.box2dBodies, end.liveBodies, end.liveColliders, end.colliders, end.triggerPairs,
+        steps.empty() ? 0.0 : static_cast<double>(end.overlapTests) / static_cast<double>(steps.size()));
+    std::printf("fixed step, last 10%% of frames / first 10%%: %.2f us / %.2f us = %.2f\n", l, e, e > 0 ? l / e : 0.0);
+    return ratio <= limit ? 0 : 1;
+}
