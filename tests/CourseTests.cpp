@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "GameFixture.h"
+#include "SeedWhere.h"
 #include "course/BrainScript.h"
 #include "course/ChunkTemplate.h"
 #include "course/ComboTime.h"
@@ -562,16 +563,6 @@ TEST_F(CourseTest, TheComboTimeBarRunsDownOnceInFourSeconds) {
 }
 
 // ---- chunk variation and clean-up ------------------------------------------------------------
-
-/// The first seed whose fresh source makes `wanted` true: a roll chosen, not hoped for.
-uint64_t seedWhere(const std::function<bool(Random&)>& wanted) {
-    for (uint64_t seed = 1; seed < 200000; ++seed) {
-        Random r(seed);
-        if (wanted(r)) return seed;
-    }
-    ADD_FAILURE() << "no seed gives the roll";
-    return 0;
-}
 
 class VariationTest : public CourseTest {
 protected:

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "GameFixture.h"
+#include "SeedWhere.h"
 #include "course/ResetGameScript.h"
 #include "course/SessionData.h"
 #include "frog/PlayerScript.h"
@@ -23,16 +24,6 @@ namespace lh::test {
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-
-/// The first seed whose fresh source makes `wanted` true: a roll chosen, not hoped for.
-uint64_t seedWhere(const std::function<bool(Random&)>& wanted) {
-    for (uint64_t seed = 1; seed < 200000; ++seed) {
-        Random r(seed);
-        if (wanted(r)) return seed;
-    }
-    ADD_FAILURE() << "no seed gives the roll";
-    return 0;
-}
 
 class FlyTest : public GameFixture {
 protected:

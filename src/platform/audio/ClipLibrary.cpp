@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Synth.h"
 #include "platform/audio/WavFile.h"
+#include "platform/core/TextPlace.h"
 #include "platform/storage/CacheDir.h"
 
 namespace lh {
@@ -17,20 +18,6 @@ namespace lh {
 namespace {
 
 using Json = nlohmann::json;
-
-// Line and column of a byte offset, for syntax errors, which have no pointer yet.
-std::string lineAndColumn(std::string_view text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
 
 constexpr const char* kCacheKind = "sound";
 // The longest recipe the synthesiser accepts, and a little for its tails.

@@ -15,6 +15,7 @@
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/detail/DataText.h"
 #include "platform/core/JsonPointer.h"
+#include "platform/core/TextPlace.h"
 #include "platform/render/Picture.h"
 #include "platform/render/detail/PictureRaster.h"
 
@@ -54,19 +55,6 @@ void checkSide(const std::string& file, float w, float h) {
 // ---- SVG text -----------------------------------------------------------------------------
 // The rasteriser draws whatever it can make of broken markup, so a file cut short would show
 // half a picture. This walk refuses anything that is not well-formed XML, without recursion.
-
-std::string lineAndColumn(std::string_view text, size_t at) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < at && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
 
 struct XmlProblem {
     size_t at;
