@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -258,6 +259,57 @@ TEST(SoundTable, RecordingsAreReadAndMixedToMono) {
     ASSERT_EQ(clip->samples.size(), 1000u);
     EXPECT_NEAR(clip->samples[100], 0.5f, 1e-3);
     EXPECT_NEAR(clip->samples[900], 0.2f, 1e-3);
+}
+
+TEST(SoundTable, ARecordingThatIsNoRecordingIsRefusedNamingTheFile) {
+    // Recordings are outside data: a pipe is never waited on, a wild header never trusted.
+    test::TempDir dir("badwav");
+    std::filesystem::create_directories(dir / "sounds");
+    const std::string path = (dir / "sounds/rec.wav").string();
+    // A mono 16-bit header with the given rate and an empty data chunk.
+    auto header = [](uint32_t rate) {
+        std::string h;
+        auto u32 = [&h](uint32_t v) {
+            for (int i = 0; i < 4; ++i) h += static_cast<char>((v >> (8 * i)) & 0xFF);
+        };
+        auto u16 = [&h](uint16_t v) {
+            h += static_cast<char>(v & 0xFF);
+            h += static_cast<char>(v >> 8);
+        };
+        h += "RIFF";
+        u32(36);
+        h += "WAVEfmt ";
+        u32(16);
+        u16(1);  // PCM
+        u16(1);  // mono
+        u32(rate);
+        u32(rate * 2);
+        u16(2);
+        u16(16);
+        h += "data";
+        u32(0);
+        return h;
+    };
+    const struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* says;
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, "is not a regular file"},
+        {"a folder", [&] { std::filesystem::create_directory(path); }, "is a folder"},
+        {"a sample rate of four billion", [&] { std::ofstream(path, std::ios::binary) << header(4000000000u); },
+         "sample rate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        c.make();
+        ClipLibrary library;
+        const std::string error = library.loadText(R"({"sounds":[{"name":"Rec","file":"sounds/rec.wav"}]})", "t.json",
+                                                   dir.string(), nullptr);
+        EXPECT_NE(error.find("rec.wav"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
 }
 
 // ---- the sound cache ----------------------------------------------------------------------

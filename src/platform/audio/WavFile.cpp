@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/assets/detail/DataText.h"
+
 namespace lh {
 
 namespace {
@@ -48,6 +50,9 @@ float decodeSample(const uint8_t* p, uint16_t format, int bits) {
     }
 }
 
+// Sample rates a real recording may have.
+constexpr uint32_t kLowestRate = 4000, kHighestRate = 384000;
+
 }  // namespace
 
 std::optional<WavData> readWav(const std::string& path, std::string* error) {
@@ -55,9 +60,10 @@ std::optional<WavData> readWav(const std::string& path, std::string* error) {
         if (error) *error = path + ": " + what;
         return std::nullopt;
     };
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot open the file");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Recordings are data like any other: a regular file of bounded size, never a pipe.
+    std::string text;
+    if (FileRead r = readWholeFile(path, text); r != FileRead::ok) return fail(fileReadProblem(r));
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return fail("not a RIFF wave file");
 
@@ -87,6 +93,8 @@ std::optional<WavData> readWav(const std::string& path, std::string* error) {
         pos += 8 + size + (size & 1);  // chunks are padded to even sizes
     }
     if (channels == 0 || rate == 0) return fail("no fmt chunk");
+    if (rate < kLowestRate || rate > kHighestRate)
+        return fail("a sample rate of " + std::to_string(rate) + " Hz is not one a recording has");
     if (!data) return fail("no data chunk");
     bool pcmOk = format == kFormatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
     bool floatOk = format == kFormatFloat && (bits == 32 || bits == 64);
