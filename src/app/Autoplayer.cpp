@@ -109,16 +109,18 @@ std::optional<Autoplayer::Pull> Autoplayer::aimThrough(Vec2 hook, Vec2 target, f
             if (!x) continue;
             const float err = std::fabs(*x - target.x);
             if (err > slack || (best && err >= best->error)) continue;
-            // Walk the flight to its landing: through the fly, and nothing solid on the way.
+            // Walk the flight to its landing: through the fly first (plain arithmetic), and only
+            // for a shot that is, nothing solid on the way (a query of the world per point).
             const float vx = line.speed * std::cos(angle);
             const float flight = std::fabs(vx) > 1e-4f ? (*x - line.start.x) / vx : 0.0f;
-            bool throughFly = false, blocked = false;
-            for (float t = 0; t < flight && !blocked; t += kFlightSampleStep) {
-                const Vec2 at = aimPointAt(line, t, gravity);
-                throughFly = throughFly || (at - fly).length() <= reach;
-                blocked = !clear(at);
-            }
-            if (throughFly && !blocked) best = Pull{angle, pull, err};
+            bool throughFly = false;
+            for (float t = 0; t < flight && !throughFly; t += kFlightSampleStep)
+                throughFly = (aimPointAt(line, t, gravity) - fly).length() <= reach;
+            if (!throughFly) continue;
+            bool blocked = false;
+            for (float t = 0; t < flight && !blocked; t += kFlightSampleStep)
+                blocked = !clear(aimPointAt(line, t, gravity));
+            if (!blocked) best = Pull{angle, pull, err};
         }
     }
     return best;
@@ -158,11 +160,12 @@ std::optional<Autoplayer::Landing> Autoplayer::nextLanding(const Vec2& frog) con
         float halfW = box->size.x * std::fabs(scale.x) / 2, halfH = box->size.y * std::fabs(scale.y) / 2;
         float top = centre.y + halfH;
         if (centre.x - halfW <= frog.x + 0.3f) continue;  // the one we stand on, or behind
-        if (top > frog.y + 3.0f) continue;                 // out of reach upward
+        if (top > frog.y + 3.0f) continue;                // out of reach upward
         // Aim a little before the middle on long tops: short of the far edge is safe.
         Vec2 land{centre.x - std::min(halfW * 0.3f, 0.4f), top + kFrogHalfHeight};
         // Either side of the aim point, at least a frog's half width from both edges.
-        const float slack = std::max(0.0f, std::min(land.x - (centre.x - halfW), centre.x + halfW - land.x) - kEdgeMargin);
+        const float slack =
+            std::max(0.0f, std::min(land.x - (centre.x - halfW), centre.x + halfW - land.x) - kEdgeMargin);
         if (!best || land.x < best->at.x) best = Landing{land, slack};
     }
     return best;
