@@ -1,11 +1,15 @@
 #include "objects/ObjectTypes.h"
 
 #include "objects/ChangeSpriteScript.h"
+#include "objects/CloudMovement.h"
+#include "objects/CloudUIMovement.h"
 #include "objects/DeathCheck.h"
 #include "objects/FlyLogic.h"
 #include "objects/LilypadScript.h"
+#include "objects/MoveTexture.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/render/Animator.h"
+#include "platform/render/Sprite.h"
 
 namespace lh {
 
@@ -43,6 +47,14 @@ void registerObjectTypes(TypeRegistry& types) {
         .field("type", &FlyLogic::type)
         .field("animator", &FlyLogic::animator)
         .op("PlayBeeFlap", &FlyLogic::PlayBeeFlap);
+
+    types.add<CloudMovement>("CloudMovement")
+        .field("speed", &CloudMovement::speed)
+        .field("current", &CloudMovement::current);
+    types.add<CloudUIMovement>("CloudUIMovement")
+        .field("speed", &CloudUIMovement::speed)
+        .field("current", &CloudUIMovement::current);
+    types.add<MoveTexture>("MoveTexture").field("tex", &MoveTexture::tex).field("speed", &MoveTexture::speed);
 }
 
 }  // namespace lh

@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/scene/Behaviour.h"
+
+namespace lh {
+
+/// A cloud of a screen drifts by scrolling its own tiled picture sideways, at the same rule as
+/// a cloud in the world.
+class CloudUIMovement : public Behaviour {
+public:
+    /// Texture widths per second; negative drifts the other way.
+    float speed = 0;
+    /// The offset shown in the next frame, in texture widths, kept within [0, 1).
+    float current = 0;
+
+    void update() override;
+};
+
+}  // namespace lh

@@ -1,0 +1,197 @@
+// Scenery that drifts: clouds and far backdrops scroll their tiled pictures sideways while the
+// entities stay put, at any frame rate, for as long as a run lasts.
+#include <cmath>
+#include <string>
+
+#include "GameFixture.h"
+#include "objects/CloudMovement.h"
+#include "objects/CloudUIMovement.h"
+#include "objects/MoveTexture.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Sprite.h"
+
+namespace lh::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+class SceneryTest : public GameFixture {
+protected:
+    /// Replaces the whole scene with `json`, so the cases of a table never meet.
+    void use(std::string json) {
+        scene().setBuilder([json](Scene& s) { s.services().assets->loadSceneText(s, json, "scenery.json"); });
+        scene().reloadNow();
+    }
+    /// A camera and one tiled cloud at (2, 3, 30) carrying `behaviour` with `fields`.
+    void loadCloud(const std::string& behaviour, const std::string& fields) {
+        use(R"({"entities": [
+          {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+          {"name": "Cloud", "position": [2, 3, 30], "components": [
+            {"type": "Sprite", "picture": "art/backdrop/cloud1", "drawMode": "tiled", "size": [6, 1]},
+            {"type": ")" +
+            behaviour + R"(", )" + fields + "}]}]}");
+    }
+    Sprite& sprite(const std::string& name) { return *scene().findByName(name)->get<Sprite>(); }
+    /// Runs `update` as if `seconds` went by in frames of `dt`.
+    template <class B>
+    void step(B& b, float dt, double seconds) {
+        services().time->deltaTime = dt;
+        for (long i = 0, n = std::lround(seconds / dt); i < n; ++i)
+            b.update();
+    }
+};
+
+// Both cloud kinds follow one rule: a frame shows the offset of the frame before, then moves it
+// on by speed × Δt, wrapped into one texture width.
+TEST_F(SceneryTest, CloudsShowTheLastFramesOffsetAndDriftBySpeedWrappingAround) {
+    struct Case {
+        const char* fields;
+        int frames;
+        float shown;
+    } cases[] = {
+        {R"("speed": 0.05, "current": 0)", 1, 0},         {R"("speed": 0.05, "current": 0)", 2, 0.05f * kFrame},
+        {R"("speed": 0.05, "current": 0)", 601, 0.5f},    {R"("speed": 0.05, "current": 0.3)", 1, 0.3f},
+        {R"("speed": 0.05, "current": 0.98)", 61, 0.03f}, {R"("speed": -0.05, "current": 0)", 601, 0.5f},
+        {R"("speed": 0, "current": 0.7)", 120, 0.7f},     {R"("speed": 0.5, "current": 0)", 181, 0.5f},
+    };
+    for (const char* type : {"CloudMovement", "CloudUIMovement"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(type) + " " + c.fields + " frames " + std::to_string(c.frames));
+            loadCloud(type, c.fields);
+            frames(c.frames);
+            const Sprite& s = sprite("Cloud");
+            EXPECT_NEAR(s.textureOffset.x, c.shown, 1e-4f);
+            EXPECT_EQ(s.textureOffset.y, 0);
+            EXPECT_GE(s.textureOffset.x, 0);
+            EXPECT_LT(s.textureOffset.x, 1);
+            EXPECT_EQ(s.entity().position(), (Vec3{2, 3, 30})) << "the picture moves, not the cloud";
+        }
+    }
+}
+
+TEST_F(SceneryTest, MoveTextureCreepsATenthOfAWidthPerSecondWhateverTheFrameRate) {
+    struct Case {
+        float start;
+        float dt;
+        float seconds;
+        float shown;
+    } cases[] = {
+        {0, 1.0f / 30, 5, 0.5f}, {0, 1.0f / 60, 5, 0.5f},      {0, 1.0f / 144, 5, 0.5f},
+        {0, 0.1f, 5, 0.5f},      {0.25f, 1.0f / 60, 2, 0.45f}, {0.8f, 1.0f / 60, 4, 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("start " + std::to_string(c.start) + " dt " + std::to_string(c.dt));
+        use(R"({"entities": [
+          {"name": "Hills", "components": [
+            {"type": "Sprite", "picture": "art/backdrop/hills", "drawMode": "tiled", "size": [12, 2]}]},
+          {"name": "Scroller", "components": [
+            {"type": "MoveTexture", "tex": "Hills", "speed": )" +
+            std::to_string(c.start) + "}]}]}");
+        auto& mover = *scene().findByName("Scroller")->get<MoveTexture>();
+        step(mover, c.dt, c.seconds);
+        EXPECT_NEAR(mover.speed, c.shown, 1e-3f);
+        EXPECT_NEAR(sprite("Hills").textureOffset.x, c.shown, 1e-3f) << "the step's own offset is shown";
+    }
+}
+
+TEST_F(SceneryTest, MoveTexturesSharingOneSpriteEachKeepTheirOwnOffsetAndTheLastWriteShows) {
+    use(R"({"entities": [
+      {"name": "Hills", "components": [
+        {"type": "Sprite", "picture": "art/backdrop/hills", "drawMode": "tiled", "size": [12, 2]}]},
+      {"name": "First", "components": [{"type": "MoveTexture", "tex": "Hills", "speed": 0}]},
+      {"name": "Second", "components": [{"type": "MoveTexture", "tex": "Hills", "speed": 0.4}]}]})");
+    frames(60);
+    const auto& first = *scene().findByName("First")->get<MoveTexture>();
+    const auto& second = *scene().findByName("Second")->get<MoveTexture>();
+    EXPECT_NEAR(first.speed, 0.1f, 1e-4f) << "one rate each, not the sum";
+    EXPECT_NEAR(second.speed, 0.5f, 1e-4f);
+    const float shown = sprite("Hills").textureOffset.x;
+    EXPECT_EQ(shown, second.speed) << "the later one runs last";
+
+    // A behaviour without a sprite to drive still keeps its clock.
+    scene().destroy(scene().findByName("Hills"));
+    frames(60);
+    EXPECT_NEAR(first.speed, 0.2f, 1e-4f);
+}
+
+// An offset that only grows runs out of float precision in a long session: after ten hours the
+// per-frame step of a cloud is a fraction of the offset's last digit, and the drift would judder
+// and stall. Kept within one width, every frame still moves by exactly its share.
+TEST_F(SceneryTest, AfterTenHoursEveryFrameStillMovesByItsShare) {
+    constexpr double kTenHours = 10 * 3600;
+    // Ten hours in frames, then four seconds more, each frame checked.
+    auto check = [&](auto& b, float& offset, float share) {
+        step(b, kFrame, kTenHours);
+        services().time->deltaTime = kFrame;
+        for (int i = 0; i < 240; ++i) {
+            const float before = offset;
+            b.update();
+            ASSERT_NEAR(wrapTextureOffset(offset - before), share, 1e-6f) << "frame " << i << " from " << before;
+            ASSERT_GE(offset, 0);
+            ASSERT_LT(offset, 1);
+        }
+    };
+    {
+        SCOPED_TRACE("cloud");
+        loadCloud("CloudMovement", R"("speed": 0.05)");
+        auto& cloud = *scene().findByName("Cloud")->get<CloudMovement>();
+        check(cloud, cloud.current, 0.05f * kFrame);
+    }
+    {
+        SCOPED_TRACE("far hills");
+        use(R"({"entities": [
+          {"name": "Hills", "components": [
+            {"type": "Sprite", "picture": "art/backdrop/hills", "drawMode": "tiled", "size": [12, 2]},
+            {"type": "MoveTexture", "tex": "Hills", "speed": 0}]}]})");
+        auto& hills = *scene().findByName("Hills")->get<MoveTexture>();
+        check(hills, hills.speed, 0.1f * kFrame);
+    }
+}
+
+TEST(SceneryWrap, OffsetsWrapIntoOneWidth) {
+    struct Case {
+        float in, out;
+    } cases[] = {{0, 0},      {0.25f, 0.25f}, {1, 0},   {3.75f, 0.75f}, {-0.25f, 0.75f},
+                 {-1e-9f, 0}, {-2, 0},        {NAN, 0}, {INFINITY, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        const float w = wrapTextureOffset(c.in);
+        EXPECT_NEAR(w, c.out, 1e-6f);
+        EXPECT_GE(w, 0);
+        EXPECT_LT(w, 1);
+    }
+}
+
+// The play scene: the clouds drift at their own speeds and the far hills creep, all behind the
+// course, none of them in the physics world.
+TEST_F(SceneryTest, ThePlaySceneDriftsItsCloudsAndHillsBehindTheCourse) {
+    game->load();
+    frames(1);
+    struct Case {
+        const char* name;
+        float before = 0;
+        Vec3 at;
+    } cases[] = {{"Hills", 0, {}}, {"Cloud A", 0, {}}, {"Cloud B", 0, {}}};
+    for (Case& c : cases) {
+        Entity* e = scene().findByName(c.name);
+        ASSERT_NE(e, nullptr) << c.name;
+        ASSERT_NE(e->get<Sprite>(), nullptr) << c.name;
+        EXPECT_EQ(e->get<Sprite>()->drawMode, SpriteDrawMode::Tiled) << c.name;
+        EXPECT_EQ(e->get<Collider>(), nullptr) << c.name;
+        EXPECT_GT(e->position().z, 1) << c.name << " is behind the course";
+        c.before = e->get<Sprite>()->textureOffset.x;
+        c.at = e->localPosition();
+    }
+    frames(120);
+    for (const Case& c : cases) {
+        Entity* e = scene().findByName(c.name);
+        EXPECT_GT(wrapTextureOffset(e->get<Sprite>()->textureOffset.x - c.before), 0.001f) << c.name;
+        EXPECT_EQ(e->localPosition(), c.at) << c.name;
+    }
+    const float a = scene().findByName("Cloud A")->get<CloudMovement>()->speed;
+    const float b = scene().findByName("Cloud B")->get<CloudMovement>()->speed;
+    EXPECT_NE(a, b) << "two layers at one speed read as one sheet";
+}
+
+}  // namespace
+}  // namespace lh::test
