@@ -217,12 +217,14 @@ TEST_F(MovingPlatformTest, AParentingObjectCarriesTheFrogOnlyWhileItTouches) {
 
 TEST_F(MovingPlatformTest, ATyreBulgesOnlyAtTheFirstLandingOfItsLife) {
     loadScene(R"({"entities": [
-      {"name": "Tyre", "scale": [1, 1, 1], "components": [{"type": "TireLogic"}]}]})");
+      {"name": "Tyre", "position": [0, 0, 0.5], "scale": [1, 1, 1],
+       "components": [{"type": "TireLogic"}, {"type": "ParentingObject"}]}]})");
     Entity& tyre = named("Tyre");
     auto* logic = tyre.get<TireLogic>();
-    Entity& frog = stubFrog({0, 1, 0});
+    Entity& frog = stubFrog({0, 1, 0.2f});
     Entity& crate = stubFrog({0, 1, 0});
     crate.setTag("Untagged");
+    tyre.get<ParentingObject>()->onCollisionEnter(touching(frog));
 
     logic->onCollisionEnter(touching(crate));
     frames(10);
@@ -252,6 +254,8 @@ TEST_F(MovingPlatformTest, ATyreBulgesOnlyAtTheFirstLandingOfItsLife) {
         EXPECT_EQ(tyre.localScale().z, 1) << "the depth is left alone";
     }
     EXPECT_NEAR(widest, 1.25f, 0.005f);
+    tyre.get<ParentingObject>()->onCollisionExit(touching(frog));
+    EXPECT_NEAR(frog.position().z, 0.2f, 1e-5f) << "the rider's depth survives the bulge";
 
     logic->onCollisionEnter(touching(frog));
     for (int i = 0; i < 30; ++i) {

@@ -17,8 +17,8 @@ void TireLogic::onCollisionEnter(const Collision& collision) {
     if (!isScaled) ScaleUp();
 }
 
-// Depth keeps the tyre's own scale: a zero there would leave a transform without an inverse,
-// and a frog carried by the tyre keeps its world position through that inverse.
+// The depth keeps the tyre's own scale: a zero there would flatten the depth of whatever rides
+// the tyre onto the tyre's own, and a frog let go mid-bulge would keep that wrong depth.
 void TireLogic::ScaleUp() {
     isScaled = true;
     auto& tweens = *services().tweens;
