@@ -463,5 +463,70 @@ TEST_F(MovingPlatformTest, ASwingFollowsTheGameClockLikeAPendulum) {
     EXPECT_NEAR(named("Default").localRotation(), 30, 0.01) << "full deflection a quarter period in";
 }
 
+// --- the course's templates -------------------------------------------------------------
+
+class TemplateTest : public MovingPlatformTest {
+protected:
+    /// One course template at the origin and the real frog dropped onto it from `frogAt`.
+    void load(const std::string& kind, Vec2 frogAt) {
+        loadScene(R"({"entities": [{"template": "templates/course/)" + kind + R"(", "name": "Thing"},
+          {"template": "templates/frog", "name": "Frog", "position": [)" +
+                  std::to_string(frogAt.x) + ", " + std::to_string(frogAt.y) + "]}]}");
+    }
+    Entity& thing() { return named("Thing"); }
+    Entity& frog() { return scene().find<PlayerScript>()->entity(); }
+};
+
+TEST_F(TemplateTest, TheTyreBulgesOnceUnderTheFrogsFirstLanding) {
+    load("tyre", {0, 0.6f});
+    ASSERT_NE(thing().get<TireLogic>(), nullptr);
+    float widest = 1;
+    for (int i = 0; i < 90; ++i) {
+        frames(1);
+        widest = std::max(widest, thing().localScale().x);
+    }
+    EXPECT_NEAR(widest, 1.25f, 0.01f);
+    EXPECT_EQ(thing().localScale(), (Vec3{1, 1, 1}));
+    EXPECT_NEAR(frog().position().y, 0, 0.3f) << "standing on the tyre";
+}
+
+TEST_F(TemplateTest, TheRopeHoldsTheFrogFromAboveAndSagsUnderIt) {
+    load("rope", {0.3f, 0.8f});
+    Entity& picture = *thing().childAny("Sprite");
+    const float rest = picture.position().y;
+    frames(90);
+    EXPECT_NEAR(frog().position().y, 0, 0.3f) << "standing on the rope";
+    EXPECT_NEAR(picture.position().y, rest - 0.03f, 1e-4f);
+}
+
+TEST_F(TemplateTest, TheFountainsColumnRisesAndFallsBetweenItsMarkersAndCarriesTheFrog) {
+    load("fountain", {0, 1.2f});
+    Entity& column = *thing().childAny("Column");
+    const float top = thing().childAny("Top")->position().y, bottom = thing().childAny("Bottom")->position().y;
+    float low = column.position().y, high = low;
+    bool carried = false;
+    for (int i = 0; i < 60 * 6; ++i) {
+        frames(1);
+        low = std::min(low, column.position().y);
+        high = std::max(high, column.position().y);
+        carried = carried || frog().parent() == &column;
+    }
+    EXPECT_NEAR(low, bottom, 0.01f);
+    EXPECT_NEAR(high, top, 0.01f);
+    EXPECT_EQ(thing().childAny("Top")->position().y, top) << "the markers stay put";
+    EXPECT_TRUE(carried);
+    EXPECT_LT(frog().position().y - column.position().y, 0.3f) << "riding the column's top";
+}
+
+TEST_F(TemplateTest, TheSwingsSeatSwingsOnItsChains) {
+    load("swing", {6, 0});
+    Entity& seat = *thing().childAny("Seat");
+    ASSERT_TRUE(runUntil([&] { return now() >= 1.0; }));
+    const double degrees = 30 * std::sin(now()) * std::numbers::pi / 180;
+    EXPECT_NEAR(std::abs(seat.position().x), 2 * std::sin(degrees), 1e-3);
+    EXPECT_NEAR(seat.position().y, -2 * std::cos(degrees), 1e-3);
+    EXPECT_NE(seat.get<ParentingObject>(), nullptr) << "the frog rides the seat";
+}
+
 }  // namespace
 }  // namespace lh::test
