@@ -19,10 +19,10 @@ void MovingPlatform::onEnable() {
 
 // The end points are read when each round starts, so moving a marker changes the next round.
 void MovingPlatform::TweenPlatform() {
-    Entity* moved = platform.get();
+    Entity* moved = &carrier();
     Entity* there = position2.get();
     Entity* back = position1.get();
-    if (!moved || !there || !back) return;
+    if (!there || !back) return;
     auto& tweens = *services().tweens;
     tweens.kill(*moved);
     const EntityRef self = entity().ref();
