@@ -1,5 +1,6 @@
 #include "objects/ObjectTypes.h"
 
+#include "frog/PlayerScript.h"
 #include "objects/ChangeSpriteScript.h"
 #include "objects/CloudMovement.h"
 #include "objects/CloudUIMovement.h"
@@ -7,7 +8,14 @@
 #include "objects/FlyLogic.h"
 #include "objects/LilypadScript.h"
 #include "objects/MoveTexture.h"
+#include "objects/MovingPlatform.h"
+#include "objects/ParentingObject.h"
+#include "objects/RopeBehavior.h"
+#include "objects/Swing.h"
+#include "objects/TireLogic.h"
+#include "objects/WaterFountain.h"
 #include "platform/assets/TypeRegistry.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Sprite.h"
 
@@ -55,6 +63,35 @@ void registerObjectTypes(TypeRegistry& types) {
         .field("speed", &CloudUIMovement::speed)
         .field("current", &CloudUIMovement::current);
     types.add<MoveTexture>("MoveTexture").field("tex", &MoveTexture::tex).field("speed", &MoveTexture::speed);
+    types.add<MovingPlatform>("MovingPlatform")
+        .field("position1", &MovingPlatform::position1)
+        .field("position2", &MovingPlatform::position2)
+        .field("speed", &MovingPlatform::speed)
+        .field("platform", &MovingPlatform::platform)
+        .field("target", &MovingPlatform::target)
+        .field("noTweens", &MovingPlatform::noTweens)
+        .op("TweenPlatform", &MovingPlatform::TweenPlatform);
+    types.add<ParentingObject>("ParentingObject");
+    types.add<TireLogic>("TireLogic")
+        .field("isScaled", &TireLogic::isScaled)
+        .field("buffer", &TireLogic::buffer)
+        .op("ScaleUp", &TireLogic::ScaleUp)
+        .op("ScaleDown", &TireLogic::ScaleDown);
+    types.add<RopeBehavior>("RopeBehavior")
+        .field("ps", &RopeBehavior::ps)
+        .field("box", &RopeBehavior::box)
+        .field("sprite", &RopeBehavior::sprite)
+        .field("yy", &RopeBehavior::yy)
+        .field("yx", &RopeBehavior::yx);
+    types.add<WaterFountain>("WaterFountain")
+        .field("PositionA", &WaterFountain::PositionA)
+        .field("PositionB", &WaterFountain::PositionB)
+        .field("factor", &WaterFountain::factor)
+        .op("TweenDown", &WaterFountain::TweenDown)
+        .op("TweenUp", &WaterFountain::TweenUp);
+    types.add<Swing>("Swing")
+        .field("MaxAngleDeflection", &Swing::MaxAngleDeflection)
+        .field("SpeedOfPendulum", &Swing::SpeedOfPendulum);
 }
 
 }  // namespace lh

@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/scene/Behaviour.h"
+
+namespace lh {
+
+class TypeRegistry;
+
+/// Swings its entity like a pendulum. The phase is the game's clock, so every swing with the
+/// same speed moves in step with the others.
+class Swing : public Behaviour {
+public:
+    void update() override;
+
+private:
+    /// Amplitude, degrees.
+    float MaxAngleDeflection = 30;
+    /// Angular frequency, radians per second.
+    float SpeedOfPendulum = 1;
+    friend void registerObjectTypes(TypeRegistry& types);
+};
+
+}  // namespace lh

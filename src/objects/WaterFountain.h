@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Handle.h"
+
+namespace lh {
+
+/// A fountain's water column that rises and falls between two heights for ever.
+class WaterFountain : public Behaviour {
+public:
+    /// The upper height.
+    EntityRef PositionA;
+    /// The lower height.
+    EntityRef PositionB;
+    /// Seconds of each rise or fall.
+    float factor = 1;
+
+    void TweenDown();
+    void TweenUp();
+
+    void onEnable() override;
+
+private:
+    void moveTo(const EntityRef& height, void (WaterFountain::*next)());
+};
+
+}  // namespace lh
