@@ -97,10 +97,10 @@ protected:
     void write(const std::string& rel, const std::string& text) {
         std::ofstream(dir / rel) << text;
     }
-    /// The error of loading a scene text, or "" when it loads.
-    std::string sceneError(const std::string& text) {
+    /// The error of loading a scene text (with the fixture's library, or `lib`), or "" when it loads.
+    std::string sceneError(const std::string& text, AssetLibrary* lib = nullptr) {
         try {
-            assets.loadSceneText(scene, text, "scenes/test.json");
+            (lib ? *lib : assets).loadSceneText(scene, text, "scenes/test.json");
         } catch (const LoadError& e) {
             return e.what();
         }
@@ -200,14 +200,7 @@ TEST_F(LoaderTest, BadDataStopsWithFileAndPlace) {
     write("templates/broken.json", R"({"name": "B", "components": [{"type": "Sling", "age": "old"}]})");
     AssetLibrary lib(dir.string(), types);
     services.assets = &lib;
-    auto err = [&](const std::string& text) {
-        try {
-            lib.loadSceneText(scene, text, "scenes/test.json");
-        } catch (const LoadError& e) {
-            return std::string(e.what());
-        }
-        return std::string();
-    };
+    auto err = [&](const std::string& text) { return sceneError(text, &lib); };
     struct Case {
         const char* json;
         const char* message;
@@ -273,14 +266,7 @@ TEST_F(LoaderTest, HostileDataStopsWithOneLineNotACrash) {
     AssetLibrary lib(dir.string(), types);
     lib.setLayerNames({"Default", "Player"}, {"Default"});
     services.assets = &lib;
-    auto err = [&](const std::string& text) {
-        try {
-            lib.loadSceneText(scene, text, "scenes/test.json");
-        } catch (const LoadError& e) {
-            return std::string(e.what());
-        }
-        return std::string();
-    };
+    auto err = [&](const std::string& text) { return sceneError(text, &lib); };
     std::string deepArray = std::string(100000, '[') + std::string(100000, ']');
     struct Case {
         std::string json;
