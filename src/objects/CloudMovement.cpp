@@ -17,9 +17,11 @@ float wrapTextureOffset(float offset) {
 }
 
 // The offset is shown before it moves on: the first frame shows the scene's start value.
-void CloudMovement::update() {
-    if (auto* sprite = entity().get<Sprite>()) sprite->textureOffset = {current, 0};
-    current = wrapTextureOffset(current + speed * services().time->deltaTime);
+void driftSprite(Entity& entity, float& current, float speed, float dt) {
+    if (auto* sprite = entity.get<Sprite>()) sprite->textureOffset = {current, 0};
+    current = wrapTextureOffset(current + speed * dt);
 }
+
+void CloudMovement::update() { driftSprite(entity(), current, speed, services().time->deltaTime); }
 
 }  // namespace lh

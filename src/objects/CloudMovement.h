@@ -8,6 +8,11 @@ namespace lh {
 /// some hours (the drift would stall and the tiles would shake), so offsets never leave one width.
 float wrapTextureOffset(float offset);
 
+class Entity;
+/// Shows `current` on the entity's sprite, then moves it on by `speed` × `dt`, wrapped: the
+/// drift both clouds share.
+void driftSprite(Entity& entity, float& current, float speed, float dt);
+
 /// A cloud in the world drifts by scrolling its own tiled sprite sideways; the entity stays put.
 class CloudMovement : public Behaviour {
 public:
