@@ -557,6 +557,36 @@ TEST(PhysicsCollision, TheLayerTableDecidesWhichLayersCollide) {
     }
 }
 
+TEST(PhysicsCollision, ALayerChangedLaterReachesTheWorldAtTheNextStepEachTime) {
+    // The world only compares layer names after some entity's layer changed: each change,
+    // including one made while other changes went before, must still be noticed.
+    Rig r;
+    r.world.setLayers({"Block", "Ghost"}, {{"Block", "Ghost"}});
+    Entity& g = r.entity("ground", {0, 0});
+    g.setLayer("Block");
+    r.box(g, {20, 1});
+    Entity& crate = r.entity("crate", {0, 2});
+    r.body(crate);
+    r.box(crate, {1, 1});
+    Entity& other = r.entity("other", {5, 2});
+    r.body(other);
+    r.box(other, {1, 1});
+    r.step(60);
+    ASSERT_NEAR(crate.position().y, 1.0f, 0.02f);
+
+    other.setLayer("Block");  // a change elsewhere first
+    r.step(5);
+    crate.setLayer("Ghost");
+    r.step(30);
+    EXPECT_LT(crate.position().y, 0.0f) << "the ghost still stands on the block";
+    EXPECT_NEAR(other.position().y, 1.0f, 0.02f);
+
+    crate.setPosition({0, 3, 0});
+    crate.setLayer("Block");
+    r.step(90);
+    EXPECT_NEAR(crate.position().y, 1.0f, 0.02f) << "back on the block's own layer, it lands again";
+}
+
 TEST(PhysicsCollision, ADeactivatedEntitysBodyStopsColliding) {
     Rig r;
     Entity& g = r.ground();

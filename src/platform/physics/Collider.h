@@ -84,6 +84,7 @@ private:
     Vec2 builtScale_{1, 1};
     bool shapeChecked_ = false;  // the shape has been validated with error reporting
     std::string layerName_;
+    uint64_t layerSeen_ = 0;  // Entity::layersChanged() when `layerName_` was read
     int layerIndex_ = 0;
     uint64_t syncedVersion_ = 0;  // own static body: entity transform version it matches
     // The entity and its ancestors as last seen, with the sum of their transform versions: while

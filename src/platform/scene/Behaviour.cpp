@@ -15,6 +15,10 @@ void Behaviour::setEnabled(bool on) {
 
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && entity().activeInHierarchy(); }
 
+void Behaviour::update() { idleStages_ |= kUpdateStage; }
+void Behaviour::lateUpdate() { idleStages_ |= kLateStage; }
+void Behaviour::fixedUpdate() { idleStages_ |= kFixedStage; }
+
 void Behaviour::onCollisionEnter(const Collision&) { unhandled_ |= kCollisionEnter; }
 void Behaviour::onCollisionExit(const Collision&) { unhandled_ |= kCollisionExit; }
 void Behaviour::onTriggerEnter(Collider&) { unhandled_ |= kTriggerEnter; }

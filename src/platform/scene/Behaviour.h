@@ -23,10 +23,12 @@ public:
     bool isActiveAndEnabled() const;
     bool hasStarted() const { return started_; }
 
+    // The frame's stages. Like the physics events below, a behaviour that does not override
+    // one is left out of that stage from then on: most behaviours use one stage or none.
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void fixedUpdate() {}
+    virtual void update();
+    virtual void lateUpdate();
+    virtual void fixedUpdate();
 
     // The physics events. A behaviour that does not override one is not called for it again
     // after the first time: trigger stays come every step for every overlapping pair. (An
@@ -65,6 +67,8 @@ private:
     bool started_ = false;
     bool awoken_ = false;
     uint8_t unhandled_ = 0;
+    enum Stage : uint8_t { kFixedStage = 1, kUpdateStage = 2, kLateStage = 4 };
+    uint8_t idleStages_ = 0;  // stages whose default handler it has shown it keeps
 };
 
 }  // namespace lh

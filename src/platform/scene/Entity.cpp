@@ -74,7 +74,11 @@ void Entity::setTag(std::string tag) {
     scene_->onTagChanged(*this, old);
 }
 
-void Entity::setLayer(std::string layer) { layer_ = std::move(layer); }
+void Entity::setLayer(std::string layer) {
+    if (layer == layer_) return;
+    layer_ = std::move(layer);
+    ++layersChanged_;
+}
 
 void Entity::markDirty() { ++transformVersion_; }
 

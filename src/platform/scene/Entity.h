@@ -52,6 +52,8 @@ public:
     /// Counts every write to this entity's transform or an ancestor's, so systems that mirror
     /// the transform (physics bodies) can tell a teleport from their own writes cheaply.
     uint64_t transformVersion() const;
+    /// This entity's own share of `transformVersion()`, without its ancestors'.
+    uint64_t ownTransformVersion() const { return transformVersion_; }
 
     // --- hierarchy ---
     Entity* parent() const { return parent_; }
@@ -97,6 +99,8 @@ public:
     /// as when it was last gathered while this has not changed (components are never removed
     /// one by one).
     static uint64_t componentsAdded() { return componentsAdded_; }
+    /// Counts layer changes of any entity: while it stands still, every layer is as it was.
+    static uint64_t layersChanged() { return layersChanged_; }
 
     /// Stops the timed routines of every behaviour on this entity.
     void stopAllRoutines();
@@ -134,6 +138,7 @@ private:
     uint64_t transformVersion_ = 0;
     size_t ownIndex_ = 0;  // place in the scene's list of owned entities
     static inline uint64_t componentsAdded_ = 0;
+    static inline uint64_t layersChanged_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------

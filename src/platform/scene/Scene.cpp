@@ -269,24 +269,32 @@ void Scene::runStarts() {
 }
 
 template <class F>
-void Scene::forEachActive(F&& f) {
+void Scene::forEachActive(uint8_t stage, F&& f) {
     // A snapshot: handlers may enable, disable or create behaviours. Those switched off
     // meanwhile are skipped; those created meanwhile wait for the next stage.
-    std::vector<Behaviour*> snapshot = active_;
+    // The buffer is kept from stage to stage; a stage run from inside another gets its own.
+    std::vector<Behaviour*> nested;
+    std::vector<Behaviour*>& snapshot = inStage_ ? nested : stageSnapshot_;
+    snapshot.clear();
+    for (Behaviour* b : active_)
+        if (!(b->idleStages_ & stage)) snapshot.push_back(b);
+    const bool outer = !inStage_;
+    inStage_ = true;
     for (Behaviour* b : snapshot)
         if (b->started_ && b->isActiveAndEnabled()) f(*b);
+    if (outer) inStage_ = false;
 }
 
 void Scene::runFixedUpdate() {
-    forEachActive([](Behaviour& b) { b.fixedUpdate(); });
+    forEachActive(Behaviour::kFixedStage, [](Behaviour& b) { b.fixedUpdate(); });
 }
 
 void Scene::runUpdate() {
-    forEachActive([](Behaviour& b) { b.update(); });
+    forEachActive(Behaviour::kUpdateStage, [](Behaviour& b) { b.update(); });
 }
 
 void Scene::runLateUpdate() {
-    forEachActive([](Behaviour& b) { b.lateUpdate(); });
+    forEachActive(Behaviour::kLateStage, [](Behaviour& b) { b.lateUpdate(); });
 }
 
 // ---- destroying ---------------------------------------------------------------------------

@@ -116,13 +116,15 @@ private:
     void addActiveBehaviour(Behaviour& b);
     void removeActiveBehaviour(Behaviour& b);
     template <class F>
-    void forEachActive(F&& f);
+    void forEachActive(uint8_t stage, F&& f);
     static void eraseOne(std::vector<Entity*>& v, Entity* e);
 
     Services* services_;
     std::vector<Entity*> roots_;
     std::vector<std::unique_ptr<Entity>> owned_;  // every live entity; index = ownership only
     std::vector<Behaviour*> active_;
+    std::vector<Behaviour*> stageSnapshot_;  // the behaviours of the stage under way
+    bool inStage_ = false;
     std::vector<Behaviour*> pendingStart_;
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
     std::unordered_map<std::string, std::vector<Entity*>> byTag_;

@@ -175,14 +175,17 @@ void PhysicsWorld::ShapeBuilder::rememberChain(Collider& c) {
     c.chainLength_ = n;
 }
 
-bool PhysicsWorld::ShapeBuilder::chainIsAsBefore(const Collider& c) {
-    if (c.chainLength_ < 0) return false;
+bool PhysicsWorld::ShapeBuilder::chainIsAsBefore(const Collider& c, uint64_t& version) {
+    // One walk up the parents gives both answers: most colliders sit one or two levels deep.
+    bool same = c.chainLength_ >= 0;
+    uint64_t v = 0;
     int n = 0;
-    for (const Entity* x = &c.entity(); x; x = x->parent()) {
-        if (n == c.chainLength_ || c.chain_[n] != x) return false;
-        ++n;
+    for (const Entity* x = &c.entity(); x; x = x->parent(), ++n) {
+        v += x->ownTransformVersion();
+        if (same && (n == c.chainLength_ || c.chain_[n] != x)) same = false;
     }
-    return n == c.chainLength_;
+    version = v;
+    return same && n == c.chainLength_;
 }
 
 PhysicsWorld::ShapeBuilder::ShapeBuilder(const PhysicsWorld& owner, b2World& world,
@@ -191,6 +194,7 @@ PhysicsWorld::ShapeBuilder::ShapeBuilder(const PhysicsWorld& owner, b2World& wor
 
 void PhysicsWorld::ShapeBuilder::resolveLayer(Collider& c) const {
     c.layerName_ = c.entity().layer();
+    c.layerSeen_ = Entity::layersChanged();
     int i = owner_.layerIndex(c.layerName_);
     if (i < 0) {
         if (reportedLayers_.insert(c.layerName_).second)
@@ -278,12 +282,12 @@ void PhysicsWorld::ShapeBuilder::buildShape(Collider& c, bool report) {
 void PhysicsWorld::ShapeBuilder::syncCollider(Collider& c, bool bodiesChanged) {
     if (!c.wanted_) return;
     Entity& e = c.entity();
-    const bool sameChain = !bodiesChanged && chainIsAsBefore(c);
+    uint64_t version = 0;
+    const bool sameChain = chainIsAsBefore(c, version) && !bodiesChanged;
     if (!sameChain) {
         c.nearest_ = nearestBody(c);
         rememberChain(c);
     }
-    const uint64_t version = e.transformVersion();
     Body* body = c.nearest_;
     bool rebuild = body != c.body_ && (c.fixture_ || body);
     if (!rebuild && c.isTrigger != c.builtTrigger_) rebuild = true;
@@ -314,10 +318,13 @@ void PhysicsWorld::ShapeBuilder::syncCollider(Collider& c, bool bodiesChanged) {
         buildShape(c, true);
         return;
     }
-    if (c.layerName_ != e.layer()) {
-        resolveLayer(c);
-        if (c.fixture_) c.fixture_->Refilter();
-        contacts_.markDirty(c);
+    if (c.layerSeen_ != Entity::layersChanged()) {
+        if (c.layerName_ != e.layer()) {
+            resolveLayer(c);
+            if (c.fixture_) c.fixture_->Refilter();
+            contacts_.markDirty(c);
+        }
+        c.layerSeen_ = Entity::layersChanged();
     }
     if (c.ownBody_ && version != c.syncedVersion_) {
         teleport(c.ownBody_, e);

@@ -32,7 +32,9 @@ struct PhysicsWorld::ShapeBuilder {
 
 private:
     static void rememberChain(Collider& c);
-    static bool chainIsAsBefore(const Collider& c);
+    /// True if the entity and its ancestors are those remembered; `version` is their summed
+    /// transform version either way.
+    static bool chainIsAsBefore(const Collider& c, uint64_t& version);
 
     const PhysicsWorld& owner_;
     b2World& world_;
