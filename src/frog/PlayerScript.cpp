@@ -302,10 +302,18 @@ void PlayerScript::KillPlayer(bool dingdong) {
         audio->PlayPitch("Hurt", AudioManager::kVariedPitchMin, AudioManager::kVariedPitchMax);
     if (!dingdong && body) {
         Entity& dead = scene().instantiate(*body, frogBody.position(), entity().rotation());
-        if (auto* deadBody = dead.get<Body>(); deadBody && rb) deadBody->setVelocity(rb->velocity());
+        if (auto* deadBody = dead.get<Body>()) deadBody->setVelocity(motion());
     }
     // Also stops the chain's routines and hides the frog from the "Player" lookups.
     entity().setActive(false);
+}
+
+// In flight the frog is put on the ball every step, so its own body has gathered only gravity:
+// the ball's velocity is the motion the player sees.
+Vec2 PlayerScript::motion() const {
+    if (const Entity* ball = target.get())
+        if (const auto* ballBody = ball->get<Body>()) return ballBody->velocity();
+    return rb ? rb->velocity() : Vec2{};
 }
 
 void PlayerScript::RespawnPlayer(Vec3 pos) {

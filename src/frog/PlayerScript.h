@@ -114,6 +114,8 @@ private:
     void knockBack(float side, const char* logLine);
     void moveCameraToFrog(bool gentle);
     Entity* mainCamera() const;
+    /// How the frog really moves: with the ball while it rides one, else with its own body.
+    Vec2 motion() const;
     void activateDeathTriggers();
     /// What follows a camera move onto the frog (at once when there is no camera): the next
     /// anchor, and the death triggers armed again.

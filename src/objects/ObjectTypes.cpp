@@ -2,6 +2,7 @@
 
 #include "frog/PlayerScript.h"
 #include "objects/ChangeSpriteScript.h"
+#include "objects/ChompScript.h"
 #include "objects/CloudMovement.h"
 #include "objects/CloudUIMovement.h"
 #include "objects/DeathCheck.h"
@@ -11,12 +12,15 @@
 #include "objects/MovingPlatform.h"
 #include "objects/ParentingObject.h"
 #include "objects/RopeBehavior.h"
+#include "objects/SpiderScript.h"
 #include "objects/Swing.h"
 #include "objects/TireLogic.h"
 #include "objects/WaterFountain.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Animator.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/Picture.h"
 #include "platform/render/Sprite.h"
 
 namespace lh {
@@ -41,6 +45,34 @@ void registerObjectTypes(TypeRegistry& types) {
         .field("isWater", &DeathCheck::isWater)
         .field("deathType", &DeathCheck::deathType);
     types.add<ChangeSpriteScript>("ChangeSpriteScript");
+    types.add<SpiderScript>("SpiderScript")
+        .field("start", &SpiderScript::start)
+        .field("end", &SpiderScript::end)
+        .field("pivot", &SpiderScript::pivot)
+        .field("spider", &SpiderScript::spider)
+        .field("delay", &SpiderScript::delay)
+        .field("speed", &SpiderScript::speed)
+        .field("idle", &SpiderScript::idle)
+        .field("hitSpd", &SpiderScript::hitSpd)
+        .field("direction", &SpiderScript::direction)
+        .field("poff", &SpiderScript::poff)
+        .op("TweenDown", &SpiderScript::TweenDown)
+        .op("TweenUp", &SpiderScript::TweenUp)
+        .routine("ChangeDirection", &SpiderScript::ChangeDirection)
+        .routine("ChangeDefault", &SpiderScript::ChangeDefault);
+    types.add<ChompScript>("ChompScript")
+        .field("animator", &ChompScript::animator)
+        .field("deathTrigger", &ChompScript::deathTrigger)
+        .field("chompParticle", &ChompScript::chompParticle)
+        .field("salvia", &ChompScript::salvia)
+        .field("WaitTime", &ChompScript::WaitTime)
+        .field("sweat", &ChompScript::sweat)
+        .field("buffer", &ChompScript::buffer)
+        .field("isAlwaysChomping", &ChompScript::isAlwaysChomping)
+        .routine("Bite", &ChompScript::Bite)
+        .op("resetDefault", &ChompScript::resetDefault)
+        .op("PlayJaw", &ChompScript::PlayJaw)
+        .op("PlaySalvia", &ChompScript::PlaySalvia);
     types.add<FlyLogic>("FlyLogic")
         .field("poof", &FlyLogic::poof)
         .field("initialPosition", &FlyLogic::initialPosition)

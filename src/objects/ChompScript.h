@@ -1,0 +1,60 @@
+#pragma once
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Handle.h"
+
+namespace lh {
+
+class Animator;
+class EntityTemplate;
+class ParticleEffect;
+class TypeRegistry;
+
+/// A biting plant. An ordinary chomper bites `WaitTime` seconds after the frog comes into its
+/// sensing area; a red one bites by itself, over and over. Its kill area is on only from a bite
+/// until the bite animation ends. A frog that lingers nearby sweats.
+class ChompScript : public Behaviour {
+public:
+    /// Plays the resting and biting states; its bite clip calls `resetDefault` at its end.
+    Ref<Animator> animator;
+    /// The kill area: inactive except during a bite.
+    EntityRef deathTrigger;
+    /// The effect made at each bite.
+    const EntityTemplate* chompParticle = nullptr;
+    /// Drool, played when the frog comes near.
+    Ref<ParticleEffect> salvia;
+    /// Seconds from the start of a bite routine to the bite.
+    float WaitTime = 2.5f;
+    /// A drop of sweat above a lingering frog.
+    const EntityTemplate* sweat = nullptr;
+
+private:
+    /// Physics steps the frog has spent in the sensing area since the last drop; kept when it
+    /// leaves, so the count goes on at its next stay.
+    float buffer = 0;
+    friend void registerObjectTypes(TypeRegistry& types);
+
+public:
+    /// Red chomper: bites by itself in a cycle and plays the red states.
+    bool isAlwaysChomping = false;
+
+    /// Waits `WaitTime`, then bites once.
+    Routine Bite();
+    /// Ends a bite: resting, the kill area off, and for a red chomper the next bite routine.
+    void resetDefault();
+    /// The jaw's clack, heard only near the listener.
+    void PlayJaw();
+    void PlaySalvia();
+
+    void onEnable() override;
+    void onDisable() override;
+    void onTriggerEnter(Collider& other) override;
+    void onTriggerStay(Collider& other) override;
+
+private:
+    void bite();
+    void play(const char* ordinary, const char* red);
+    void setKillArea(bool on);
+    bool listenerNear() const;
+};
+
+}  // namespace lh
