@@ -338,16 +338,15 @@ TEST_F(CreatureTest, EachCreaturesKillAreaCountsItsCauseAndSparesAnInvulnerableF
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tmpl << ", iframes " << c.iframes);
         const bool spiderKind = std::string(c.tmpl).find("spider") != std::string::npos;
-        // A spider, away until it is hung still over the frog; a chomper standing just right of it.
+        // A spider with no points to climb to, hung still over the frog once the counts are
+        // taken; a chomper standing just right of it.
         const std::string at = spiderKind ? "[6, 0, 0]" : "[0.45, -2.95, 0]";
         load(meadow(R"(, {"template": ")" + std::string(c.tmpl) + R"(", "name": "Creature", "position": )" + at + "}"));
         frog().iframes = c.iframes;
         const int causeBefore = session().*c.counter;
         const int totalBefore = session().totalDeaths;
         if (spiderKind) {
-            // The spider's first move was made when it became active: stop it where it hangs.
-            services().tweens->kill(*scene().findPath("Creature/Spider"));
-            scene().findPath("Creature/Spider")->setPosition({0, -2.2f, 0});
+            scene().findPath("Creature")->setPosition({0, -2.2f, 0});
         } else {
             // Resting jaws are harmless: nothing is counted until the bite.
             frames(100);
