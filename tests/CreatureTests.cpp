@@ -359,6 +359,18 @@ TEST_F(CreatureTest, EachCreaturesKillAreaCountsItsCauseAndSparesAnInvulnerableF
         EXPECT_EQ(session().*c.counter, causeBefore + 1);
         EXPECT_EQ(frog().entity().activeSelf(), !c.dies);
         EXPECT_EQ(rootsNamed("DeadFrog"), c.dies ? 1 : 0);
+        if (spiderKind) {
+            EXPECT_EQ(shown("Creature/Body"), picture("art/hazards/spider_hit")) << "and it flinches";
+            continue;
+        }
+        // The bite clip snaps the jaw shut and ends the bite: the kill area goes off with it.
+        Entity& jaws = *scene().findPath("Creature/Jaws");
+        EXPECT_TRUE(jaws.activeSelf());
+        const double bitAt = now();
+        ASSERT_TRUE(runUntil([&] { return !jaws.activeSelf(); }, 60));
+        EXPECT_NEAR(now() - bitAt, 0.55, 2.0 / 60);
+        EXPECT_EQ(sounds().playCount("Bite"), 1);
+        EXPECT_EQ(sounds().playCount("Jaw"), 1);
     }
 }
 

@@ -64,6 +64,7 @@ Routine SpiderScript::ChangeDefault() {
     if (idle) show(idle);
 }
 
+// The picture may sit on a child that rocks on its own; the first sprite found is the spider's.
 void SpiderScript::show(const Picture* picture) {
     if (auto* sprite = entity().getInChildren<Sprite>(true)) sprite->picture = picture;
 }
