@@ -4,6 +4,7 @@
 #include "objects/ChangeSpriteScript.h"
 #include "objects/CloudMovement.h"
 #include "objects/CloudUIMovement.h"
+#include "objects/CrownLogic.h"
 #include "objects/DeathCheck.h"
 #include "objects/FlyLogic.h"
 #include "objects/LilypadScript.h"
@@ -13,6 +14,7 @@
 #include "objects/RopeBehavior.h"
 #include "objects/Swing.h"
 #include "objects/TireLogic.h"
+#include "objects/UnlockKingSkin.h"
 #include "objects/WaterFountain.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
@@ -41,6 +43,8 @@ void registerObjectTypes(TypeRegistry& types) {
         .field("isWater", &DeathCheck::isWater)
         .field("deathType", &DeathCheck::deathType);
     types.add<ChangeSpriteScript>("ChangeSpriteScript");
+    types.add<CrownLogic>("CrownLogic").op("DestroyLater", &CrownLogic::DestroyLater);
+    types.add<UnlockKingSkin>("UnlockKingSkin");
     types.add<FlyLogic>("FlyLogic")
         .field("poof", &FlyLogic::poof)
         .field("initialPosition", &FlyLogic::initialPosition)
