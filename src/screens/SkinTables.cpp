@@ -24,10 +24,4 @@ Availability unlockedFrogs(const SaveObject* record) {
     return a;
 }
 
-int wornSkin(const SaveObject& record) {
-    const int n = record.currentSkin;
-    if (n < 0 || n >= kSkinTableSize) return 0;
-    return unlockedFrogs(&record)[static_cast<size_t>(n)] ? n : 0;
-}
-
 }  // namespace lh

@@ -23,10 +23,6 @@ inline constexpr std::array<int, 13> kShopEntries = {0, 1, 2, 3, 4, 5, 6, 7, 8, 
 /// set; 9 and 14 never. A missing record (no session) is a fresh one.
 Availability unlockedFrogs(const SaveObject* record);
 
-/// The skin a record makes the frog wear: its chosen skin if that is a skin and available,
-/// else the plain frog (a save file may name anything).
-int wornSkin(const SaveObject& record);
-
 /// The sprite sets of a behaviour with the thirteen `temp…` fields, by skin number. Slot 0 is
 /// left empty (the plain frog is handled before the table is looked at) and so is 9.
 template <class T>
