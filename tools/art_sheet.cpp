@@ -1,5 +1,5 @@
 // Contact sheets of the game's art, to look at: every picture under assets/art/, every frog skin
-// in every pose (at phone size and large), and a mock stretch of the course seen through the
+// in every pose (at phone size and large), the shop's skin previews, and a mock stretch of the course seen through the
 // game's camera. Renders offscreen, so it runs without a display.
 //
 //   lilyhop_art OUT_DIR [ASSET_DIR] [SKIN...]    (each SKIN named also gets a detail sheet)
@@ -184,6 +184,20 @@ bool largeFrogSheet(PictureLibrary& pictures, const std::vector<FrogSkin>& skins
     return sheet.write(out);
 }
 
+// The shop's preview of every skin, at about the size the shop shows it.
+bool previewSheet(PictureLibrary& pictures, const std::vector<FrogSkin>& skins, const std::string& out) {
+    const float ppu = 330;
+    Sheet sheet(pictures, kSheetW, kSheetH, ppu, Color::rgba8(0xF4, 0xF1, 0xE6));
+    const size_t columns = 3, rows = 5;
+    const float cw = sheet.widthUnits() / columns, ch = sheet.heightUnits() / rows;
+    for (size_t k = 0; k < skins.size() && k < columns * rows; ++k) {
+        const size_t c = k % columns, r = k / columns;
+        const Vec2 corner{c * cw, sheet.heightUnits() - (r + 1) * ch};
+        sheet.put(pictures.require("art/frog/" + skins[k].name + "/preview"), corner + Vec2{cw / 2, ch / 2});
+    }
+    return sheet.write(out);
+}
+
 // One skin in every pose, as large as the sheet allows: for the fine lines.
 bool detailSheet(PictureLibrary& pictures, const FrogSkin& skin, const std::string& out) {
     const float ppu = 470;
@@ -315,6 +329,7 @@ int main(int argc, char** argv) {
         ok = lh::frogSheet(pictures, skins, out + "/frogs.png") && ok;
         for (size_t first = 0, n = 1; first < skins.size(); first += 4, ++n)
             ok = lh::largeFrogSheet(pictures, skins, first, out + "/frogs-large-" + std::to_string(n) + ".png") && ok;
+        ok = lh::previewSheet(pictures, skins, out + "/previews.png") && ok;
         ok = lh::phoneSheet(pictures, skins, out + "/phone.png") && ok;
         ok = lh::sceneSheet(pictures, skins, out + "/scene.png") && ok;
         for (int i = 3; i < argc; ++i)

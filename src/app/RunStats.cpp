@@ -67,6 +67,7 @@ void RunStats::observeCourse(Engine& engine) {
         lastCollectedFlies_ = session->collectedFlies;
         deaths += session->totalDeaths - lastTotalDeaths_;
         lastTotalDeaths_ = session->totalDeaths;
+        kingUnlocked = kingUnlocked || session->unlockKing;
         continues += session->totalRespawns - lastTotalRespawns_;
         lastTotalRespawns_ = session->totalRespawns;
         for (size_t i = 0; i < kCauses.size(); ++i) {
@@ -89,6 +90,7 @@ void RunStats::addTo(Report& report) const {
     report.add("continues", continues);
     report.add("flies", flies);
     report.add("aviators", aviators);
+    report.add("king_unlocked", static_cast<int64_t>(kingUnlocked));
     for (size_t i = 0; i < kCauses.size(); ++i)
         report.add(std::string("deaths_") + kCauses[i], deathsByCause[i]);
 }

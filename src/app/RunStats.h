@@ -39,6 +39,8 @@ public:
     int64_t flies = 0;
     /// Aviators caught (each grants the aim line).
     int64_t aviators = 0;
+    /// The King skin was won by the end: the castle was reached in this program or before.
+    bool kingUnlocked = false;
     /// Deaths by cause, in the order of `kCauses`.
     static constexpr std::array<const char*, 7> kCauses = {"water", "spider", "chomp", "vine", "snail", "fish", "bee"};
     std::array<int64_t, 7> deathsByCause{};

@@ -16,7 +16,10 @@ namespace lh {
 
 using namespace frogart;
 
-std::string frogSvg(const FrogSkin& skin, FrogPose pose) {
+namespace {
+
+/// The frog's layers in drawing units, without the picture around them.
+std::string frogLayers(const FrogSkin& skin, FrogPose pose) {
     Pose p = poseOf(pose);
     const Ink ink(skin);
 
@@ -53,6 +56,40 @@ std::string frogSvg(const FrogSkin& skin, FrogPose pose) {
     accessories(svg, Slot::Face);
     accessories(svg, Slot::Head);
     if (p.tilt != 0) svg.close();
+    return svg.text;
+}
+
+// The preview stands the idle frog on a lily pad in a round window of its own colours, a
+// little larger than in play, moved down so that hats and crowns stay inside the window.
+constexpr float kPreviewScale = 1.22f;
+constexpr float kPreviewDrop = 14;
+constexpr float kPreviewRadius = 94;
+
+}  // namespace
+
+std::string frogSvg(const FrogSkin& skin, FrogPose pose) {
+    return document(0, 0, kUnits, kUnits, frogLayers(skin, pose));
+}
+
+std::string frogPreviewSvg(const FrogSkin& skin) {
+    const Ink ink(skin);
+    const P centre{kCx, kCy};
+    SvgWriter svg;
+    svg.circle(centre, kPreviewRadius + kLine, ink.line, 0.55f);
+    svg.circle(centre, kPreviewRadius, "$skyHorizon");
+    svg.circle(centre, kPreviewRadius, ink.light, 0.45f);
+    svg.fill(M({kCx - 78, 150}) + Q({kCx, 140}, {kCx + 78, 150}) + L({kCx + 56, 175}) + Q({kCx, 196}, {kCx - 56, 175}) +
+                 "Z",
+             "$water", 0.55f);
+    const float feet = kCy + kPreviewDrop + 50 * kPreviewScale;
+    svg.ellipse({kCx, feet + 4}, 74, 17, "$lilyDark");
+    svg.ellipse({kCx, feet}, 72, 15, "$lily");
+    svg.ellipse({kCx - 22, feet - 4}, 26, 5, "$lilyLight", 0, 0.7f);
+    svg.fill(M({kCx + 30, feet}) + L({kCx + 70, feet - 8}) + L({kCx + 72, feet + 2}) + "Z", "$lilyDark");
+    svg.open("translate(" + num(kCx) + " " + num(kCy + kPreviewDrop) + ") scale(" + num(kPreviewScale) +
+             ") translate(" + num(-kCx) + " " + num(-kCy) + ")");
+    svg.text += frogLayers(skin, FrogPose::Idle);
+    svg.close();
     return document(0, 0, kUnits, kUnits, svg.text);
 }
 

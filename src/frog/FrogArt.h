@@ -46,12 +46,17 @@ std::vector<FrogSkin> loadFrogSkins(const std::string& assetDir);
 /// for PictureLibrary::fromSvgText.
 std::string frogSvg(const FrogSkin& skin, FrogPose pose);
 
+/// The shop's preview of a skin: the idle frog on a lily pad in a round window, larger than in
+/// play.
+std::string frogPreviewSvg(const FrogSkin& skin);
+
 /// The items shed by the dead body: "boot", "crown", "santaHat".
 const std::vector<std::string>& frogItemNames();
 /// The SVG text of an item on its own; throws std::invalid_argument for an unknown item.
 std::string frogItemSvg(std::string_view item);
 
-/// Composes every skin in every pose as "art/frog/<skin>/<pose>" and the items as
+/// Composes every skin in every pose as "art/frog/<skin>/<pose>", its shop preview as
+/// "art/frog/<skin>/preview" and the items as
 /// "art/frog/items/<item>". Throws LoadError naming skins.json on bad skin data (including a
 /// colour the palette does not have).
 void registerFrogArt(PictureLibrary& pictures, const std::string& assetDir);

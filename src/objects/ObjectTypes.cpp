@@ -5,6 +5,7 @@
 #include "objects/ChompScript.h"
 #include "objects/CloudMovement.h"
 #include "objects/CloudUIMovement.h"
+#include "objects/CrownLogic.h"
 #include "objects/DeathCheck.h"
 #include "objects/FlyLogic.h"
 #include "objects/LilypadScript.h"
@@ -15,6 +16,7 @@
 #include "objects/SpiderScript.h"
 #include "objects/Swing.h"
 #include "objects/TireLogic.h"
+#include "objects/UnlockKingSkin.h"
 #include "objects/WaterFountain.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
@@ -73,6 +75,8 @@ void registerObjectTypes(TypeRegistry& types) {
         .op("resetDefault", &ChompScript::resetDefault)
         .op("PlayJaw", &ChompScript::PlayJaw)
         .op("PlaySalvia", &ChompScript::PlaySalvia);
+    types.add<CrownLogic>("CrownLogic").op("DestroyLater", &CrownLogic::DestroyLater);
+    types.add<UnlockKingSkin>("UnlockKingSkin");
     types.add<FlyLogic>("FlyLogic")
         .field("poof", &FlyLogic::poof)
         .field("initialPosition", &FlyLogic::initialPosition)

@@ -147,6 +147,8 @@ void registerFrogArt(PictureLibrary& pictures, const std::string& assetDir) {
         for (FrogPose pose : kFrogPoses)
             pictures.fromSvgText("art/frog/" + skin.name + "/" + std::string(frogPoseName(pose)), frogSvg(skin, pose),
                                  options);
+    for (const FrogSkin& skin : skins)
+        pictures.fromSvgText("art/frog/" + skin.name + "/preview", frogPreviewSvg(skin), options);
     for (const std::string& item : frogItemNames())
         pictures.fromSvgText("art/frog/items/" + item, frogItemSvg(item));
 }
