@@ -15,7 +15,7 @@
 namespace lh {
 
 namespace {
-constexpr float kStartledFor = 1.0f;  // seconds between the fright and the dive
+constexpr float kStartledFor = 1.0f;   // seconds between the fright and the dive
 constexpr float kFlyAwayRise = 10.0f;  // far enough above any camera to leave the picture
 constexpr float kFlyAwayTime = 2.0f;
 constexpr float kSwoopPitchMin = 0.9f, kSwoopPitchMax = 1.1f;

@@ -21,10 +21,18 @@ void SnailTrigger::onTriggerEnter(Collider& other) {
     SnailoLogic* code = snailCode.get();
     if (!code || &other.entity() != snail.get()) return;
     switch (setDir) {
-        case dir::up: code->RotateToUp(); break;
-        case dir::down: code->RotateToDown(); break;
-        case dir::left: code->RotateToLeft(); break;
-        case dir::right: code->RotateToRight(); break;
+        case dir::up:
+            code->RotateToUp();
+            break;
+        case dir::down:
+            code->RotateToDown();
+            break;
+        case dir::left:
+            code->RotateToLeft();
+            break;
+        case dir::right:
+            code->RotateToRight();
+            break;
     }
 }
 
