@@ -515,7 +515,7 @@ TEST_F(CreatureTest, EachKillAreaCountsItsCauseKillsAVulnerableFrogAndNamesTheNe
         {"bee", R"(, {"template": "templates/hazards/bee", "name": "Bee", "position": [1.4, -0.43]})",
          &SessionData::deathByBee, "It stings!"},
         // A fish whose leap comes down through the frog.
-        {"fish", R"(, {"template": "templates/hazards/fish", "name": "Fish", "position": [1.8, -5.1]})",
+        {"fish", R"(, {"template": "templates/hazards/fish", "name": "Fish", "position": [1.37, -5.1]})",
          &SessionData::deathByFish, "Slaps hard!"},
         // A snail crawling up to the frog.
         {"snail", R"(, {"template": "templates/hazards/snail", "name": "Snail", "position": [1.5, -2.25]})",
