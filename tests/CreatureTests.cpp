@@ -501,29 +501,41 @@ TEST_F(SnailTest, FourMarkersAtTheCornersOfASquareKeepItGoingRoundForEver) {
         EXPECT_EQ(turns[i], round[i % 4]) << "turn " << i;
 }
 
-TEST_F(SnailTest, TheCavernSnailGoesRoundItsStoneWithItsFootOnIt) {
-    load(R"(, {"template": "chunks/cavern/snailStone", "name": "Chunk", "position": [20, 0]})");
-    Entity& stone = at("Chunk/Stone 1");
-    auto& logic = *at("Chunk/Snail 1").get<SnailoLogic>();
-    Entity& snailEntity = *logic.snail;
-    // The stone's faces, and the snail's centre riding just off them.
-    const float left = stone.position().x - 0.725f, right = stone.position().x + 0.725f;
-    const float top = stone.position().y, bottom = top - 0.6f;
-    int turns = 0;
-    auto dir = logic.dir;
-    const double t0 = now();
-    while (now() - t0 < 20) {
-        frames(1);
-        turns += logic.dir != dir;
-        dir = logic.dir;
-        const Vec3 p = snailEntity.position();
-        const bool onSide = p.x < left || p.x > right;
-        const bool offTopOrBottom = p.y > top || p.y < bottom;
-        ASSERT_TRUE(onSide || offTopOrBottom) << "inside the stone at " << p.x << ", " << p.y;
-        ASSERT_TRUE(p.x > left - 0.35f && p.x < right + 0.35f && p.y > bottom - 0.35f && p.y < top + 0.35f)
-            << "wandered off at " << p.x << ", " << p.y;
+TEST_F(SnailTest, EachCavernSnailGoesRoundItsStoneWithItsFootOnIt) {
+    struct Case {
+        const char* chunk;
+        const char* stone;
+        const char* snail;
+    } cases[] = {
+        {"chunks/cavern/snailStone", "Stone 1", "Snail 1"},
+        {"chunks/cavern/snailStones", "Stone 1", "Snail 1"},
+        {"chunks/cavern/snailStones", "Stone 2", "Snail 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.chunk << ", " << c.snail);
+        load(R"(, {"template": ")" + std::string(c.chunk) + R"(", "name": "Chunk", "position": [20, 0]})");
+        Entity& stone = at(std::string("Chunk/") + c.stone);
+        auto& logic = *at(std::string("Chunk/") + c.snail).get<SnailoLogic>();
+        Entity& snailEntity = *logic.snail;
+        // The stone's faces; the snail's centre rides just off them.
+        const float left = stone.position().x - 0.725f, right = stone.position().x + 0.725f;
+        const float top = stone.position().y, bottom = top - 0.6f;
+        int turns = 0;
+        auto dir = logic.dir;
+        const double t0 = now();
+        while (now() - t0 < 20) {
+            frames(1);
+            turns += logic.dir != dir;
+            dir = logic.dir;
+            const Vec3 p = snailEntity.position();
+            const bool beside = p.x < left || p.x > right;
+            const bool aboveOrBelow = p.y > top || p.y < bottom;
+            ASSERT_TRUE(beside || aboveOrBelow) << "inside the stone at " << p.x << ", " << p.y;
+            ASSERT_TRUE(p.x > left - 0.35f && p.x < right + 0.35f && p.y > bottom - 0.35f && p.y < top + 0.35f)
+                << "wandered off at " << p.x << ", " << p.y;
+        }
+        EXPECT_GE(turns, 12) << "three laps in 20 s";
     }
-    EXPECT_GE(turns, 12) << "three laps in 20 s at its speed";
 }
 
 // ---- the kill areas -------------------------------------------------------------------------
