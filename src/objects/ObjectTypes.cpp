@@ -1,12 +1,14 @@
 #include "objects/ObjectTypes.h"
 
 #include "frog/PlayerScript.h"
+#include "objects/BeeLogic.h"
 #include "objects/ChangeSpriteScript.h"
 #include "objects/ChompScript.h"
 #include "objects/CloudMovement.h"
 #include "objects/CloudUIMovement.h"
 #include "objects/CrownLogic.h"
 #include "objects/DeathCheck.h"
+#include "objects/FishLogic.h"
 #include "objects/FlyLogic.h"
 #include "objects/LilypadScript.h"
 #include "objects/MoveTexture.h"
@@ -14,6 +16,9 @@
 #include "objects/ParentingObject.h"
 #include "objects/RopeBehavior.h"
 #include "objects/SpiderScript.h"
+#include "objects/SnailTrigger.h"
+#include "objects/SnailoLogic.h"
+#include "objects/Swoop.h"
 #include "objects/Swing.h"
 #include "objects/TireLogic.h"
 #include "objects/UnlockKingSkin.h"
@@ -91,6 +96,50 @@ void registerObjectTypes(TypeRegistry& types) {
         .field("type", &FlyLogic::type)
         .field("animator", &FlyLogic::animator)
         .op("PlayBeeFlap", &FlyLogic::PlayBeeFlap);
+
+    types.add<Swoop>("Swoop")
+        .field("velocity", &Swoop::velocity)
+        .field("distance", &Swoop::distance)
+        .field("verticalMultiplier", &Swoop::verticalMultiplier)
+        .field("initialPosition", &Swoop::initialPosition)
+        .field("time", &Swoop::time)
+        .field("isContinuosSwoop", &Swoop::isContinuosSwoop)
+        .field("swoopDone", &Swoop::swoopDone)
+        // A swoop waits switched off until its creature sets off.
+        .property<bool>("enabled", [](Swoop& s, bool on) { s.setEnabled(on); });
+    types.add<BeeLogic>("BeeLogic")
+        .field("isTriggered", &BeeLogic::isTriggered)
+        .field("bee", &BeeLogic::bee)
+        .field("pollen", &BeeLogic::pollen)
+        .field("beeAnim", &BeeLogic::beeAnim)
+        .field("box", &BeeLogic::box)
+        .field("moving", &BeeLogic::moving)
+        .field("parts", &BeeLogic::parts)
+        .field("code", &BeeLogic::code)
+        .field("oneAndDone", &BeeLogic::oneAndDone)
+        .field("sfxDone", &BeeLogic::sfxDone)
+        .routine("EnableSwoop", &BeeLogic::EnableSwoop)
+        .op("TweenUp", &BeeLogic::TweenUp);
+    types.add<FishLogic>("FishLogic")
+        .field("fish", &FishLogic::fish)
+        .field("splash", &FishLogic::splash)
+        .field("code", &FishLogic::code)
+        .field("oneAndDone", &FishLogic::oneAndDone)
+        .field("hasFishSpawned", &FishLogic::hasFishSpawned)
+        .routine("SpawnFish", &FishLogic::SpawnFish)
+        .op("FishDone", &FishLogic::FishDone);
+    types.add<SnailoLogic>("SnailoLogic")
+        .field("dir", &SnailoLogic::dir)
+        .field("snail", &SnailoLogic::snail)
+        .field("speed", &SnailoLogic::speed)
+        .op("RotateToLeft", &SnailoLogic::RotateToLeft)
+        .op("RotateToDown", &SnailoLogic::RotateToDown)
+        .op("RotateToRight", &SnailoLogic::RotateToRight)
+        .op("RotateToUp", &SnailoLogic::RotateToUp);
+    types.add<SnailTrigger>("SnailTrigger")
+        .field("snailCode", &SnailTrigger::snailCode)
+        .field("snail", &SnailTrigger::snail)
+        .field("setDir", &SnailTrigger::setDir);
 
     types.add<CloudMovement>("CloudMovement")
         .field("speed", &CloudMovement::speed)

@@ -1,0 +1,55 @@
+#pragma once
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Handle.h"
+
+namespace lh {
+
+class Animator;
+class BoxCollider;
+class FlyLogic;
+class ParticleEffect;
+class Swoop;
+class TypeRegistry;
+
+/// A bee hovering on its figure-eight. The frog coming into its alarm area startles it; a
+/// second later it dives at the frog in one swoop, sting out, then flies up out of the picture
+/// and is gone. Later visits of the frog only shake pollen off it.
+class BeeLogic : public Behaviour {
+public:
+    /// Startled once and for good.
+    bool isTriggered = false;
+    /// The bee's moving entity; carries its swoop, switched off until the dive.
+    EntityRef bee;
+    /// Shaken off at every visit of the frog.
+    Ref<ParticleEffect> pollen;
+    /// Plays "Bee_Surprise" and "Bee_Alert".
+    Ref<Animator> beeAnim;
+    /// The sting: kills only during the dive.
+    Ref<BoxCollider> box;
+    /// The hovering flight, stopped where the bee is when the dive begins.
+    Ref<FlyLogic> moving;
+    /// Played as the bee is startled.
+    Ref<ParticleEffect> parts;
+    /// The bee's swoop, watched for its end.
+    Ref<Swoop> code;
+
+private:
+    bool oneAndDone = false;
+    bool sfxDone = false;
+    friend void registerObjectTypes(TypeRegistry& types);
+
+public:
+    Routine EnableSwoop();
+    void TweenUp();
+
+    void onEnable() override;
+    void onDisable() override;
+    void onTriggerEnter(Collider& other) override;
+    void update() override;
+
+private:
+    void startle();
+    void playState(const char* state);
+};
+
+}  // namespace lh

@@ -1,0 +1,43 @@
+#pragma once
+#include "platform/core/Math.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Handle.h"
+
+namespace lh {
+
+class EntityTemplate;
+class Swoop;
+class TypeRegistry;
+
+/// A fish hidden under the water. A second after the frog comes into its alarm area it leaps
+/// out with a splash, turning as it flies its one swoop, and drops back with a second splash,
+/// hidden again. It leaps once in its life.
+class FishLogic : public Behaviour {
+public:
+    /// The fish itself: inactive until it leaps; carries its swoop.
+    EntityRef fish;
+    /// The splash made as it leaves and re-enters the water.
+    const EntityTemplate* splash = nullptr;
+    /// The fish's swoop, watched for its end.
+    Ref<Swoop> code;
+
+private:
+    bool oneAndDone = false;
+    bool hasFishSpawned = false;
+    /// A leap is on its way: a second visit within the wait makes no second leap.
+    bool isAlarmed = false;
+    friend void registerObjectTypes(TypeRegistry& types);
+
+public:
+    Routine SpawnFish();
+    void FishDone();
+
+    void onDisable() override;
+    void onTriggerEnter(Collider& other) override;
+    void update() override;
+
+private:
+    void splashAt(Vec3 where);
+};
+
+}  // namespace lh

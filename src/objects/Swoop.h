@@ -1,0 +1,38 @@
+#pragma once
+#include "platform/core/Math.h"
+#include "platform/scene/Behaviour.h"
+
+namespace lh {
+
+class TypeRegistry;
+
+/// A dive along half an ellipse: from where it starts, the entity sweeps `distance` to the
+/// left while dipping, comes back up to its start height `2 × distance` to the left, and
+/// either stops there or swoops back and forth for ever. A negative `verticalMultiplier`
+/// turns the dip into a leap (the fish).
+class Swoop : public Behaviour {
+public:
+    /// Angular speed of the sweep, radians per second.
+    float velocity = 1;
+    /// Horizontal radius of the sweep, world units.
+    float distance = 1;
+    /// Depth of the dip as a multiple of `distance`.
+    float verticalMultiplier = 1;
+
+private:
+    Vec3 initialPosition;
+    /// Seconds since the swoop started.
+    float time = 0;
+    friend void registerObjectTypes(TypeRegistry& types);
+
+public:
+    /// Back and forth for ever; false: one sweep, then rest where it ended.
+    bool isContinuosSwoop = true;
+    /// The single sweep is over.
+    bool swoopDone = false;
+
+    void start() override;
+    void update() override;
+};
+
+}  // namespace lh
