@@ -49,7 +49,7 @@ std::string spider(const std::string& fields) {
            fields + "}]}";
 }
 
-class CreatureTest : public GameFixture {
+class SpiderChomperTest : public GameFixture {
 protected:
     PlayerScript& frog() { return *scene().findPath("Frog")->get<PlayerScript>(); }
     SessionData& session() { return *scene().find<SessionData>(); }
@@ -81,7 +81,7 @@ protected:
 
 // ---- spider ---------------------------------------------------------------------------------
 
-TEST_F(CreatureTest, TheSpiderDropsRestsAndClimbsForEver) {
+TEST_F(SpiderChomperTest, TheSpiderDropsRestsAndClimbsForEver) {
     // speed 2, delay 1, starting down at the top: at the bottom at 2 s, rests to 3 s, at the top
     // at 5 s, rests to 6 s, at the bottom at 8 s. Starting up, the first climb (to where it
     // already hangs) takes its 2 s too; none never moves.
@@ -108,7 +108,7 @@ TEST_F(CreatureTest, TheSpiderDropsRestsAndClimbsForEver) {
     }
 }
 
-TEST_F(CreatureTest, TheSpiderMovesEaseOutAndTakesEachEndWhereItIsWhenTheMoveBegins) {
+TEST_F(SpiderChomperTest, TheSpiderMovesEaseOutAndTakesEachEndWhereItIsWhenTheMoveBegins) {
     load(meadow(spider(R"(, "direction": "down")")));
     Entity& s = *scene().findPath("Spider");
     const double t0 = now();
@@ -125,7 +125,7 @@ TEST_F(CreatureTest, TheSpiderMovesEaseOutAndTakesEachEndWhereItIsWhenTheMoveBeg
     EXPECT_NEAR(s.position().y, 3, 0.02f);
 }
 
-TEST_F(CreatureTest, ATouchOfTheFrogMakesTheSpiderFlinchInAPuff) {
+TEST_F(SpiderChomperTest, ATouchOfTheFrogMakesTheSpiderFlinchInAPuff) {
     struct Case {
         const char* fields;
         bool flinches;
@@ -176,7 +176,7 @@ TEST_F(CreatureTest, ATouchOfTheFrogMakesTheSpiderFlinchInAPuff) {
     }
 }
 
-TEST_F(CreatureTest, AFlinchDoesNotStopTheClimb) {
+TEST_F(SpiderChomperTest, AFlinchDoesNotStopTheClimb) {
     load(meadow(
         spider(R"(, "direction": "down", "idle": "art/hazards/spider_idle", "hitSpd": "art/hazards/spider_hit")")));
     Entity& s = *scene().findPath("Spider");
@@ -213,7 +213,7 @@ std::string chomper(bool red, float biteLength = 0.5f) {
          {"name": "Drool", "components": [{"type": "ParticleEffect", "playOnAwake": false, "burstCount": 3}]}]})";
 }
 
-class ChomperTest : public CreatureTest {
+class ChomperTest : public SpiderChomperTest {
 protected:
     ChompScript& chomp() { return *scene().findPath("Chomper")->get<ChompScript>(); }
     bool jawsOn() { return scene().findPath("Chomper/Jaws")->activeSelf(); }
@@ -322,7 +322,7 @@ TEST_F(ChomperTest, AChomperBackInTheCourseHasNoKillAreaLeftOn) {
 
 // ---- the kill areas of the real creatures -----------------------------------------------------
 
-TEST_F(CreatureTest, EachCreaturesKillAreaCountsItsCauseAndSparesAnInvulnerableFrog) {
+TEST_F(SpiderChomperTest, EachCreaturesKillAreaCountsItsCauseAndSparesAnInvulnerableFrog) {
     struct Case {
         const char* tmpl;
         int SessionData::*counter;
@@ -376,7 +376,7 @@ TEST_F(CreatureTest, EachCreaturesKillAreaCountsItsCauseAndSparesAnInvulnerableF
 
 // ---- the body of a frog that dies in flight ---------------------------------------------------
 
-TEST_F(CreatureTest, AFrogKilledInFlightLeavesABodyMovingWithTheBall) {
+TEST_F(SpiderChomperTest, AFrogKilledInFlightLeavesABodyMovingWithTheBall) {
     // The frog on its slingshot, a tall kill area 1.5 to its right: a real pull up and to the
     // right flies it in.
     load(meadow(R"(,
