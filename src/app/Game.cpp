@@ -20,6 +20,7 @@
 #include "platform/render/PictureLibrary.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
+#include "screens/ScreensTypes.h"
 #include "services/AdsManager.h"
 #include "services/ServicesTypes.h"
 
@@ -31,6 +32,7 @@ void registerAllTypes(TypeRegistry& types) {
     registerCourseTypes(types);
     registerObjectTypes(types);
     registerServicesTypes(types);
+    registerScreensTypes(types);
 }
 
 namespace {
