@@ -37,6 +37,7 @@ void StartScreenButtonAppear::start() {
 }
 
 bool StartScreenButtonAppear::buttonsShown() const {
+    if (leaving_) return false;
     const Entity* c = challenges.get();
     const Entity* s = stats.get();
     return (c && c->activeInHierarchy()) || (s && s->activeInHierarchy());
@@ -63,6 +64,7 @@ void StartScreenButtonAppear::TweenUp() {
     TweenManager* tweens = services().tweens;
     Entity* c = challenges.get();
     Entity* s = stats.get();
+    leaving_ = false;
     if (c) c->setActive(true);
     if (s) s->setActive(true);
     setPressable(s, true);
@@ -84,6 +86,7 @@ void StartScreenButtonAppear::TweenUp() {
 void StartScreenButtonAppear::TweenDown() {
     TweenManager* tweens = services().tweens;
     Entity* s = stats.get();
+    leaving_ = true;
     setPressable(s, false);
     if (!tweens) return;
     for (Entity* e : {challenges.get(), s}) {

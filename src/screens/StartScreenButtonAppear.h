@@ -37,12 +37,16 @@ public:
     void update() override;
 
 private:
+    /// Shown or coming in, and not already on their way out.
     bool buttonsShown() const;
 
     // The frog is given the platform it starts on before anyone has touched the slingshot:
     // only points beyond those mean the run is under way.
     int startScore_ = 0;
     bool launched_ = false;
+    // A slide-out under way is left to finish: started again every frame while the run goes
+    // on, it would never end and the buttons would never be switched off.
+    bool leaving_ = false;
 };
 
 }  // namespace lh
