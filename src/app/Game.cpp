@@ -133,6 +133,7 @@ Report Game::report() const {
     auto session = sessionReport(engine_->scene());
     r.add("score", static_cast<int64_t>(session.score));
     r.add("highscore", static_cast<int64_t>(session.highscore));
+    r.add("playtimes", static_cast<int64_t>(session.playtimes));
     return r;
 }
 
