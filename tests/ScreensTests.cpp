@@ -289,7 +289,6 @@ TEST_F(ScreensTest, EffectsOffSilencesEverythingAndOnBringsTheThemeBack) {
     EXPECT_EQ(sounds().stopCount("Theme"), 1) << "off means silence, the theme included";
     const size_t before = sounds().playedNames().size();
     launchAndLand();
-    tap(at("Start/Buttons/Stats"));  // gone by now: nothing to press
     settings().MUSICToggle();
     settings().MUSICToggle();
     EXPECT_EQ(sounds().playedNames().size(), before) << "no sound at all while effects are off";
@@ -470,6 +469,14 @@ TEST_F(ScreensTest, ThePageFollowsTheCountersAndIgnoresTapsDuringItsGuard) {
     frames(40);
     EXPECT_FALSE(page.activeSelf());
     EXPECT_EQ(data.buffer, 0);
+
+    // Opened again: the first frame that takes a tap is the 61st.
+    page.setActive(true);
+    frames(ShowPlayerData::kGuardFrames);
+    frameWith([](Input& in) { in.pointerDown({20, 20}); });
+    frameWith([](Input& in) { in.pointerUp({20, 20}); });
+    frames(40);
+    EXPECT_FALSE(page.activeSelf());
 }
 
 TEST_F(ScreensTest, EveryOpeningHasItsGuardAndAStayingPageNeverCloses) {
