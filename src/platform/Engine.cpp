@@ -204,7 +204,7 @@ void Engine::pace(std::chrono::steady_clock::time_point frameBegin) {
         vSyncApplied_ = p.time.vSync;
     }
     if (p.time.targetFrameRate <= 0) return;
-    // What the frame left of its share is slept away, so a fast machine runs no more frames.
+    // The rest of the frame's share is slept away: a fast machine runs no faster than the target.
     const auto share = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(1.0 / p.time.targetFrameRate));
     std::this_thread::sleep_until(frameBegin + share);
