@@ -21,6 +21,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
 #include "screens/SkinTypes.h"
+#include "screens/ScreensTypes.h"
 #include "services/AdsManager.h"
 #include "services/ServicesTypes.h"
 
@@ -33,6 +34,7 @@ void registerAllTypes(TypeRegistry& types) {
     registerObjectTypes(types);
     registerServicesTypes(types);
     registerSkinTypes(types);
+    registerScreensTypes(types);
 }
 
 namespace {
@@ -133,6 +135,7 @@ Report Game::report() const {
     auto session = sessionReport(engine_->scene());
     r.add("score", static_cast<int64_t>(session.score));
     r.add("highscore", static_cast<int64_t>(session.highscore));
+    r.add("playtimes", static_cast<int64_t>(session.playtimes));
     return r;
 }
 

@@ -13,6 +13,7 @@
 #include "course/NemesisScript.h"
 #include "course/ResetGameScript.h"
 #include "course/SessionData.h"
+#include "course/ShowPlayerData.h"
 #include "course/SpawnAFly.h"
 #include "course/Variance.h"
 #include "frog/PlayerSpriteTemplate.h"
@@ -167,6 +168,15 @@ void registerCourseTypes(TypeRegistry& types) {
         .field("combo", &ComboTime::combo)
         .field("_comboTime", &ComboTime::_comboTime)
         .field("scale", &ComboTime::scale);
+    types.add<ShowPlayerData>("ShowPlayerData")
+        .field("dataText", &ShowPlayerData::dataText)
+        .field("group", &ShowPlayerData::group)
+        .field("interactables", &ShowPlayerData::interactables)
+        .field("debugToggle", &ShowPlayerData::debugToggle)
+        .field("buffer", &ShowPlayerData::buffer)
+        .op("TweenUp", &ShowPlayerData::TweenUp)
+        .op("TweenDown", &ShowPlayerData::TweenDown)
+        .op("Close", &ShowPlayerData::Close);
 }
 
 }  // namespace lh

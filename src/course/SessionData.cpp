@@ -166,6 +166,7 @@ SessionReport sessionReport(Scene& scene) {
     if (scene.services().state) r.score = SessionData::statics(scene.services()).score;
     const auto* session = scene.find<SessionData>();
     r.highscore = std::max(session ? session->highscore : 0, r.score);
+    if (session) r.playtimes = session->totalPlaytimes;
     return r;
 }
 

@@ -97,6 +97,8 @@ void saveSession(Scene& scene);
 struct SessionReport {
     int score = 0;
     int highscore = 0;
+    /// Runs the save file counts, this one included once its slingshot was gripped.
+    int playtimes = 0;
 };
 SessionReport sessionReport(Scene& scene);
 

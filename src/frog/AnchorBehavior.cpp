@@ -147,6 +147,8 @@ void AnchorBehavior::onPointerDown() {
 void AnchorBehavior::onPointerUp() {
     auto* player = scene().find<PlayerScript>();
     if (!player || !player->isMovementAllowed) return;
+    // A press refused while a page was open must not launch when the finger lifts after it closed.
+    if (!isHeld) return;
     isHeld = false;
     isFree = true;
     if (rb) rb->setBodyType(BodyType::Dynamic);

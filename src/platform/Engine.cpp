@@ -193,6 +193,21 @@ void Engine::frame() {
     for (auto& observe : observers_) observe(p.time.frameCount);
 
     frameMillis_.add(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    // The frame's cost is measured without the wait that paces it.
+    if (p.window) pace(begin);
+}
+
+void Engine::pace(std::chrono::steady_clock::time_point frameBegin) {
+    Parts& p = *parts_;
+    if (p.time.vSync != vSyncApplied_) {
+        p.renderer->setVSync(p.time.vSync);
+        vSyncApplied_ = p.time.vSync;
+    }
+    if (p.time.targetFrameRate <= 0) return;
+    // The rest of the frame's share is slept away: a fast machine runs no faster than the target.
+    const auto share = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / p.time.targetFrameRate));
+    std::this_thread::sleep_until(frameBegin + share);
 }
 
 void Engine::fixedSteps() {

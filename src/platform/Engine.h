@@ -86,6 +86,9 @@ public:
 private:
     void fixedSteps();
     void routePointer();
+    /// Windowed: applies the clock's vertical sync and waits out the rest of the frame's share
+    /// of its target frame rate.
+    void pace(std::chrono::steady_clock::time_point frameBegin);
 
     EngineOptions options_;
     Services services_;
@@ -102,6 +105,7 @@ private:
     double accumulator_ = 0;
     bool quit_ = false;
     bool wasPaused_ = false;
+    bool vSyncApplied_ = true;  // the window's renderer is made waiting for the display
     std::chrono::steady_clock::time_point lastFrame_;
     FrameSamples frameMillis_;
 };

@@ -435,6 +435,15 @@ void Renderer::setKeepLastFrame(bool keep) {
     if (!keep) impl_->kept.reset();
 }
 
+void Renderer::setVSync(bool on) {
+    // Only a window has a display to wait for; an older SDL without the call keeps its start-up choice.
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+    if (impl_->backend == Backend::Window && impl_->renderer) SDL_RenderSetVSync(impl_->renderer.get(), on ? 1 : 0);
+#else
+    (void)on;
+#endif
+}
+
 size_t Renderer::rasterCount() const { return impl_->textures.rasterCount(); }
 
 Camera* Renderer::mainCamera(const Scene& scene) { return scene.find<Camera>(); }

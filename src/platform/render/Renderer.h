@@ -76,6 +76,8 @@ public:
     /// The next render keeps its frame for screenshot(): the window backend copies that one frame
     /// back, and an offscreen renderer that draws only kept frames draws it.
     void keepNextFrame();
+    /// Window backend: wait for the display's refresh before showing a frame, or not.
+    void setVSync(bool on);
     /// Where rasters of vector pictures are kept between runs (null: nowhere). Not owned.
     void setRasterCache(const CacheDir* cache);
     /// Offscreen backend: draw only the frames asked for with keepNextFrame. A headless run that

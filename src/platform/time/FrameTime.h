@@ -12,6 +12,10 @@ struct FrameTime {
     float fixedDeltaTime = kFixedStep;
     uint64_t frameCount = 0;     // frames rendered so far, the current one included
     bool inFixedStep = false;    // true while fixedUpdate and physics events run
+    // Frame pacing of a window (headless frames are not paced): wait for the display's refresh,
+    // and at most this many frames a second (0: no limit of the game's own).
+    bool vSync = true;
+    int targetFrameRate = 0;
 
     /// In a fixed step, `deltaTime` reads as the fixed step, as behaviours expect.
     float dt() const { return inFixedStep ? fixedDeltaTime : deltaTime; }
