@@ -219,21 +219,24 @@ TEST_F(ScreensTest, UnlockNoticeCyclesItsColoursWhileASkinWaitsAndHidesOnceSeen)
 TEST_F(ScreensTest, ChallengesButtonSwapsTheStartScreenForTheChallengesScreen) {
     loadPlay();
     ResetGameScript& flow = *scene().find<ResetGameScript>();
+    Entity* shop = flow.challengeScreen.get();
+    ASSERT_NE(shop, nullptr) << "the play scene names its challenges screen";
     {
+        flow.challengeScreen = {};
         LogCapture lines;
         tap(at("Start/Buttons/Challenges"));
         EXPECT_TRUE(lines.contains("Start screen: no challenges screen to open"));
         EXPECT_TRUE(at("Start").activeSelf()) << "without a challenges screen the start screen stays";
+        flow.challengeScreen = shop->ref();
     }
-    Entity& challenges = scene().createEntity("Challenges");
-    challenges.setActive(false);
-    flow.challengeScreen = challenges.ref();
+    ASSERT_FALSE(shop->activeSelf());
     tap(at("Start/Buttons/Challenges"));
-    EXPECT_TRUE(challenges.activeSelf());
+    EXPECT_TRUE(shop->activeSelf());
     EXPECT_FALSE(at("Start").activeSelf());
 
     flow.ExitChallengesSwitch();
     frames(1);
+    EXPECT_FALSE(shop->activeSelf());
     EXPECT_TRUE(at("Start/Buttons/Stats").activeSelf()) << "the start screen comes back with its buttons";
 }
 
