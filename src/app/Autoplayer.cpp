@@ -95,6 +95,34 @@ Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float ma
     return steepest.error <= kGoodEnough ? steepest : best;
 }
 
+std::optional<float> Autoplayer::flightSeconds(Vec2 hook, Pull p, float y, float delay, float gravity,
+                                               float maxPull) {
+    const AimLine line = aimLineOf(hook, p.angle, p.length, maxPull);
+    const auto x = aimLandingX(line, y, std::fabs(gravity));
+    const float vx = line.speed * std::cos(p.angle);
+    if (!x || std::fabs(vx) < 1e-4f) return std::nullopt;
+    return delay + (*x - line.start.x) / vx;
+}
+
+// t ← flight(aim(landingAt(t))): the flight time changes little with a small change of aim,
+// so a few rounds settle it.
+Autoplayer::Pull Autoplayer::aimAhead(Vec2 hook, const std::function<Vec2(float)>& landingAt, float delay,
+                                      float gravity, float maxPull, float* seconds) {
+    constexpr int kRounds = 4;
+    constexpr float kFirstGuess = 1.0f;  // seconds: about a hop's length
+    float t = delay + kFirstGuess;
+    Pull p;
+    for (int i = 0; i < kRounds; ++i) {
+        const Vec2 at = landingAt(t);
+        p = aim(hook, at, gravity, maxPull);
+        const auto next = flightSeconds(hook, p, at.y, delay, gravity, maxPull);
+        if (!next) break;
+        t = *next;
+    }
+    if (seconds) *seconds = t;
+    return p;
+}
+
 std::optional<Autoplayer::Pull> Autoplayer::aimThrough(Vec2 hook, Vec2 target, float slack, Vec2 fly, float reach,
                                                        float gravity, float maxPull,
                                                        const std::function<bool(Vec2)>& clear) {

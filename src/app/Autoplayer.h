@@ -35,6 +35,18 @@ public:
     };
     static Pull aim(Vec2 hook, Vec2 target, float gravity, float maxPull);
 
+    /// The pull at a target that moves: `landingAt(t)` is where the frog's centre must come
+    /// down if it lands `t` seconds after the let-go, `delay` the seconds from the let-go to
+    /// the launch (the spring's quarter swing). The aim line's pull at where the target will
+    /// be when the flight it promises ends, found by going round flight time and aim a few
+    /// times. `seconds`, when given, gets that flight's let-go to landing.
+    static Pull aimAhead(Vec2 hook, const std::function<Vec2(float)>& landingAt, float delay, float gravity,
+                         float maxPull, float* seconds = nullptr);
+    /// Seconds from the let-go to where the pull's aim line comes down through `y`; nothing
+    /// when it never gets that high.
+    static std::optional<float> flightSeconds(Vec2 hook, Pull p, float y, float delay, float gravity,
+                                              float maxPull);
+
     /// A shot on the same grid whose line comes within `reach` of `fly` on its way to a landing
     /// within `slack` of `target`, and whose path `clear` accepts (a point of the flight in,
     /// true when the frog can be there); nothing when no shot does. Of several, the one that
