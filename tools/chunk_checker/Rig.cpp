@@ -31,6 +31,8 @@ constexpr int kFlightFrames = 480;
 constexpr float kRestTolerance = 0.08f;
 // A frog riding a part sways a little on it; more than this and it is no longer on the top.
 constexpr float kRideTolerance = 0.15f;
+constexpr uint64_t kStepRound = 6;
+constexpr double kSwingSlack = 0.1;  // seconds
 constexpr const char* kPlacedName = "Placed chunk ";
 
 // The variant the hop asks for: no Variance of the chunk rolls, and the obstacles of the
@@ -82,17 +84,24 @@ Rig::Rig(lh::Game& game, const PlaySetup& setup) : game_(game), setup_(setup) {
 bool Rig::prepare(const Hop& hop) {
     lh::Scene& scene = game_.scene();
     lh::Engine& engine = game_.engine();
-    // A swing keeps the game's clock, the other parts start with the scene: the scene starts
-    // when the clock is at the start of a swing, so every flight of the hop sees the same course.
+    // A hop among moving parts starts the same way every time, so that where the target was
+    // in the track is where it is in each flight: on the same frame of the fixed step's round
+    // (frames of 1/60 s and steps of 1/50 s meet every kStepRound frames), and, since a swing
+    // keeps the game's clock while the other parts start with the scene, near the start of a
+    // swing.
+    bool moving = false;
     float swing = 0;
-    for (const auto& [chunk, x] : hop.placed)
+    for (const auto& [chunk, x] : hop.placed) {
         swing = std::max(swing, chunk->swingCycle);
-    if (swing > 0) {
-        const double t = game_.services().time->time;
-        const double left = std::fmod(swing - std::fmod(t, static_cast<double>(swing)), static_cast<double>(swing));
-        for (int i = static_cast<int>(std::lround(left * kFramesPerSecond)); i > 0; --i)
-            engine.frame();
+        for (const Top& t : chunk->tops)
+            moving = moving || t.moves();
     }
+    auto aligned = [&] {
+        if (engine.frameCount() % kStepRound != 0) return false;
+        return swing == 0 || std::fmod(game_.services().time->time, static_cast<double>(swing)) < kSwingSlack;
+    };
+    while (moving && !aligned())
+        engine.frame();
     lh::AssetLibrary* assets = game_.services().assets;
     scene.setBuilder([assets, text = sceneText(hop)](lh::Scene& s) { assets->loadSceneText(s, text, "hop.json"); });
     scene.reloadNow();
