@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -10,6 +11,7 @@ namespace lh {
 
 class Engine;
 class AnchorBehavior;
+class Entity;
 
 /// The built-in player. It plays through the same input path as a person: a press on the
 /// anchor's collider, a drag, a release; and it aims with the aim line's formula at the next
@@ -59,11 +61,21 @@ private:
     struct Landing {
         Vec2 at;      // where the frog's centre comes down
         float slack;  // how far either side of it is still safely on the top
+        Entity* on = nullptr;
     };
-    std::optional<Landing> nextLanding(const Vec2& frog) const;
+    /// The nearest top ahead of `frog`, never that of `riding` (the part carrying the frog).
+    std::optional<Landing> nextLanding(const Vec2& frog, const Entity* riding) const;
+    /// The landing spot on `part`'s top as it stands now.
+    std::optional<Landing> landingOn(Entity& part) const;
+    /// On a moving target: watches it for a cycle, then the pull of the first moment whose
+    /// flight comes down on it while it holds still enough; nothing while the frog waits.
+    std::optional<Pull> timedPull(Vec2 hook, const Landing& land, float cycle, float gravity, float maxPull,
+                                  float releaseTime);
     /// The pull to `land`, through a fly on the way when a safe shot passes one.
     Pull choosePull(Vec2 hook, const Landing& land, float gravity, float maxPull) const;
 
+    /// A drag from a carried frog: the screen points of the grip and the ball, again.
+    void followCamera();
     /// The pointer for a full-screen advertisement; true while one shows.
     bool watchAdvertisement();
     /// The pointer for the game-over screen; true while it is open.
@@ -79,6 +91,19 @@ private:
     int armedFrames_ = 0;
     int step_ = 0;
     Vec2 from_, to_;
+    // A drag from a part that carries the frog: the camera follows the frog, so the pointer
+    // follows the ball's place in the world, not on the screen.
+    bool carried_ = false;
+    Vec2 gripWorld_, ballWorld_;
+
+    // The moving part the next landing is on, and its landing spot as seen each frame since
+    // the frog began to wait for it.
+    struct Seen {
+        double t;  // seconds since the start
+        Landing land;
+    };
+    EntityRef part_;
+    std::deque<Seen> seen_;
 
     // A tap in progress: down in one frame, up in the next.
     std::optional<Vec2> tapAt_;
