@@ -107,8 +107,7 @@ Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float ma
     return steepest.error <= kGoodEnough ? steepest : best;
 }
 
-std::optional<float> Autoplayer::flightSeconds(Vec2 hook, Pull p, float y, float delay, float gravity,
-                                               float maxPull) {
+std::optional<float> Autoplayer::flightSeconds(Vec2 hook, Pull p, float y, float delay, float gravity, float maxPull) {
     const AimLine line = aimLineOf(hook, p.angle, p.length, maxPull);
     const auto x = aimLandingX(line, y, std::fabs(gravity));
     const float vx = line.speed * std::cos(p.angle);
@@ -232,11 +231,12 @@ std::optional<Autoplayer::Pull> Autoplayer::timedPull(Vec2 hook, const Landing& 
     if (!(part_ == EntityRef(land.on))) {
         part_ = land.on;
         seen_.clear();
+        waitingSince_ = now;
     }
     seen_.push_back({now, land});
     while (seen_.size() > 2 && now - seen_[1].t > cycle)
         seen_.pop_front();
-    const double watched = now - seen_.front().t;
+    const double watched = now - waitingSince_;
     if (watched < cycle) return std::nullopt;
     auto spotAt = [&](double t) -> const Landing& {
         const double back = std::ceil((t - now) / cycle) * cycle;
@@ -254,8 +254,8 @@ std::optional<Autoplayer::Pull> Autoplayer::timedPull(Vec2 hook, const Landing& 
     const Landing& after = spotAt(letGo + flight + kSteadyAround);
     const auto x = aimLandingX(aimLineOf(hook, p.angle, p.length, maxPull), there.at.y, std::fabs(gravity));
     const bool meets = x && std::fabs(*x - there.at.x) <= there.slack / 2;
-    const bool steady = std::fabs(after.at.x - before.at.x) <= there.slack &&
-                        std::fabs(after.at.y - before.at.y) <= kSteadyRise;
+    const bool steady =
+        std::fabs(after.at.x - before.at.x) <= there.slack && std::fabs(after.at.y - before.at.y) <= kSteadyRise;
     if ((meets && steady) || watched >= kLongestWaitCycles * cycle) return p;
     return std::nullopt;
 }

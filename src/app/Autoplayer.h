@@ -46,8 +46,7 @@ public:
                          float maxPull, float* seconds = nullptr);
     /// Seconds from the let-go to where the pull's aim line comes down through `y`; nothing
     /// when it never gets that high.
-    static std::optional<float> flightSeconds(Vec2 hook, Pull p, float y, float delay, float gravity,
-                                              float maxPull);
+    static std::optional<float> flightSeconds(Vec2 hook, Pull p, float y, float delay, float gravity, float maxPull);
 
     /// A shot on the same grid whose line comes within `reach` of `fly` on its way to a landing
     /// within `slack` of `target`, and whose path `clear` accepts (a point of the flight in,
@@ -104,6 +103,7 @@ private:
     };
     EntityRef part_;
     std::deque<Seen> seen_;
+    double waitingSince_ = 0;
 
     // A tap in progress: down in one frame, up in the next.
     std::optional<Vec2> tapAt_;

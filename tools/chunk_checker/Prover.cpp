@@ -117,7 +117,8 @@ void checkInside(Prover& prover, const Chunk& c, bool opensRun, float frogStartX
         if (i == 0 && opensRun) stands = {frogStartX, hop.from.centre()};
         const std::string label = "hop " + std::to_string(i + 1) + " -> " + std::to_string(i + 2) + " (" +
                                   describe(hop.from) + " -> " + describe(hop.to) + ")";
-        HopCheck h = checkHop(prover, hop, stands, hop.from.moves() ? arrivals : std::vector<Arrival>{}, label, measure);
+        HopCheck h =
+            checkHop(prover, hop, stands, hop.from.moves() ? arrivals : std::vector<Arrival>{}, label, measure);
         if (!h.passed) {
             out.failure = h.failure;
             return;
@@ -204,8 +205,8 @@ std::optional<Outcome> Prover::attempt(const Hop& hop, Shot s, HopResult& r) {
     if (verbose_)
         std::printf("      from %.2f to %s: %2.0f deg pull %.2f: %s at (%.2f, %.2f)\n", hop.standX,
                     describe(hop.to).c_str(), lh::radToDeg(s.angle), s.pull, kindName(o.kind), o.at.x, o.at.y);
-    const float targetX = hop.to.moves() ? trackedAt(hop, static_cast<float>(o.frame) / kFramesPerSecond).centre()
-                                         : hop.to.centre();
+    const float targetX =
+        hop.to.moves() ? trackedAt(hop, static_cast<float>(o.frame) / kFramesPerSecond).centre() : hop.to.centre();
     const float miss = o.kind == Outcome::OffScreen ? 1e8f : std::fabs(o.at.x - targetX);
     if (o.kind != Outcome::OnTarget && miss < closestMiss_) closestMiss_ = miss, r.closest = o;
     return o;
@@ -306,7 +307,8 @@ std::optional<Outcome> Prover::landAtMoving(const Hop& hop, float angle, HopResu
             const lh::Vec2 at{top.centre() + shift, top.y + setup_.frogHalfHeight};
             pull = pullFor(hook, angle, at, g_, maxPull_);
             if (!pull) break;
-            const auto next = lh::Autoplayer::flightSeconds(hook, {angle, *pull}, at.y, setup_.releaseDelay, -g_, maxPull_);
+            const auto next =
+                lh::Autoplayer::flightSeconds(hook, {angle, *pull}, at.y, setup_.releaseDelay, -g_, maxPull_);
             if (!next) break;
             t = *next;
         }
