@@ -144,6 +144,13 @@ edge_chunk(sinking "${water}${sinkingRaft}${lastStump}" "${end}" "Chunk")
 expect_fault(carried_into_the_water "${sinking}" 1
              "cannot be passed: pond/fault: hop 1 -> 2 \\(Bank at -1.0 -> Raft at 3.0\\) from x [-0-9.]+: the frog riding Raft is carried into the water")
 
+# A wall hangs low over the raft's way: the raft passes under it, the frog riding it does not.
+shuttle(walledRaft "3.0, -3.4" "6.0, -3.4")
+edge_chunk(lowWall "${water}${walledRaft}{\"template\": \"templates/course/wall\", \"name\": \"Low Wall\", \"position\": [5.0, -1.3]},
+  {\"template\": \"templates/course/stump\", \"name\": \"Stump\", \"position\": [8.6, -2.8]}," "${longEnd}" "Chunk")
+expect_fault(carried_into_a_wall "${lowWall}" 1
+             "cannot be passed: pond/fault: hop 1 -> 2 \\(Bank at -1.0 -> Raft at 3.0\\) from x [-0-9.]+: the frog riding Raft is carried into a wall")
+
 # A raft that shuttles where no pull from the bank reaches it, at any moment of its round.
 shuttle(farRaft "5.8, -3.4" "7.4, -3.4")
 edge_chunk(away "${water}${farRaft}{\"template\": \"templates/course/stump\", \"name\": \"Stump\", \"position\": [9.9, -2.8]},"
