@@ -124,12 +124,11 @@ bool Rig::prepare(const Hop& hop) {
 }
 
 // The top as it stands now in the hop's copy of its chunk.
-std::optional<Top> Rig::liveTop(const Hop& hop, const Top& t, int chunk) const {
+std::optional<Top> Rig::liveTop(const Top& t, int chunk) const {
     lh::Entity* e = game_.scene().findPath(kPlacedName + std::to_string(chunk));
     for (const std::string& name : t.path)
         if (e) e = e->childAny(name);
     if (!e) return std::nullopt;
-    (void)hop;
     int n = 0;
     for (const auto& comp : e->components()) {
         auto* box = dynamic_cast<lh::BoxCollider*>(comp.get());
@@ -213,7 +212,7 @@ Outcome Rig::fly(const Hop& hop, Shot shot, bool anywhere) {
                                    p.x >= hop.to.left && p.x <= hop.to.right;
                 return {onTop ? Outcome::OnTarget : Outcome::Elsewhere, {p.x, p.y}, hop.to.centre(), clock};
             }
-            const std::optional<Top> live = liveTop(hop, hop.to, hop.toChunk);
+            const std::optional<Top> live = liveTop(hop.to, hop.toChunk);
             const bool onTop = live && restsOn(*live, {p.x, p.y}, setup_, kRestTolerance);
             Outcome o{onTop ? Outcome::OnTarget : Outcome::Elsewhere, {p.x, p.y}, live ? live->centre() : 0, clock};
             if (onTop && hop.ride > 0) {
@@ -244,7 +243,7 @@ Outcome Rig::ride(const Hop& hop, float water) {
         if (physics)
             for (lh::Collider* c : physics->overlapBox(at, box))
                 if (!c->isTrigger && c->entity().layer() == "Block") return {Outcome::CarriedIntoWall, at, 0, 0};
-        const std::optional<Top> live = liveTop(hop, hop.to, hop.toChunk);
+        const std::optional<Top> live = liveTop(hop.to, hop.toChunk);
         // Half its box may hang over the end before the frog counts as carried off.
         if (!live || !restsOn(*live, at, setup_, kRideTolerance, setup_.frogHalfWidth / 2))
             return {Outcome::CarriedOff, at, 0, 0};
@@ -261,7 +260,7 @@ std::vector<Top> Rig::track(const Hop& hop, int frames) {
     if (!prepare(hop)) return out;
     lh::Engine& engine = game_.engine();
     for (int f = 0; f < frames; ++f) {
-        const std::optional<Top> live = liveTop(hop, hop.to, hop.toChunk);
+        const std::optional<Top> live = liveTop(hop.to, hop.toChunk);
         out.push_back(live.value_or(out.empty() ? hop.to : out.back()));
         engine.frame();
     }

@@ -86,7 +86,7 @@ public:
 private:
     // Loads the hop's scene and runs it to the start of its clock; false without a frog.
     bool prepare(const Hop& hop);
-    std::optional<Top> liveTop(const Hop& hop, const Top& t, int chunk) const;
+    std::optional<Top> liveTop(const Top& t, int chunk) const;
     Outcome ride(const Hop& hop, float water);
     std::optional<float> waterOf(const Hop& hop) const;
     std::string sceneText(const Hop& hop) const;
