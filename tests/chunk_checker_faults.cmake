@@ -116,6 +116,48 @@ set(away "{\"name\": \"Fault\", \"tag\": \"Chunk\", \"children\": [
   ${lastStump}${end}]}")
 expect_fault(start_off_the_platform "${away}" 1 "pond/fault: the play scene's frog .* does not stand on the first platform")
 
+# Moving parts, over the water as in the pond: a raft shuttling between two end points (it
+# starts at the first), a fountain's rising and falling column, a swing's seat.
+set(water "{\"template\": \"templates/course/waterLine\", \"name\": \"Water\", \"position\": [5.5, -5.75, -1],
+  \"set\": {\"Sprite\": {\"size\": [13.0, 2]}, \"BoxCollider\": {\"size\": [13.0, 1.7]}}},")
+function(shuttle out first second)
+  set(${out} "{\"name\": \"Shuttle\", \"children\": [
+    {\"name\": \"First\", \"position\": [${first}]}, {\"name\": \"Second\", \"position\": [${second}]},
+    {\"template\": \"templates/course/raft\", \"name\": \"Raft\", \"position\": [${first}],
+     \"components\": [{\"type\": \"MovingPlatform\", \"position1\": \"Shuttle/First\",
+                      \"position2\": \"Shuttle/Second\", \"speed\": 1.5}]}]}," PARENT_SCOPE)
+endfunction()
+set(fountain "{\"template\": \"templates/course/fountain\", \"name\": \"Fountain\", \"position\": [6.4, -3.0]},")
+set(swing "{\"template\": \"templates/course/swing\", \"name\": \"Swing\", \"position\": [8.8, 0.2],
+  \"set\": {\"Swing\": {\"MaxAngleDeflection\": 10}}},")
+set(longEnd "{\"name\": \"End\", \"position\": [11.5, 0]}")
+
+# The raft starts out of reach and only comes near while the frog waits: a sound chunk, and
+# the wait is in its line.
+shuttle(comingRaft "5.4, -3.4" "3.4, -3.4")
+edge_chunk(moving "${water}${comingRaft}${fountain}${swing}" "${longEnd}" "Chunk")
+expect_fault(sound_moving_chunk "${moving}" 0 "pond/fault +4 platforms.*OK.*moving parts: waits up to.*every chunk passes")
+
+# The only landing spot sinks into the water with the frog on it.
+shuttle(sinkingRaft "3.0, -3.4" "3.0, -5.9")
+edge_chunk(sinking "${water}${sinkingRaft}${lastStump}" "${end}" "Chunk")
+expect_fault(carried_into_the_water "${sinking}" 1
+             "cannot be passed: pond/fault: hop 1 -> 2 \\(Bank at -1.0 -> Raft at 3.0\\) from x [-0-9.]+: the frog riding Raft is carried into the water")
+
+# A wall hangs low over the raft's way: the raft passes under it, the frog riding it does not.
+shuttle(walledRaft "3.0, -3.4" "6.0, -3.4")
+edge_chunk(lowWall "${water}${walledRaft}{\"template\": \"templates/course/wall\", \"name\": \"Low Wall\", \"position\": [5.0, -1.3]},
+  {\"template\": \"templates/course/stump\", \"name\": \"Stump\", \"position\": [8.6, -2.8]}," "${longEnd}" "Chunk")
+expect_fault(carried_into_a_wall "${lowWall}" 1
+             "cannot be passed: pond/fault: hop 1 -> 2 \\(Bank at -1.0 -> Raft at 3.0\\) from x [-0-9.]+: the frog riding Raft is carried into a wall")
+
+# A raft that shuttles where no pull from the bank reaches it, at any moment of its round.
+shuttle(farRaft "5.8, -3.4" "7.4, -3.4")
+edge_chunk(away "${water}${farRaft}{\"template\": \"templates/course/stump\", \"name\": \"Stump\", \"position\": [9.9, -2.8]},"
+           "${longEnd}" "Chunk")
+expect_fault(no_release_moment_lands "${away}" 1
+             "cannot be passed: pond/fault: hop 1 -> 2 \\(Bank at -1.0 -> Raft at 5.8\\) from x [-0-9.]+: no release moment within a cycle of 5.0 s lands")
+
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} broken libraries passed the chunk checker")
 endif()

@@ -1,9 +1,11 @@
 #include "app/Autoplayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
 
+#include "app/Motion.h"
 #include "course/ResetGameScript.h"
 #include "frog/AimLine.h"
 #include "frog/AnchorBehavior.h"
@@ -19,6 +21,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
+#include "platform/time/FrameTime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiRect.h"
@@ -42,6 +45,15 @@ constexpr Vec2 kFrogSize{0.4f, 0.55f};
 constexpr float kFlightClearance = 0.3f;
 // How close to a top's edge a landing aimed through a fly may come.
 constexpr float kEdgeMargin = 0.25f;
+// Moving targets: a release moment is taken when the flight the aim line promises comes down
+// on the spot within this much of its slack, and the spot moves less than its slack (and this
+// much up or down) in the seconds either side of the landing. A target that offers no such
+// moment in this many cycles is jumped at as it comes.
+constexpr float kSteadyAround = 0.1f;  // seconds
+constexpr float kSteadyRise = 0.15f;   // units
+constexpr float kLongestWaitCycles = 3;
+// The anchor's hook rides this high above the frog that it was made for.
+constexpr float kHookAboveFrog = 0.55f;
 // Where the frog grips: the ball's resting place.
 constexpr float kBallRestDrop = 0.0f;
 // How unsteady the hand is: a fraction of the pull, and degrees of aim.
@@ -93,6 +105,33 @@ Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float ma
         }
     }
     return steepest.error <= kGoodEnough ? steepest : best;
+}
+
+std::optional<float> Autoplayer::flightSeconds(Vec2 hook, Pull p, float y, float delay, float gravity, float maxPull) {
+    const AimLine line = aimLineOf(hook, p.angle, p.length, maxPull);
+    const auto x = aimLandingX(line, y, std::fabs(gravity));
+    const float vx = line.speed * std::cos(p.angle);
+    if (!x || std::fabs(vx) < 1e-4f) return std::nullopt;
+    return delay + (*x - line.start.x) / vx;
+}
+
+// t ← flight(aim(landingAt(t))): the flight time changes little with a small change of aim,
+// so a few rounds settle it.
+Autoplayer::Pull Autoplayer::aimAhead(Vec2 hook, const std::function<Vec2(float)>& landingAt, float delay,
+                                      float gravity, float maxPull, float* seconds) {
+    constexpr int kRounds = 4;
+    constexpr float kFirstGuess = 1.0f;  // seconds: about a hop's length
+    float t = delay + kFirstGuess;
+    Pull p;
+    for (int i = 0; i < kRounds; ++i) {
+        const Vec2 at = landingAt(t);
+        p = aim(hook, at, gravity, maxPull);
+        const auto next = flightSeconds(hook, p, at.y, delay, gravity, maxPull);
+        if (!next) break;
+        t = *next;
+    }
+    if (seconds) *seconds = t;
+    return p;
 }
 
 std::optional<Autoplayer::Pull> Autoplayer::aimThrough(Vec2 hook, Vec2 target, float slack, Vec2 fly, float reach,
@@ -148,13 +187,13 @@ Autoplayer::Pull Autoplayer::choosePull(Vec2 hook, const Landing& land, float gr
     return best ? *best : aim(hook, land.at, gravity, maxPull);
 }
 
-std::optional<Autoplayer::Landing> Autoplayer::nextLanding(const Vec2& frog) const {
+std::optional<Autoplayer::Landing> Autoplayer::nextLanding(const Vec2& frog, const Entity* riding) const {
     // The nearest platform top ahead of the frog: solid boxes that are not walls.
     Scene& scene = engine_->scene();
     std::optional<Landing> best;
     for (BoxCollider* box : scene.findAll<BoxCollider>()) {
         Entity& e = box->entity();
-        if (box->isTrigger || e.layer() != "Default" || e.compareTag("Player")) continue;
+        if (box->isTrigger || e.layer() != "Default" || e.compareTag("Player") || &e == riding) continue;
         Vec3 scale = e.lossyScale();
         Vec3 centre = e.transformPoint(Vec3(box->offset));
         float halfW = box->size.x * std::fabs(scale.x) / 2, halfH = box->size.y * std::fabs(scale.y) / 2;
@@ -166,9 +205,59 @@ std::optional<Autoplayer::Landing> Autoplayer::nextLanding(const Vec2& frog) con
         // Either side of the aim point, at least a frog's half width from both edges.
         const float slack =
             std::max(0.0f, std::min(land.x - (centre.x - halfW), centre.x + halfW - land.x) - kEdgeMargin);
-        if (!best || land.x < best->at.x) best = Landing{land, slack};
+        if (!best || land.x < best->at.x) best = Landing{land, slack, &e};
     }
     return best;
+}
+
+std::optional<Autoplayer::Landing> Autoplayer::landingOn(Entity& part) const {
+    const auto* box = part.get<BoxCollider>();
+    if (!box || !part.activeInHierarchy()) return std::nullopt;
+    const Vec3 scale = part.lossyScale();
+    const Vec3 centre = part.transformPoint(Vec3(box->offset));
+    const float halfW = box->size.x * std::fabs(scale.x) / 2, halfH = box->size.y * std::fabs(scale.y) / 2;
+    const Vec2 land{centre.x - std::min(halfW * 0.3f, 0.4f), centre.y + halfH + kFrogHalfHeight};
+    const float slack = std::max(0.0f, std::min(land.x - (centre.x - halfW), centre.x + halfW - land.x) - kEdgeMargin);
+    return Landing{land, slack, &part};
+}
+
+// The part's motion repeats every `cycle` seconds, so after watching it for one cycle the spot
+// at any later moment is the one seen a whole number of cycles before. Each frame the frog
+// might let go: the aim line is solved for where the spot will be when its flight comes down,
+// and the moment is taken if that flight meets the spot and the spot is not rushing past then.
+std::optional<Autoplayer::Pull> Autoplayer::timedPull(Vec2 hook, const Landing& land, float cycle, float gravity,
+                                                      float maxPull, float releaseTime) {
+    const double now = engine_->services().time->time;
+    if (!(part_ == EntityRef(land.on))) {
+        part_ = land.on;
+        seen_.clear();
+        waitingSince_ = now;
+    }
+    seen_.push_back({now, land});
+    while (seen_.size() > 2 && now - seen_[1].t > cycle)
+        seen_.pop_front();
+    const double watched = now - waitingSince_;
+    if (watched < cycle) return std::nullopt;
+    auto spotAt = [&](double t) -> const Landing& {
+        const double back = std::ceil((t - now) / cycle) * cycle;
+        const double then = t - back;
+        auto it = std::lower_bound(seen_.begin(), seen_.end(), then, [](const Seen& s, double x) { return s.t < x; });
+        if (it == seen_.end()) return seen_.back().land;
+        return it->land;
+    };
+    const double letGo = now + static_cast<double>(kDragFrames + kHoldFrames) / 60.0;
+    float flight = 0;
+    const Pull p = aimAhead(
+        hook, [&](float t) { return spotAt(letGo + t).at; }, releaseTime, gravity, maxPull, &flight);
+    const Landing& there = spotAt(letGo + flight);
+    const Landing& before = spotAt(letGo + flight - kSteadyAround);
+    const Landing& after = spotAt(letGo + flight + kSteadyAround);
+    const auto x = aimLandingX(aimLineOf(hook, p.angle, p.length, maxPull), there.at.y, std::fabs(gravity));
+    const bool meets = x && std::fabs(*x - there.at.x) <= there.slack / 2;
+    const bool steady =
+        std::fabs(after.at.x - before.at.x) <= there.slack && std::fabs(after.at.y - before.at.y) <= kSteadyRise;
+    if ((meets && steady) || watched >= kLongestWaitCycles * cycle) return p;
+    return std::nullopt;
 }
 
 void Autoplayer::tap(Vec2 at) {
@@ -239,6 +328,14 @@ bool Autoplayer::answerGameOver() {
     return true;
 }
 
+void Autoplayer::followCamera() {
+    if (!carried_) return;
+    if (auto* cam = engine_->scene().find<Camera>()) {
+        from_ = cam->worldToScreen(Vec3(gripWorld_)).xy();
+        to_ = cam->worldToScreen(Vec3(ballWorld_)).xy();
+    }
+}
+
 void Autoplayer::beforeFrame(uint64_t) {
     if (watchAdvertisement() || answerGameOver()) return;
     Scene& scene = engine_->scene();
@@ -255,15 +352,33 @@ void Autoplayer::beforeFrame(uint64_t) {
             if (!(anchor_ == EntityRef(&anchor->entity()))) {
                 anchor_ = &anchor->entity();
                 armedFrames_ = 0;
+                part_ = nullptr;
+                seen_.clear();
             }
             if (++armedFrames_ < kSettleFrames) return;
             auto cam = scene.find<Camera>();
             if (!cam) return;
             Vec2 hook = anchor->hookRb->position();
-            auto land = nextLanding(player->rb->position());
+            // A frog that a part carries away launches from the anchor, which stayed where the
+            // frog came to rest.
+            const Entity* riding = player->entity().parent();
+            const Vec2 standing = riding ? Vec2{hook.x, hook.y - kHookAboveFrog} : player->rb->position();
+            std::optional<Landing> land;
+            if (Entity* held = part_.get()) land = landingOn(*held);
+            if (!land) land = nextLanding(standing, riding);
             if (!land) return;
             float g = engine_->services().physics ? engine_->services().physics->generalGravity().y : -9.81f;
-            Pull p = choosePull(hook, *land, g, anchor->maxDragDistance);
+            const float cycle = motionCycle(*land->on);
+            Pull p;
+            if (cycle > 0) {
+                auto timed = timedPull(hook, *land, cycle, g, anchor->maxDragDistance, anchor->releaseTime);
+                if (!timed) return;
+                p = *timed;
+            } else {
+                p = choosePull(hook, *land, g, anchor->maxDragDistance);
+            }
+            part_ = nullptr;
+            seen_.clear();
             // A person's hand is not exact: a little error in every pull (from the seeded random
             // source, so a seed replays the same run), enough to miss a narrow hop now and then.
             if (hand_ == Hand::Unsteady) {
@@ -275,6 +390,8 @@ void Autoplayer::beforeFrame(uint64_t) {
             Vec2 grip{hook.x, hook.y - kBallRestDrop};
             from_ = cam->worldToScreen(Vec3(grip)).xy();
             to_ = cam->worldToScreen(Vec3(ball)).xy();
+            carried_ = riding != nullptr;
+            gripWorld_ = grip, ballWorld_ = ball;
             input.pointerDown(from_);
             phase_ = Phase::Dragging;
             step_ = 0;
@@ -282,6 +399,7 @@ void Autoplayer::beforeFrame(uint64_t) {
         }
         case Phase::Dragging: {
             ++step_;
+            followCamera();
             float t = std::min(1.0f, static_cast<float>(step_) / kDragFrames);
             input.pointerMove(from_ + (to_ - from_) * t);
             if (step_ >= kDragFrames) {
@@ -291,6 +409,7 @@ void Autoplayer::beforeFrame(uint64_t) {
             return;
         }
         case Phase::Holding:
+            followCamera();
             input.pointerMove(to_);
             if (++step_ >= kHoldFrames) {
                 input.pointerUp(to_);

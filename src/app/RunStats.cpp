@@ -5,11 +5,14 @@
 #include <iterator>
 #include <string>
 
+#include "app/Motion.h"
 #include "app/Report.h"
 #include "course/BrainScript.h"
 #include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/Engine.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Scene.h"
 
 namespace lh {
@@ -21,13 +24,28 @@ constexpr int SessionData::*kCauseCounters[] = {
     &SessionData::deathBySnail, &SessionData::deathByFish,   &SessionData::deathByBee,
 };
 static_assert(std::size(kCauseCounters) == RunStats::kCauses.size());
+
+// What the frog stands on: the nearest platform a short way below its centre.
+constexpr float kGroundProbe = 0.5f;
+constexpr const char* kPlatformLayer = "Default";
+
+bool onMovingPart(Engine& engine, const PlayerScript& player) {
+    const PhysicsWorld* physics = engine.services().physics;
+    if (!physics) return false;
+    const Vec2 at = player.rb ? player.rb->position() : player.entity().position().xy();
+    const auto hit = physics->raycast(at, {0, -1}, kGroundProbe, kPlatformLayer);
+    return hit && hit->entity && isMovingPart(*hit->entity);
+}
 }  // namespace
 
 void RunStats::observe(Engine& engine) {
     auto* player = engine.scene().find<PlayerScript>();
     bool flying = player && player->target;
     if (flying && !flying_) ++jumps;
-    if (!flying && flying_ && player) ++landings;
+    if (!flying && flying_ && player) {
+        ++landings;
+        if (onMovingPart(engine, *player)) ++movingLandings;
+    }
     flying_ = flying;
     // A caught aviator raises the frog's grant, which stays up until the flight ends.
     const bool granted = player && player->grantAimAssist;
@@ -81,6 +99,7 @@ void RunStats::observeCourse(Engine& engine) {
 void RunStats::addTo(Report& report) const {
     report.add("jumps", jumps);
     report.add("landings", landings);
+    report.add("moving_landings", movingLandings);
     report.add("chunks_spawned", chunksSpawned);
     report.add("current_chunk", currentChunk);
     report.add("combos", combos);

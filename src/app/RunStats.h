@@ -23,6 +23,9 @@ public:
 
     int64_t jumps = 0;
     int64_t landings = 0;
+    /// Landings on a moving part: a shuttling platform, a fountain, a swing or a part tagged
+    /// "Moving" (whatever is right under the frog when its flight ends).
+    int64_t movingLandings = 0;
     int64_t chunksSpawned = 0;
     int64_t currentChunk = 0;
     /// Point markers counted: landings that scored and markers jumped over.

@@ -35,6 +35,10 @@ void MovingPlatform::TweenPlatform() {
         }));
 }
 
+float MovingPlatform::cycle() const {
+    return noTweens ? 0.0f : 2 * (kRestAtEnd + speed);
+}
+
 void MovingPlatform::onCollisionEnter(const Collision& collision) {
     Entity* frog = collision.other;
     if (!frog || !frog->compareTag("Player")) return;

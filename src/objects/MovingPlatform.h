@@ -23,6 +23,9 @@ public:
     bool noTweens = false;
 
     void TweenPlatform();
+    /// Seconds after which the shuttle repeats: a rest and a move each way; 0 when
+    /// something else moves the platform.
+    float cycle() const;
 
     void onEnable() override;
     void onCollisionEnter(const Collision& collision) override;

@@ -10,6 +10,8 @@ class TypeRegistry;
 class Swing : public Behaviour {
 public:
     void update() override;
+    /// Seconds of one full swing there and back; 0 for a swing that does not swing.
+    float cycle() const;
 
 private:
     /// Amplitude, degrees.

@@ -16,6 +16,8 @@ public:
 
     void TweenDown();
     void TweenUp();
+    /// Seconds after which the column repeats: one fall and one rise.
+    float cycle() const { return 2 * factor; }
 
     void onEnable() override;
 

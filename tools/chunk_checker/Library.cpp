@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/Game.h"
+#include "app/Motion.h"
 #include "course/BrainScript.h"
 #include "course/ChunkTemplate.h"
 #include "course/SpawnAFly.h"
@@ -13,6 +14,7 @@
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
 #include "objects/DeathCheck.h"
+#include "objects/Swing.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CircleCollider.h"
@@ -137,8 +139,11 @@ Chunk inspect(const lh::EntityTemplate& tmpl, lh::Scene& scene, const PlaySetup&
         if (auto it = optionalAt.find(&e); !in && it != optionalAt.end()) in = &c.optional[it->second];
         if (const std::optional<float> w = waterSurface(e); w && (!c.waterY || *w > *c.waterY)) c.waterY = w;
         if (const auto* marker = e.get<lh::SpawnAFly>()) c.flies.push_back(flyMarker(e, *marker, scene));
+        if (const auto* swing = e.get<lh::Swing>(); swing && c.swingCycle == 0) c.swingCycle = swing->cycle();
+        int boxes = 0;
         for (const auto& comp : e.components()) {
             auto* box = dynamic_cast<lh::BoxCollider*>(comp.get());
+            if (box) ++boxes;
             if (!box || box->isTrigger) continue;
             lh::Vec3 s = e.lossyScale();
             lh::Vec3 mid = e.transformPoint(lh::Vec3(box->offset));
@@ -151,7 +156,18 @@ Chunk inspect(const lh::EntityTemplate& tmpl, lh::Scene& scene, const PlaySetup&
                                      "): only walls may come and go");
                 continue;
             }
-            c.tops.push_back({mid.x - hw, mid.x + hw, mid.y + hh, e.name(), mid.x - hw, mid.x + hw});
+            Top top;
+            top.left = top.standLeft = mid.x - hw;
+            top.right = top.standRight = mid.x + hw;
+            top.y = mid.y + hh;
+            top.what = e.name();
+            top.cycle = lh::motionCycle(e);
+            if (top.moves()) {
+                for (const lh::Entity* p = &e; p != &root; p = p->parent())
+                    top.path.insert(top.path.begin(), p->name());
+                top.box = boxes - 1;
+            }
+            c.tops.push_back(top);
             if (!hasPointMarker(e)) c.problems.push_back(e.name() + " has no point marker and checkpoint");
         }
         for (lh::Entity* child : e.children())
@@ -269,6 +285,7 @@ Library loadLibrary(lh::Game& game) {
     lib.setup.cameraDepth = c.z;
     lib.setup.cameraSize = cam->orthographicSize;
     lib.setup.maxPull = anchor->maxDragDistance;
+    lib.setup.releaseDelay = anchor->releaseTime;
 
     // The frog's collider: its centre stands above a top by the collider's reach below it.
     const auto* box = frog->entity().get<lh::BoxCollider>();

@@ -30,6 +30,7 @@ struct PlaySetup {
     float cameraLead = 1.3f;   // units: the camera's x rests at the frog's x plus this
     float cameraY = 0, cameraDepth = -10, cameraSize = 5;  // units
     float maxPull = 2;                                     // units
+    float releaseDelay = 0;  // seconds from the let-go to the launch: the spring's quarter swing
     // The water line of the library's chunks, for a hop among chunks that have none of their own.
     std::optional<float> waterY;
 };
@@ -39,6 +40,13 @@ struct Top {
     std::string what;
     // The stretch a frog can stand on: all of the top unless a wall stands on it.
     float standLeft = 0, standRight = 0;
+    // A top that moves: the seconds its motion takes to come round (0 for one that stays), and
+    // how to find its collider in a copy of the chunk (names from the root, which box of them).
+    float cycle = 0;
+    std::vector<std::string> path;
+    int box = 0;
+    float tilt = 0;  // degrees: a swinging seat's top is not level
+    bool moves() const { return cycle > 0; }
     float centre() const { return (left + right) / 2; }
     float half() const { return (right - left) / 2; }
     void shift(float dx) { left += dx, right += dx, standLeft += dx, standRight += dx; }
@@ -75,6 +83,9 @@ struct Chunk {
     std::vector<Optional> optional;   // inactive in the template; none of them is in `walls`
     std::vector<const Optional*> on;  // a variant: the optional obstacles switched on in it
     std::vector<FlyMarker> flies;
+    // A swing keeps the game's clock, not the chunk's: the rig starts each flight of a chunk
+    // with one at the same point of its swing.
+    float swingCycle = 0;
 };
 
 // More combinations than this and a chunk's variants are each obstacle alone and all at once.

@@ -21,6 +21,18 @@ constexpr int kSearchShotsPerHop = 120;
 constexpr float kWindowResolution = 0.01f;
 constexpr int kMeasureAngles[] = {40, 50, 60, 70};
 
+// Moving targets: release moments spread over one cycle of the target's motion (a frog never
+// waits longer than that), the longest flight a pull can make after its let-go, and a smaller
+// search at each moment.
+constexpr int kReleaseMoments = 8;
+constexpr float kLongestFlight = 3.5f;  // seconds
+constexpr int kSearchShotsPerMoment = 40;
+
+// Where the built-in player aims on a top: a little before the middle.
+float autoplayerSpot(const Top& t) {
+    return t.centre() - std::min(t.half() * 0.3f, 0.4f);
+}
+
 // Where the aim line comes down through the height `y`, or nothing if it never gets that high.
 std::optional<float> predictedLandingX(lh::Vec2 hook, Shot s, float y, float g, float maxPull) {
     return lh::aimLandingX(lh::aimLineOf(hook, s.angle, s.pull, maxPull), y, g);
@@ -50,20 +62,43 @@ std::vector<float> standingPoints(const Top& t) {
     return {mid, mid - d, mid + d};
 }
 
-// One hop from every standing point; the good pull is measured from the first (the middle).
-HopCheck checkHop(Prover& prover, Hop hop, const std::vector<float>& stands, const std::string& label, bool measure) {
+// One hop from every standing point (or, from a moving part, from where each landing on it
+// came to rest); the good pull is measured from the first (the middle).
+HopCheck checkHop(Prover& prover, Hop hop, const std::vector<float>& stands, const std::vector<Arrival>& arrivals,
+                  const std::string& label, bool measure) {
     HopCheck c;
-    for (size_t i = 0; i < stands.size(); ++i) {
-        hop.standX = stands[i];
+    c.cycle = hop.to.cycle;
+    const size_t n = arrivals.empty() ? stands.size() : arrivals.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (arrivals.empty()) {
+            hop.standX = stands[i];
+        } else {
+            hop.arrived = arrivals[i];
+            hop.standX = arrivals[i].at.x;
+        }
         const HopResult r = prover.prove(hop, measure && i == 0);
+        char buf[400];
+        if (r.carried) {
+            std::snprintf(buf, sizeof buf, "%s from x %.2f: the frog riding %s is %s at x %.2f", label.c_str(),
+                          hop.standX, hop.to.what.c_str(), kindName(r.carried->kind), r.carried->at.x);
+            c.failure = buf;
+            return c;
+        }
         if (!r.passed) {
-            char buf[320];
-            std::snprintf(buf, sizeof buf, "%s from x %.2f: no pull lands (closest: %s at x %.2f)", label.c_str(),
-                          hop.standX, kindName(r.closest.kind), r.closest.at.x);
+            if (hop.to.moves())
+                std::snprintf(buf, sizeof buf,
+                              "%s from x %.2f: no release moment within a cycle of %.1f s lands (closest: %s at x "
+                              "%.2f)",
+                              label.c_str(), hop.standX, hop.to.cycle, kindName(r.closest.kind), r.closest.at.x);
+            else
+                std::snprintf(buf, sizeof buf, "%s from x %.2f: no pull lands (closest: %s at x %.2f)", label.c_str(),
+                              hop.standX, kindName(r.closest.kind), r.closest.at.x);
             c.failure = buf;
             return c;
         }
         if (i == 0) c.window = r.window, c.autoplayerLands = r.autoplayerLands;
+        c.longestWait = std::max(c.longestWait, r.wait);
+        if (r.arrival) c.arrivals.push_back(*r.arrival);
     }
     c.passed = true;
     return c;
@@ -72,6 +107,7 @@ HopCheck checkHop(Prover& prover, Hop hop, const std::vector<float>& stands, con
 // The hops inside a chunk; `opensRun` for a chunk the run starts on, where the frog begins at
 // the scene's start or comes back at the first platform's checkpoint, and never lands there.
 void checkInside(Prover& prover, const Chunk& c, bool opensRun, float frogStartX, bool measure, ChunkCheck& out) {
+    std::vector<Arrival> arrivals;  // where the last hop's landings on a moving part came to rest
     for (size_t i = 0; i + 1 < c.tops.size(); ++i) {
         Hop hop;
         hop.placed = {{&c, 0.0f}};
@@ -81,11 +117,13 @@ void checkInside(Prover& prover, const Chunk& c, bool opensRun, float frogStartX
         if (i == 0 && opensRun) stands = {frogStartX, hop.from.centre()};
         const std::string label = "hop " + std::to_string(i + 1) + " -> " + std::to_string(i + 2) + " (" +
                                   describe(hop.from) + " -> " + describe(hop.to) + ")";
-        HopCheck h = checkHop(prover, hop, stands, label, measure);
+        HopCheck h =
+            checkHop(prover, hop, stands, hop.from.moves() ? arrivals : std::vector<Arrival>{}, label, measure);
         if (!h.passed) {
             out.failure = h.failure;
             return;
         }
+        arrivals = h.arrivals;
         out.hops.push_back(h);
     }
 }
@@ -99,9 +137,10 @@ void checkEntries(Prover& prover, const Chunk& c, const std::set<const Chunk*>& 
         hop.from = p->tops.back();
         hop.from.shift(-p->end.x);
         hop.to = c.tops.front();
+        hop.toChunk = 1;
         const std::string label =
             "hop in from " + p->name + " (" + describe(p->tops.back()) + " -> " + describe(hop.to) + ")";
-        HopCheck h = checkHop(prover, hop, standingPoints(hop.from), label, measure);
+        HopCheck h = checkHop(prover, hop, standingPoints(hop.from), {}, label, measure);
         if (!h.passed) {
             out.failure = h.failure;
             return;
@@ -117,6 +156,7 @@ void checkEntries(Prover& prover, const Chunk& c, const std::set<const Chunk*>& 
 
 // Finds a pull that lands; with `measure`, also how wide the good pull is where widest.
 HopResult Prover::prove(const Hop& hop, bool measure) {
+    if (hop.to.moves()) return proveMoving(hop, measure);
     HopResult r;
     closestMiss_ = 1e9f;
     searchShots_ = 0;
@@ -126,7 +166,7 @@ HopResult Prover::prove(const Hop& hop, bool measure) {
     // 1. The aim line's own answer: first where the built-in player aims (a little before
     //    the middle of the top), then other points along the top.
     const float usable = std::max(0.0f, hop.to.half() - 0.2f);
-    const float autoX = hop.to.centre() - std::min(hop.to.half() * 0.3f, 0.4f);
+    const float autoX = autoplayerSpot(hop.to);
     for (float x : {autoX, hop.to.centre(), hop.to.centre() - 0.8f * usable, hop.to.centre() + 0.4f * usable,
                     hop.to.centre() + 0.8f * usable}) {
         const auto p = lh::Autoplayer::aim(hook, {x, landY}, -g_, maxPull_);
@@ -158,13 +198,16 @@ HopResult Prover::prove(const Hop& hop, bool measure) {
 }
 
 std::optional<Outcome> Prover::attempt(const Hop& hop, Shot s, HopResult& r) {
-    if (s.pull <= 0 || s.pull > maxPull_ + 1e-4f || searchShots_ >= kSearchShotsPerHop) return std::nullopt;
+    const int cap = hop.to.moves() ? kSearchShotsPerMoment : kSearchShotsPerHop;
+    if (s.pull <= 0 || s.pull > maxPull_ + 1e-4f || searchShots_ >= cap) return std::nullopt;
     ++searchShots_;
     const Outcome o = rig_.fly(hop, s);
     if (verbose_)
         std::printf("      from %.2f to %s: %2.0f deg pull %.2f: %s at (%.2f, %.2f)\n", hop.standX,
                     describe(hop.to).c_str(), lh::radToDeg(s.angle), s.pull, kindName(o.kind), o.at.x, o.at.y);
-    const float miss = o.kind == Outcome::OffScreen ? 1e8f : std::fabs(o.at.x - hop.to.centre());
+    const float targetX =
+        hop.to.moves() ? trackedAt(hop, static_cast<float>(o.frame) / kFramesPerSecond).centre() : hop.to.centre();
+    const float miss = o.kind == Outcome::OffScreen ? 1e8f : std::fabs(o.at.x - targetX);
     if (o.kind != Outcome::OnTarget && miss < closestMiss_) closestMiss_ = miss, r.closest = o;
     return o;
 }
@@ -183,6 +226,103 @@ std::optional<Shot> Prover::landAt(const Hop& hop, float angle, HopResult& r) {
         if (!o || o->kind == Outcome::OffScreen) return std::nullopt;
         if (o->kind == Outcome::OnTarget) return s;
         aimX -= std::clamp(o->at.x - hop.to.centre(), -hop.to.half(), hop.to.half());
+    }
+    return std::nullopt;
+}
+
+// The moving target's top `seconds` into the hop's clock, as the still frog saw it.
+const Top& Prover::trackedAt(const Hop& hop, float seconds) const {
+    if (track_.empty()) return hop.to;
+    const long i = std::lround(seconds * kFramesPerSecond);
+    return track_[static_cast<size_t>(std::clamp(i, 0L, static_cast<long>(track_.size()) - 1))];
+}
+
+// A target that moves: the frog waits on its platform for one of the release moments spread
+// over a cycle of the target's motion, and at each the aim line is solved for where the target
+// will be when the flight comes down (the built-in player's own shot first, then every angle,
+// corrected by the real flights). The first landing rides the target for a full cycle: a part
+// that carries the frog into harm fails the hop whatever else would land.
+HopResult Prover::proveMoving(const Hop& hop, bool measure) {
+    HopResult r;
+    closestMiss_ = 1e9f;
+    const float cycle = hop.to.cycle;
+    const int frames = static_cast<int>((cycle + kLongestFlight) * kFramesPerSecond) + kPullFrames + 1;
+    track_ = rig_.track(hop, frames);
+    const lh::Vec2 hook = hop.hook(setup_);
+    Hop h = hop;
+    h.ride = cycle;
+    for (int k = 0; k < kReleaseMoments && !r.passed; ++k) {
+        h.wait = cycle * static_cast<float>(k) / kReleaseMoments;
+        searchShots_ = 0;
+        // The let-go comes kPullFrames after the frog stops waiting.
+        const float letGo = h.wait + static_cast<float>(kPullFrames) / kFramesPerSecond;
+        for (bool builtIn : {true, false}) {
+            auto landing = [&](float t) {
+                const Top& top = trackedAt(hop, letGo + t);
+                return lh::Vec2{builtIn ? autoplayerSpot(top) : top.centre(), top.y + setup_.frogHalfHeight};
+            };
+            const auto p = lh::Autoplayer::aimAhead(hook, landing, setup_.releaseDelay, -g_, maxPull_);
+            const auto o = attempt(h, {p.angle, p.length}, r);
+            if (verbose_ && o)
+                std::printf("      wait %.2f s, %s aim: %s at (%.2f, %.2f) frame %d\n", h.wait,
+                            builtIn ? "built-in player's" : "middle", kindName(o->kind), o->at.x, o->at.y, o->frame);
+            if (!o) continue;
+            if (o->carried()) {
+                r.carried = o;
+                return r;
+            }
+            if (o->kind == Outcome::OnTarget) {
+                r.autoplayerLands = r.autoplayerLands || builtIn;
+                r.passed = true, r.shot = {p.angle, p.length}, r.wait = h.wait, r.arrival = rig_.arrivalOf(h, *o);
+                break;
+            }
+        }
+        for (int deg = 80; !r.passed && deg >= 25; deg -= 5) {
+            const auto o = landAtMoving(h, lh::degToRad(static_cast<float>(deg)), r);
+            if (o && o->carried()) {
+                r.carried = o;
+                return r;
+            }
+        }
+    }
+    if (!r.passed || !measure) return r;
+    // The good pull at the moment that landed, without riding each flight.
+    h.wait = r.wait;
+    h.ride = 0;
+    r.window = window(h, r.shot);
+    return r;
+}
+
+// A landing pull at this angle on a moving target: the aim line's pull at where the target
+// will be, then corrected by where the real flight came down against where the target was.
+std::optional<Outcome> Prover::landAtMoving(const Hop& hop, float angle, HopResult& r) {
+    const lh::Vec2 hook = hop.hook(setup_);
+    const float letGo = hop.wait + static_cast<float>(kPullFrames) / kFramesPerSecond;
+    float shift = 0;
+    for (int k = 0; k < 4; ++k) {
+        float t = setup_.releaseDelay + 1.0f;
+        std::optional<float> pull;
+        for (int round = 0; round < 4; ++round) {
+            const Top& top = trackedAt(hop, letGo + t);
+            const lh::Vec2 at{top.centre() + shift, top.y + setup_.frogHalfHeight};
+            pull = pullFor(hook, angle, at, g_, maxPull_);
+            if (!pull) break;
+            const auto next =
+                lh::Autoplayer::flightSeconds(hook, {angle, *pull}, at.y, setup_.releaseDelay, -g_, maxPull_);
+            if (!next) break;
+            t = *next;
+        }
+        if (!pull) return std::nullopt;
+        const Shot s{angle, *pull};
+        const auto o = attempt(hop, s, r);
+        if (!o || o->kind == Outcome::OffScreen) return std::nullopt;
+        if (o->carried()) return o;
+        if (o->kind == Outcome::OnTarget) {
+            r.passed = true, r.shot = s, r.wait = hop.wait, r.arrival = rig_.arrivalOf(hop, *o);
+            return o;
+        }
+        const Top& was = trackedAt(hop, static_cast<float>(o->frame) / kFramesPerSecond);
+        shift -= std::clamp(o->at.x - was.centre(), -hop.to.half(), hop.to.half());
     }
     return std::nullopt;
 }
@@ -312,6 +452,10 @@ std::string reportLine(const Chunk& c, const ChunkCheck& check, bool inside, boo
         if (!h.autoplayerLands) hops += "*";
     }
     if (!inside) hops = "(above)";
+    float wait = -1;
+    for (const HopCheck& h : check.hops)
+        if (h.cycle > 0) wait = std::max(wait, h.longestWait);
+    if (wait >= 0) hops += "  moving parts: waits up to " + fmt(wait) + " s";
     std::string entry;
     if (check.entries > 0) {
         entry = "  in from " + std::to_string(check.entries) + " chunks";

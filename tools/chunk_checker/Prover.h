@@ -18,6 +18,11 @@ struct HopResult {
     Outcome closest;               // the nearest miss, when it failed
     float window = 0;              // units: width of the good pull at the most forgiving angle
     bool autoplayerLands = false;  // the built-in player's own shot makes it
+    // A moving target: the landing carried the frog into harm (its kind says how), or the
+    // seconds the frog waited for the pull that landed and where that landing came to rest.
+    std::optional<Outcome> carried;
+    float wait = 0;
+    std::optional<Arrival> arrival;
 };
 
 class Prover {
@@ -32,6 +37,9 @@ public:
     std::optional<Shot> catchOnTheWay(const Hop& hop, lh::Vec2 fly, float reach);
 
 private:
+    HopResult proveMoving(const Hop& hop, bool measure);
+    std::optional<Outcome> landAtMoving(const Hop& hop, float angle, HopResult& r);
+    const Top& trackedAt(const Hop& hop, float seconds) const;
     std::optional<Outcome> attempt(const Hop& hop, Shot s, HopResult& r);
     std::optional<Shot> landAt(const Hop& hop, float angle, HopResult& r);
     bool lands(const Hop& hop, Shot s);
@@ -45,6 +53,7 @@ private:
     bool verbose_;
     float closestMiss_ = 1e9f;  // units
     int searchShots_ = 0;
+    std::vector<Top> track_;  // a moving target's top, frame by frame of the hop's clock
 };
 
 struct HopCheck {
@@ -52,6 +61,10 @@ struct HopCheck {
     std::string failure;
     float window = 0;  // units
     bool autoplayerLands = false;
+    // Onto a moving part: its cycle, the longest wait for a landing pull, and where each
+    // standing point's landing came to rest (where the hop from the part starts).
+    float cycle = 0, longestWait = 0;  // seconds
+    std::vector<Arrival> arrivals;
 };
 
 // Whether some jump that still lands catches each fly marker of the chunk, from the hop below

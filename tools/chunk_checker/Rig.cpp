@@ -13,9 +13,13 @@
 #include "platform/assets/AssetLibrary.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Scene.h"
+#include "platform/time/FrameTime.h"
 
 namespace chunkcheck {
 
@@ -25,6 +29,10 @@ namespace {
 constexpr int kSettleFrames = 5;
 constexpr int kFlightFrames = 480;
 constexpr float kRestTolerance = 0.08f;
+// A frog riding a part sways a little on it; more than this and it is no longer on the top.
+constexpr float kRideTolerance = 0.15f;
+constexpr uint64_t kStepRound = 6;
+constexpr double kSwingSlack = 0.1;  // seconds
 constexpr const char* kPlacedName = "Placed chunk ";
 
 // The variant the hop asks for: no Variance of the chunk rolls, and the obstacles of the
@@ -57,6 +65,12 @@ const char* kindName(Outcome::Kind k) {
             return "never came to rest";
         case Outcome::OffScreen:
             return "pull off the screen";
+        case Outcome::CarriedIntoWater:
+            return "carried into the water";
+        case Outcome::CarriedIntoWall:
+            return "carried into a wall";
+        case Outcome::CarriedOff:
+            return "carried off the top";
     }
     return "?";
 }
@@ -67,17 +81,94 @@ Rig::Rig(lh::Game& game, const PlaySetup& setup) : game_(game), setup_(setup) {
     });
 }
 
-Outcome Rig::fly(const Hop& hop, Shot shot, bool anywhere) {
-    ++flights_;
-    path_.clear();
+bool Rig::prepare(const Hop& hop) {
     lh::Scene& scene = game_.scene();
+    lh::Engine& engine = game_.engine();
+    // A hop among moving parts starts the same way every time, so that where the target was
+    // in the track is where it is in each flight: on the same frame of the fixed step's round
+    // (frames of 1/60 s and steps of 1/50 s meet every kStepRound frames), and, since a swing
+    // keeps the game's clock while the other parts start with the scene, near the start of a
+    // swing.
+    bool moving = false;
+    float swing = 0;
+    for (const auto& [chunk, x] : hop.placed) {
+        swing = std::max(swing, chunk->swingCycle);
+        for (const Top& t : chunk->tops)
+            moving = moving || t.moves();
+    }
+    auto aligned = [&] {
+        if (engine.frameCount() % kStepRound != 0) return false;
+        return swing == 0 || std::fmod(game_.services().time->time, static_cast<double>(swing)) < kSwingSlack;
+    };
+    while (moving && !aligned())
+        engine.frame();
     lh::AssetLibrary* assets = game_.services().assets;
     scene.setBuilder([assets, text = sceneText(hop)](lh::Scene& s) { assets->loadSceneText(s, text, "hop.json"); });
     scene.reloadNow();
     for (size_t i = 0; i < hop.placed.size(); ++i)
         if (lh::Entity* root = scene.findPath(kPlacedName + std::to_string(i))) setVariant(*root, *hop.placed[i].first);
-    lh::Engine& engine = game_.engine();
+    auto* frog = scene.find<lh::PlayerScript>();
+    if (!frog || !frog->rb) return false;
+    if (hop.arrived) {
+        // Held where the hop onto the part came to rest until the part gets there: a body that
+        // nothing moves and nothing falls.
+        frog->rb->setBodyType(lh::BodyType::Kinematic);
+        for (int i = 0; i < hop.arrived->frame; ++i)
+            engine.frame();
+        frog->rb->setBodyType(lh::BodyType::Dynamic);
+        frog->rb->setVelocity({0, 0});
+    }
     for (int i = 0; i < kSettleFrames; ++i)
+        engine.frame();
+    return true;
+}
+
+// The top as it stands now in the hop's copy of its chunk.
+std::optional<Top> Rig::liveTop(const Top& t, int chunk) const {
+    lh::Entity* e = game_.scene().findPath(kPlacedName + std::to_string(chunk));
+    for (const std::string& name : t.path)
+        if (e) e = e->childAny(name);
+    if (!e) return std::nullopt;
+    int n = 0;
+    for (const auto& comp : e->components()) {
+        auto* box = dynamic_cast<lh::BoxCollider*>(comp.get());
+        if (!box || n++ != t.box) continue;
+        const lh::Vec3 s = e->lossyScale();
+        const lh::Vec3 mid = e->transformPoint(lh::Vec3(box->offset));
+        const float hw = box->size.x * std::fabs(s.x) / 2, hh = box->size.y * std::fabs(s.y) / 2;
+        // A turned top (a swinging seat) is kept as its surface's middle, its length and its
+        // turn: the frog stands on it in the top's own frame.
+        const float turn = lh::degToRad(e->rotation());
+        const lh::Vec2 surface{mid.x - hh * std::sin(turn), mid.y + hh * std::cos(turn)};
+        Top live = t;
+        live.left = surface.x - hw, live.right = surface.x + hw, live.y = surface.y;
+        live.standLeft = live.left, live.standRight = live.right;
+        live.tilt = e->rotation();
+        return live;
+    }
+    return std::nullopt;
+}
+
+namespace {
+// The frog's centre stands on the top: over it, and its half height above the surface, both
+// in the top's own frame.
+bool restsOn(const Top& t, lh::Vec2 p, const PlaySetup& s, float tolerance, float overhang = 0) {
+    const float turn = lh::degToRad(t.tilt);
+    const lh::Vec2 d{p.x - t.centre(), p.y - t.y};
+    const float along = d.x * std::cos(turn) + d.y * std::sin(turn);
+    const float above = -d.x * std::sin(turn) + d.y * std::cos(turn);
+    return std::fabs(above - s.frogHalfHeight) < tolerance && std::fabs(along) <= t.half() + overhang;
+}
+}  // namespace
+
+Outcome Rig::fly(const Hop& hop, Shot shot, bool anywhere) {
+    ++flights_;
+    path_.clear();
+    lh::Scene& scene = game_.scene();
+    lh::Engine& engine = game_.engine();
+    if (!prepare(hop)) return {Outcome::Restless, {}};
+    int clock = 0;
+    for (int i = static_cast<int>(std::lround(hop.wait * kFramesPerSecond)); i > 0; --i, ++clock)
         engine.frame();
 
     auto* anchor = scene.find<lh::AnchorBehavior>();
@@ -101,26 +192,79 @@ Outcome Rig::fly(const Hop& hop, Shot shot, bool anywhere) {
     engine.frame();
     pending_ = [=](lh::Input& in) { in.pointerUp(to); };
     engine.frame();
+    clock += kPullFrames + 1;
 
     const std::optional<float> water = waterOf(hop);
     bool flown = false;
     for (int f = 0; f < kFlightFrames; ++f) {
         engine.frame();
+        ++clock;
         lh::Entity& body = frog->entity();
         const lh::Vec3 p = body.position();
         path_.push_back({p.x, p.y});
         if (!body.activeInHierarchy() || (water && p.y < *water - setup_.frogHalfHeight))
-            return {Outcome::Water, {p.x, p.y}};
+            return {Outcome::Water, {p.x, p.y}, hop.to.centre(), clock};
         if (frog->target) flown = true;
         auto* next = scene.find<lh::AnchorBehavior>();
         if (flown && !frog->target && next && !next->isShot) {
-            const bool onTop = std::fabs(p.y - (hop.to.y + setup_.frogHalfHeight)) < kRestTolerance &&
-                               p.x >= hop.to.left && p.x <= hop.to.right;
-            return {onTop ? Outcome::OnTarget : Outcome::Elsewhere, {p.x, p.y}};
+            if (!hop.to.moves()) {
+                const bool onTop = std::fabs(p.y - (hop.to.y + setup_.frogHalfHeight)) < kRestTolerance &&
+                                   p.x >= hop.to.left && p.x <= hop.to.right;
+                return {onTop ? Outcome::OnTarget : Outcome::Elsewhere, {p.x, p.y}, hop.to.centre(), clock};
+            }
+            const std::optional<Top> live = liveTop(hop.to, hop.toChunk);
+            const bool onTop = live && restsOn(*live, {p.x, p.y}, setup_, kRestTolerance);
+            Outcome o{onTop ? Outcome::OnTarget : Outcome::Elsewhere, {p.x, p.y}, live ? live->centre() : 0, clock};
+            if (onTop && hop.ride > 0) {
+                const Outcome r = ride(hop, water.value_or(-1e9f));
+                if (r.carried()) return r;
+            }
+            return o;
         }
     }
     const lh::Vec3 p = frog->entity().position();
-    return {Outcome::Restless, {p.x, p.y}};
+    return {Outcome::Restless, {p.x, p.y}, hop.to.centre(), clock};
+}
+
+// The frog stands on the moving target for `hop.ride` seconds: it must stay on its top, out
+// of the water and out of every wall.
+Outcome Rig::ride(const Hop& hop, float water) {
+    lh::Engine& engine = game_.engine();
+    auto* frog = game_.scene().find<lh::PlayerScript>();
+    const lh::PhysicsWorld* physics = game_.services().physics;
+    // The frog's box a little inside its collider, so that the top it stands on is not a wall.
+    const lh::Vec2 box{2 * setup_.frogHalfWidth - 0.04f, 2 * setup_.frogHalfWidth - 0.04f};
+    for (int f = static_cast<int>(std::lround(hop.ride * kFramesPerSecond)); f > 0; --f) {
+        engine.frame();
+        if (!frog || !frog->entity().activeInHierarchy()) return {Outcome::CarriedIntoWater, {}, 0, 0};
+        const lh::Vec3 p = frog->entity().position();
+        const lh::Vec2 at{p.x, p.y};
+        if (p.y < water - setup_.frogHalfHeight) return {Outcome::CarriedIntoWater, at, 0, 0};
+        if (physics)
+            for (lh::Collider* c : physics->overlapBox(at, box))
+                if (!c->isTrigger && c->entity().layer() == "Block") return {Outcome::CarriedIntoWall, at, 0, 0};
+        const std::optional<Top> live = liveTop(hop.to, hop.toChunk);
+        // Half its box may hang over the end before the frog counts as carried off.
+        if (!live || !restsOn(*live, at, setup_, kRideTolerance, setup_.frogHalfWidth / 2))
+            return {Outcome::CarriedOff, at, 0, 0};
+    }
+    return {Outcome::OnTarget, {}, 0, 0};
+}
+
+Arrival Rig::arrivalOf(const Hop& hop, const Outcome& o) const {
+    return {o.at, (hop.arrived ? hop.arrived->frame : 0) + kSettleFrames + o.frame};
+}
+
+std::vector<Top> Rig::track(const Hop& hop, int frames) {
+    std::vector<Top> out;
+    if (!prepare(hop)) return out;
+    lh::Engine& engine = game_.engine();
+    for (int f = 0; f < frames; ++f) {
+        const std::optional<Top> live = liveTop(hop.to, hop.toChunk);
+        out.push_back(live.value_or(out.empty() ? hop.to : out.back()));
+        engine.frame();
+    }
+    return out;
 }
 
 // The highest water line among the chunks in the world, else the library's.
@@ -144,11 +288,12 @@ std::string Rig::sceneText(const Hop& hop) const {
                       chunk->tmpl->assetName().c_str(), kPlacedName, i, x);
         s += buf;
     }
-    const float frogY = hop.from.y + setup_.frogHalfHeight;
+    const float frogY = hop.arrived ? hop.arrived->at.y : hop.from.y + setup_.frogHalfHeight;
+    const float frogX = hop.arrived ? hop.arrived->at.x : hop.standX;
     std::snprintf(buf, sizeof buf,
                   "{\"template\": \"templates/frog\", \"name\": \"Frog\", \"position\": [%.4f, %.4f, 0]},\n"
                   "{\"template\": \"templates/anchor\", \"name\": \"Anchor\", \"position\": [%.4f, %.4f, %.4f]}\n]}",
-                  hop.standX, frogY, hop.standX, frogY + setup_.hookAboveFrog, setup_.anchorDepth);
+                  frogX, frogY, frogX, frogY + setup_.hookAboveFrog, setup_.anchorDepth);
     return s + buf;
 }
 

@@ -22,19 +22,46 @@ struct Shot {
 };
 
 struct Outcome {
-    enum Kind { OnTarget, Elsewhere, Water, Restless, OffScreen } kind = Restless;
+    enum Kind { OnTarget, Elsewhere, Water, Restless, OffScreen, CarriedIntoWater, CarriedIntoWall, CarriedOff };
+    Kind kind = Restless;
     lh::Vec2 at;
+    float targetX = 0;  // the middle of the target's top when it ended (a moving top moves)
+    // Where the frog came to rest and when, in frames from the start of the hop's clock: the
+    // next hop from a moving part starts there.
+    int frame = 0;
+    bool carried() const { return kind == CarriedIntoWater || kind == CarriedIntoWall || kind == CarriedOff; }
 };
 
 const char* kindName(Outcome::Kind k);
+
+// Where and when a frog came to rest on a moving part, the hop's clock counted in frames.
+struct Arrival {
+    lh::Vec2 at;
+    int frame = 0;
+};
 
 // A hop to fly: which chunks are in the world where, where the frog stands, what it must reach.
 struct Hop {
     std::vector<std::pair<const Chunk*, float>> placed;  // a chunk and the x of its origin
     Top from, to;
     float standX = 0;
-    lh::Vec2 hook(const PlaySetup& s) const { return {standX, from.y + s.frogHalfHeight + s.hookAboveFrog}; }
+    int fromChunk = 0, toChunk = 0;  // which of `placed` each top is in
+    // Moving parts. The frog stands `wait` seconds before the pull; on a moving `from` it
+    // steps on where and when the hop onto it came to rest; on a moving `to` it rides for
+    // `ride` seconds after the landing.
+    float wait = 0;
+    std::optional<Arrival> arrived;
+    float ride = 0;
+    lh::Vec2 hook(const PlaySetup& s) const {
+        if (arrived) return {arrived->at.x, arrived->at.y + s.hookAboveFrog};
+        return {standX, from.y + s.frogHalfHeight + s.hookAboveFrog};
+    }
 };
+
+// Frames of a hop's clock: it starts after the scene has settled, when the frog begins to wait.
+inline constexpr float kFramesPerSecond = 60;
+// From the start of the pull to the let-go: the press, the drag, the hold.
+inline constexpr int kPullFrames = 3;
 
 // One game, reused: each flight reloads a small scene of the chunks, the camera, the frog and
 // its anchor, and feeds the pointer through the same input path a person uses.
@@ -49,8 +76,18 @@ public:
     Outcome fly(const Hop& hop, Shot shot, bool anywhere = false);
     // Where the frog's centre was in each frame of the last flight, from the release on.
     const std::vector<lh::Vec2>& lastPath() const { return path_; }
+    // The target's top in each of the first `frames` frames of the hop's clock, the frog
+    // standing still: where a moving target will be.
+    std::vector<Top> track(const Hop& hop, int frames);
+    // Where and when, counted from the scene's start, a flight of `hop` that ended in `o` came
+    // to rest: the arrival of the next hop from the same part.
+    Arrival arrivalOf(const Hop& hop, const Outcome& o) const;
 
 private:
+    // Loads the hop's scene and runs it to the start of its clock; false without a frog.
+    bool prepare(const Hop& hop);
+    std::optional<Top> liveTop(const Top& t, int chunk) const;
+    Outcome ride(const Hop& hop, float water);
     std::optional<float> waterOf(const Hop& hop) const;
     std::string sceneText(const Hop& hop) const;
 

@@ -18,6 +18,14 @@
 // a failing variant is named with its obstacles. Every fly marker must be a reward some jump
 // that still lands can take: a flight whose frog comes within the fly's reach of the marker.
 //
+// A hop onto a moving part (a shuttling platform, a fountain's column, a swing's seat) must
+// land at one of eight release moments spread over one cycle of its motion, since a player
+// never waits longer than that: the frog stands on its platform while the real game runs on,
+// then pulls, aimed by the aim line at where the part will be when the flight comes down. The
+// first landing then rides the part for a full cycle, and fails the chunk if the part carries
+// the frog into the water, into a wall or off its top. The hop from a moving part starts where
+// and when the landing on it came to rest: the game's next anchor appears there.
+//
 // The rig flies a hop (Rig.h), the prover decides which hops and shots and what passes
 // (Prover.h), the library is read from the data (Library.h); this file is the options and the
 // report's frame.

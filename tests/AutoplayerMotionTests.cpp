@@ -1,0 +1,89 @@
+// The built-in player and a moving target: it waits on its platform for a moment at which its
+// flight comes down on a shuttling raft, lands on it and rides it, and the run report counts
+// the landing as one on a moving part.
+#include <numbers>
+
+#include "GameFixture.h"
+#include "app/Motion.h"
+#include "app/RunStats.h"
+#include "frog/PlayerScript.h"
+#include "platform/physics/Body.h"
+
+namespace lh::test {
+namespace {
+
+// The frog on a bank over the water, and a raft shuttling between x = 3.2, well within a
+// pull's reach, and x = 6.5, out of it: rest a second, move for 1.5, rest, move back.
+constexpr const char* kRaftScene = R"({"entities": [
+  {"name": "Main Camera", "position": [1.3, -1.5, -10], "components": [{"type": "Camera", "orthographicSize": 5}]},
+  {"template": "templates/course/waterLine", "name": "Water", "position": [4, -5.75, -1]},
+  {"template": "templates/course/bank", "name": "Bank", "position": [-1.0, -3.55]},
+  {"name": "Near", "position": [3.2, -3.4]},
+  {"name": "Far", "position": [6.5, -3.4]},
+  {"template": "templates/course/raft", "name": "Raft", "position": [3.2, -3.4],
+   "components": [{"type": "MovingPlatform", "position1": "Near", "position2": "Far", "speed": 1.5}]},
+  {"template": "templates/frog", "name": "Frog", "position": [0, -3.3, 0]},
+  {"template": "templates/anchor", "name": "Anchor", "position": [0, -2.55, -0.16]}]})";
+
+class AutoplayerMotionTest : public GameFixture {};
+
+TEST_F(AutoplayerMotionTest, WaitsForTheShuttlingRaftLandsOnItAndRidesIt) {
+    loadScene(kRaftScene);
+    Entity& raft = *scene().findByName("Raft");
+    PlayerScript& frog = *scene().find<PlayerScript>();
+    game->enableAutoplay(true);
+
+    // The raft is near at first, but leaves before a flight at the first chance comes down.
+    ASSERT_TRUE(runUntil([&] { return frog.target.get() != nullptr || !frog.entity().activeInHierarchy(); }, 900));
+    const Vec2 leftAt = frog.entity().position().xy();
+    ASSERT_TRUE(runUntil([&] { return !frog.target && frog.entity().parent() == &raft; }, 400))
+        << "the flight ended on the raft";
+    EXPECT_LT(leftAt.x, 0.5f);
+    EXPECT_GT(now(), 5.0) << "it watched the raft for a round before it let go";
+
+    // Carried: it rides the raft back out to its far end and stays dry.
+    const float onRaft = frog.entity().position().x - raft.position().x;
+    ASSERT_TRUE(runUntil([&] { return raft.position().x > 6.49f; }, 400));
+    EXPECT_TRUE(frog.entity().activeInHierarchy());
+    EXPECT_NEAR(frog.entity().position().x - raft.position().x, onRaft, 0.05f);
+    EXPECT_EQ(game->stats().landings, 1);
+    EXPECT_EQ(game->stats().movingLandings, 1);
+    EXPECT_EQ(game->stats().deaths, 0);
+}
+
+// What counts as a moving part and how long its motion takes to come round, for the course's
+// own templates: the top the frog stands on is often a child of what moves.
+TEST_F(AutoplayerMotionTest, TellsMovingPartsAndTheirCycles) {
+    loadScene(R"({"entities": [
+      {"name": "A"}, {"name": "B", "position": [2, 0]},
+      {"name": "Shuttle", "children": [{"name": "Deck", "components": [{"type": "BoxCollider"}]}],
+       "components": [{"type": "MovingPlatform", "position1": "A", "position2": "B", "speed": 2,
+                       "platform": "Shuttle/Deck"}]},
+      {"template": "templates/course/fountain", "name": "Fountain", "position": [4, 0]},
+      {"template": "templates/course/swing", "name": "Swing", "position": [8, 0]},
+      {"template": "templates/course/raft", "name": "Still Raft", "position": [12, 0]},
+      {"template": "templates/course/log", "name": "Log", "position": [14, 0]}]})");
+    const struct Case {
+        const char* path;
+        float cycle;  // seconds
+        bool moving;
+    } cases[] = {
+        {"Shuttle/Deck", 2 * (1 + 2), true},  // the entity a shuttle moves rests a second at each end
+        {"Shuttle", 0, true},                 // carries the behaviour, but what moves is its deck
+        {"Fountain/Column", 2 * 1.4f, true},
+        {"Fountain", 0, false},
+        {"Swing/Seat", static_cast<float>(2 * std::numbers::pi), true},
+        {"Still Raft", 0, true},  // tagged "Moving"
+        {"Log", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Entity* e = scene().findPath(c.path);
+        ASSERT_NE(e, nullptr);
+        EXPECT_NEAR(motionCycle(*e), c.cycle, 1e-4f);
+        EXPECT_EQ(isMovingPart(*e), c.moving);
+    }
+}
+
+}  // namespace
+}  // namespace lh::test
