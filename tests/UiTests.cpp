@@ -59,7 +59,9 @@ public:
     void drawTexture(const lh::Texture& t, const ScreenRect& r, const DrawOptions& o) override {
         calls.push_back({DrawCall::Texture, r, o.tint, &t, o.source});
     }
-    void fillRect(const ScreenRect& r, Color c, float) override { calls.push_back({DrawCall::Rect, r, c, nullptr, {}}); }
+    void fillRect(const ScreenRect& r, Color c, float) override {
+        calls.push_back({DrawCall::Rect, r, c, nullptr, {}});
+    }
     std::unique_ptr<lh::Texture> createTexture(int w, int h, const uint8_t* rgba) override {
         ++texturesCreated;
         auto t = std::make_unique<RecordedTexture>(w, h, rgba);
@@ -375,9 +377,10 @@ TEST_F(UiTest, OpacityMultipliesDownTheHierarchy) {
 // own rectangle; every whole width of shift shows the picture as it is.
 TEST_F(UiTest, AShiftedImageWrapsItsPictureInsideItsRectangle) {
     PictureLibrary pictures{""};
-    const Picture& strip = pictures.fromSvgText(
-        "test/strip", "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='100'><rect width='400' "
-                      "height='100' fill='#FFFFFF'/></svg>");
+    const Picture& strip =
+        pictures.fromSvgText("test/strip",
+                             "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='100'><rect width='400' "
+                             "height='100' fill='#FFFFFF'/></svg>");
     Entity& root = makeRoot();
     // The canvas is 1080 x 1920 on a target of the same size: canvas units are pixels.
     Entity& e = element(root, "Strip", {0, 0}, {400, 100});
@@ -389,7 +392,8 @@ TEST_F(UiTest, AShiftedImageWrapsItsPictureInsideItsRectangle) {
     };
     const ScreenRect whole{340, 910, 400, 100};
     const std::vector<Piece> unshifted{{whole, {0, 0, 1, 1}}};
-    const std::vector<Piece> quarter{{{340, 910, 300, 100}, {0.25f, 0, 1, 1}}, {{640, 910, 100, 100}, {0, 0, 0.25f, 1}}};
+    const std::vector<Piece> quarter{{{340, 910, 300, 100}, {0.25f, 0, 1, 1}},
+                                     {{640, 910, 100, 100}, {0, 0, 0.25f, 1}}};
     struct Case {
         Vec2 offset;
         std::vector<Piece> pieces;
