@@ -3,8 +3,12 @@
 // rise and fall, and the pendulum.
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "GameFixture.h"
+#include "course/BrainScript.h"
+#include "course/ChunkTemplate.h"
+#include "course/CountingPointsScript.h"
 #include "frog/PlayerScript.h"
 #include "objects/MovingPlatform.h"
 #include "objects/ParentingObject.h"
@@ -526,6 +530,73 @@ TEST_F(TemplateTest, TheSwingsSeatSwingsOnItsChains) {
     EXPECT_NEAR(std::abs(seat.position().x), 2 * std::sin(degrees), 1e-3);
     EXPECT_NEAR(seat.position().y, -2 * std::cos(degrees), 1e-3);
     EXPECT_NE(seat.get<ParentingObject>(), nullptr) << "the frog rides the seat";
+}
+
+// A raft placed by a chunk shuttles between two markers of that chunk, which stay put, and
+// carries the frog that lands on it there and back.
+TEST_F(TemplateTest, AChunksRaftShuttlesBetweenItsMarkersWithTheFrogOnBoard) {
+    loadScene(R"({"entities": [{"template": "chunks/pond/rafts", "name": "Chunk"},
+      {"template": "templates/frog", "name": "Frog", "position": [6.4, -3.9]}]})");
+    Entity& raft = *scene().findPath("Chunk/Raft 2");
+    const Vec3 from = scene().findPath("Chunk/Raft 2 From")->position();
+    const Vec3 to = scene().findPath("Chunk/Raft 2 To")->position();
+    ASSERT_GT(to.x - from.x, 0.3f);
+    EXPECT_TRUE(raft.compareTag("Moving")) << "the camera tracks a frog riding it";
+    EXPECT_EQ(raft.get<Body>()->bodyType, BodyType::Kinematic);
+    EXPECT_TRUE(raft.childAny("Points")->get<CountingPointsScript>()->isMovingPlatform);
+
+    const double start = now();
+    runTo(start, 0.9);
+    EXPECT_NEAR(raft.position().x, from.x, 1e-4f) << "resting at its first end";
+    EXPECT_EQ(frog().parent(), &raft) << "the frog landed on top and rides";
+    const float frogOnBoard = frog().position().x - raft.position().x;
+    runTo(start, 3.5);
+    EXPECT_NEAR(raft.position().x, to.x, 1e-3f);
+    EXPECT_NEAR(frog().position().x - raft.position().x, frogOnBoard, 0.02f) << "carried, not left behind";
+    runTo(start, 7.0);
+    EXPECT_NEAR(raft.position().x, from.x, 1e-3f) << "and back";
+    EXPECT_EQ(scene().findPath("Chunk/Raft 2 To")->position(), to) << "the markers stay put";
+}
+
+// Every platform of the library that shuttles has both its ends inside its own chunk (given one
+// end only it stands still), moves the way a player can time, and is carried like a moving
+// platform: kinematic and tagged for the camera.
+TEST_F(TemplateTest, EveryShuttleOfTheLibraryHasItsEndsInItsChunkAndATimeablePace) {
+    game->load();
+    auto* brain = scene().find<BrainScript>();
+    ASSERT_NE(brain, nullptr);
+    std::set<const EntityTemplate*> chunks;
+    for (const ChunkTemplate* stage : brain->allTemplates)
+        chunks.insert(stage->Chunks.begin(), stage->Chunks.end());
+    int shuttles = 0;
+    for (const EntityTemplate* t : chunks) {
+        Entity& chunk = scene().instantiate(*t, {0, 40, 0}, 0);
+        std::vector<Entity*> todo{&chunk};
+        while (!todo.empty()) {
+            Entity* e = todo.back();
+            todo.pop_back();
+            todo.insert(todo.end(), e->children().begin(), e->children().end());
+            const auto* mover = e->get<MovingPlatform>();
+            if (!mover || mover->noTweens) continue;
+            SCOPED_TRACE(chunk.name() + "/" + e->name());
+            const Entity* a = mover->position1.get();
+            const Entity* b = mover->position2.get();
+            if (!a && !b) continue;  // a raft that stays where its chunk put it
+            ++shuttles;
+            ASSERT_TRUE(a && b) << "one end only";
+            EXPECT_TRUE(a->isDescendantOf(&chunk) && b->isDescendantOf(&chunk));
+            EXPECT_NEAR((a->position() - e->position()).length(), 0, 1e-4f) << "starts at its first end";
+            const float travel = (b->position() - a->position()).length();
+            EXPECT_GT(travel, 0.2f);
+            EXPECT_LE(travel, 1.0f) << "a gentle distance";
+            EXPECT_GE(mover->speed, 2.0f) << "seconds per move";
+            EXPECT_TRUE(e->compareTag("Moving"));
+            ASSERT_NE(e->get<Body>(), nullptr);
+            EXPECT_EQ(e->get<Body>()->bodyType, BodyType::Kinematic);
+        }
+        scene().destroy(&chunk);
+    }
+    EXPECT_GE(shuttles, 10);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "objects/MoveTexture.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/UiImage.h"
 
 namespace lh::test {
 namespace {
@@ -191,6 +192,41 @@ TEST_F(SceneryTest, ThePlaySceneDriftsItsCloudsAndHillsBehindTheCourse) {
     const float a = scene().findByName("Cloud A")->get<CloudMovement>()->speed;
     const float b = scene().findByName("Cloud B")->get<CloudMovement>()->speed;
     EXPECT_NE(a, b) << "two layers at one speed read as one sheet";
+}
+
+// A cloud of a screen scrolls its image inside the image's own rectangle: the offset the image
+// draws comes back to the start after a whole width, whichever way it drifts.
+TEST_F(SceneryTest, AScreenCloudScrollsItsImageAndWrapsAfterAWholeWidth) {
+    struct Case {
+        float speed, current;
+        int frames;
+        float shown;
+    } cases[] = {
+        {0.5f, 0, 1, 0}, {0.5f, 0, 121, 0}, {0.5f, 0, 181, 0.5f}, {-0.25f, 0.1f, 61, 0.85f}, {0.25f, 0.9f, 25, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("speed " + std::to_string(c.speed) + " frames " + std::to_string(c.frames));
+        use(R"({"entities": [{"name": "Screen", "components": [{"type": "CanvasRoot"}], "children": [
+          {"name": "Wisps", "position": [0, 0], "components": [
+            {"type": "UiRect", "size": [1200, 130]},
+            {"type": "Image", "picture": "art/scenery/cloudsHigh"},
+            {"type": "CloudUIMovement", "speed": )" +
+            std::to_string(c.speed) + R"(, "current": )" + std::to_string(c.current) + "}]}]}]}");
+        frames(c.frames);
+        const UiImage& image = *scene().findPath("Screen/Wisps")->get<UiImage>();
+        EXPECT_NEAR(wrapTextureOffset(image.textureOffset.x - c.shown + 0.5f), 0.5f, 1e-4f);
+        EXPECT_GE(image.textureOffset.x, 0);
+        EXPECT_LT(image.textureOffset.x, 1);
+        EXPECT_EQ(image.textureOffset.y, 0);
+    }
+
+    // The play scene's screen wisps drift too.
+    game->load();
+    frames(1);
+    const UiImage* wisps = scene().findPath("Sky Wisps/Wisps")->get<UiImage>();
+    ASSERT_NE(wisps, nullptr);
+    const float before = wisps->textureOffset.x;
+    frames(120);
+    EXPECT_GT(std::fabs(wrapTextureOffset(wisps->textureOffset.x - before + 0.5f) - 0.5f), 0.005f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The canvas: rich text, layout in canvas units, draw order, buttons, the joystick, bars and labels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/PictureLibrary.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
 #include "platform/ui/Bar.h"
@@ -44,6 +46,7 @@ struct DrawCall {
     ScreenRect rect;
     Color color;  // fill colour or tint
     const void* what = nullptr;
+    SourceRect source;
 };
 
 class RecordingTarget : public RenderTarget {
@@ -51,12 +54,14 @@ public:
     explicit RecordingTarget(PixelSize size) : size(size) {}
     PixelSize screenSize() const override { return size; }
     void drawPicture(const lh::Picture& p, const ScreenRect& r, const DrawOptions& o) override {
-        calls.push_back({DrawCall::Picture, r, o.tint, &p});
+        calls.push_back({DrawCall::Picture, r, o.tint, &p, o.source});
     }
     void drawTexture(const lh::Texture& t, const ScreenRect& r, const DrawOptions& o) override {
-        calls.push_back({DrawCall::Texture, r, o.tint, &t});
+        calls.push_back({DrawCall::Texture, r, o.tint, &t, o.source});
     }
-    void fillRect(const ScreenRect& r, Color c, float) override { calls.push_back({DrawCall::Rect, r, c, nullptr}); }
+    void fillRect(const ScreenRect& r, Color c, float) override {
+        calls.push_back({DrawCall::Rect, r, c, nullptr, {}});
+    }
     std::unique_ptr<lh::Texture> createTexture(int w, int h, const uint8_t* rgba) override {
         ++texturesCreated;
         auto t = std::make_unique<RecordedTexture>(w, h, rgba);
@@ -366,6 +371,70 @@ TEST_F(UiTest, OpacityMultipliesDownTheHierarchy) {
     // The canvas follows the target's size.
     EXPECT_FLOAT_EQ(canvas.scale(), 0.5f);
     expectRect(target.calls[1].rect, {270 - 2.5f, 480 - 2.5f, 5, 5}, "child at half scale");
+}
+
+// A shifted image shows the picture from the shift onwards, then its start again, inside its
+// own rectangle; every whole width of shift shows the picture as it is.
+TEST_F(UiTest, AShiftedImageWrapsItsPictureInsideItsRectangle) {
+    PictureLibrary pictures{""};
+    const Picture& strip =
+        pictures.fromSvgText("test/strip",
+                             "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='100'><rect width='400' "
+                             "height='100' fill='#FFFFFF'/></svg>");
+    Entity& root = makeRoot();
+    // The canvas is 1080 x 1920 on a target of the same size: canvas units are pixels.
+    Entity& e = element(root, "Strip", {0, 0}, {400, 100});
+    auto& image = e.add<UiImage>();
+    image.picture = &strip;
+    struct Piece {
+        ScreenRect rect;
+        SourceRect source;
+    };
+    const ScreenRect whole{340, 910, 400, 100};
+    const std::vector<Piece> unshifted{{whole, {0, 0, 1, 1}}};
+    const std::vector<Piece> quarter{{{340, 910, 300, 100}, {0.25f, 0, 1, 1}},
+                                     {{640, 910, 100, 100}, {0, 0, 0.25f, 1}}};
+    struct Case {
+        Vec2 offset;
+        std::vector<Piece> pieces;
+    } cases[] = {
+        {{0, 0}, unshifted},
+        {{0.25f, 0}, quarter},
+        {{1.25f, 0}, quarter},
+        {{-0.75f, 0}, quarter},
+        {{3, 0}, unshifted},
+        {{NAN, 0}, unshifted},
+        {{0, 0.5f}, {{{340, 910, 400, 50}, {0, 0.5f, 1, 1}}, {{340, 960, 400, 50}, {0, 0, 1, 0.5f}}}},
+        {{0.25f, 0.5f},
+         {{{340, 910, 300, 50}, {0.25f, 0.5f, 1, 1}},
+          {{640, 910, 100, 50}, {0, 0.5f, 0.25f, 1}},
+          {{340, 960, 300, 50}, {0.25f, 0, 1, 0.5f}},
+          {{640, 960, 100, 50}, {0, 0, 0.25f, 0.5f}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("offset " + std::to_string(c.offset.x) + ", " + std::to_string(c.offset.y));
+        image.textureOffset = c.offset;
+        RecordingTarget target({1080, 1920});
+        canvas.draw(scene, target);
+        ASSERT_EQ(target.calls.size(), c.pieces.size());
+        float area = 0;
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            const DrawCall& d = target.calls[i];
+            EXPECT_EQ(d.what, &strip);
+            expectRect(d.rect, c.pieces[i].rect, ("piece " + std::to_string(i)).c_str());
+            const SourceRect& s = d.source;
+            const SourceRect& want = c.pieces[i].source;
+            EXPECT_NEAR(s.u0, want.u0, 1e-5f);
+            EXPECT_NEAR(s.v0, want.v0, 1e-5f);
+            EXPECT_NEAR(s.u1, want.u1, 1e-5f);
+            EXPECT_NEAR(s.v1, want.v1, 1e-5f);
+            // Each piece shows as much of the picture as it covers of the rectangle: nothing stretches.
+            EXPECT_NEAR((s.u1 - s.u0) * whole.w, d.rect.w, 1e-3f);
+            EXPECT_NEAR((s.v1 - s.v0) * whole.h, d.rect.h, 1e-3f);
+            area += d.rect.w * d.rect.h;
+        }
+        EXPECT_NEAR(area, whole.w * whole.h, 1e-2f) << "the pieces tile the rectangle";
+    }
 }
 
 // ---- buttons ----------------------------------------------------------------------------

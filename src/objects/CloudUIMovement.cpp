@@ -4,11 +4,20 @@
 #include "platform/scene/Entity.h"
 #include "platform/scene/Services.h"
 #include "platform/time/FrameTime.h"
+#include "platform/ui/UiImage.h"
 
 namespace lh {
 
-// Screen images stretch their picture over a rectangle and cannot repeat it, so a drifting
-// picture of a screen is a tiled sprite on the screen's entity.
-void CloudUIMovement::update() { driftSprite(entity(), current, speed, services().time->deltaTime); }
+// A screen image shows the offset inside its own rectangle; a tiled sprite placed on a screen
+// entity instead drifts the same way as a cloud in the world.
+void CloudUIMovement::update() {
+    UiImage* image = entity().get<UiImage>();
+    if (!image) {
+        driftSprite(entity(), current, speed, services().time->deltaTime);
+        return;
+    }
+    image->textureOffset = {current, 0};
+    current = wrapTextureOffset(current + speed * services().time->deltaTime);
+}
 
 }  // namespace lh

@@ -3,8 +3,8 @@
 
 namespace lh {
 
-/// A cloud of a screen drifts by scrolling its own tiled picture sideways, at the same rule as
-/// a cloud in the world.
+/// A cloud of a screen drifts by scrolling its own image sideways inside the image's rectangle,
+/// at the same rule as a cloud in the world.
 class CloudUIMovement : public Behaviour {
 public:
     /// Texture widths per second; negative drifts the other way.

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Color.h"
+#include "platform/core/Math.h"
 #include "platform/ui/UiGraphic.h"
 
 namespace lh {
@@ -18,6 +19,9 @@ public:
     /// A pop-up's backdrop keeps presses from reaching the buttons under it; set false for
     /// decoration drawn over buttons.
     bool blocksPointer = true;
+    /// How far the picture is shifted inside its rectangle, in whole pictures (x left, y down);
+    /// what leaves one edge comes back in at the other, so a seamless picture can scroll forever.
+    Vec2 textureOffset;
 
     void setColor(Color c) { color = c; }
 

@@ -30,7 +30,8 @@ void registerUiTypes(TypeRegistry& types) {
         .field("picture", &UiImage::picture)
         .field("color", &UiImage::color)
         .field("preserveAspect", &UiImage::preserveAspect)
-        .field("blocksPointer", &UiImage::blocksPointer);
+        .field("blocksPointer", &UiImage::blocksPointer)
+        .field("textureOffset", &UiImage::textureOffset);
     types.add<Button>("Button")
         .field("target", &Button::target)
         .field("operation", &Button::operation)
