@@ -21,7 +21,7 @@ constexpr const char* kRaftScene = R"({"entities": [
   {"name": "Near", "position": [3.2, -3.4]},
   {"name": "Far", "position": [6.5, -3.4]},
   {"template": "templates/course/raft", "name": "Raft", "position": [3.2, -3.4],
-   "components": [{"type": "MovingPlatform", "position1": "Near", "position2": "Far", "speed": 1.5}]},
+   "set": {"MovingPlatform": {"position1": "Near", "position2": "Far", "speed": 1.5}}},
   {"template": "templates/frog", "name": "Frog", "position": [0, -3.3, 0]},
   {"template": "templates/anchor", "name": "Anchor", "position": [0, -2.55, -0.16]}]})";
 
@@ -73,7 +73,7 @@ TEST_F(AutoplayerMotionTest, TellsMovingPartsAndTheirCycles) {
         {"Fountain/Column", 2 * 1.4f, true},
         {"Fountain", 0, false},
         {"Swing/Seat", static_cast<float>(2 * std::numbers::pi), true},
-        {"Still Raft", 0, true},  // tagged "Moving"
+        {"Still Raft", 0, true},  // tagged "Moving"; a shuttle without end points stays put
         {"Log", 0, false},
     };
     for (const Case& c : cases) {

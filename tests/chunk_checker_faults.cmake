@@ -124,8 +124,8 @@ function(shuttle out first second)
   set(${out} "{\"name\": \"Shuttle\", \"children\": [
     {\"name\": \"First\", \"position\": [${first}]}, {\"name\": \"Second\", \"position\": [${second}]},
     {\"template\": \"templates/course/raft\", \"name\": \"Raft\", \"position\": [${first}],
-     \"components\": [{\"type\": \"MovingPlatform\", \"position1\": \"Shuttle/First\",
-                      \"position2\": \"Shuttle/Second\", \"speed\": 1.5}]}]}," PARENT_SCOPE)
+     \"set\": {\"MovingPlatform\": {\"position1\": \"Shuttle/First\",
+                                    \"position2\": \"Shuttle/Second\", \"speed\": 1.5}}}]}," PARENT_SCOPE)
 endfunction()
 set(fountain "{\"template\": \"templates/course/fountain\", \"name\": \"Fountain\", \"position\": [6.4, -3.0]},")
 set(swing "{\"template\": \"templates/course/swing\", \"name\": \"Swing\", \"position\": [8.8, 0.2],

@@ -36,7 +36,9 @@ void MovingPlatform::TweenPlatform() {
 }
 
 float MovingPlatform::cycle() const {
-    return noTweens ? 0.0f : 2 * (kRestAtEnd + speed);
+    // Without both end points it never starts its round.
+    if (noTweens || !position1.get() || !position2.get()) return 0.0f;
+    return 2 * (kRestAtEnd + speed);
 }
 
 void MovingPlatform::onCollisionEnter(const Collision& collision) {

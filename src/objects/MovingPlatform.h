@@ -24,7 +24,7 @@ public:
 
     void TweenPlatform();
     /// Seconds after which the shuttle repeats: a rest and a move each way; 0 when
-    /// something else moves the platform.
+    /// something else moves the platform or an end point is missing (it stays put).
     float cycle() const;
 
     void onEnable() override;
