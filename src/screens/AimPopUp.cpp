@@ -27,6 +27,10 @@ void AimPopUp::onDisable() {
     entity().setLocalScale({0, 0, 0});
 }
 
+void AimPopUp::Open() {
+    entity().setActive(true);
+}
+
 void AimPopUp::TweenPopUp() {
     TweenManager* tweens = services().tweens;
     if (!tweens) return;

@@ -24,6 +24,8 @@ public:
     /// The burst made at the frog when the power-up is granted.
     const EntityTemplate* particles = nullptr;
 
+    /// The aim button's action: the offer opens (and scales in as it becomes active).
+    void Open();
     void TweenPopUp();
     /// Closes with the reward: the power-up is granted once the pop-up has scaled out.
     void TweenDown();

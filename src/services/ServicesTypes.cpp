@@ -39,6 +39,7 @@ void registerServicesTypes(TypeRegistry& types) {
         .field("_button", &AimPopUp::_button)
         .field("_aimAssist", &AimPopUp::_aimAssist)
         .field("particles", &AimPopUp::particles)
+        .op("Open", &AimPopUp::Open)
         .op("TweenPopUp", &AimPopUp::TweenPopUp)
         .op("TweenDown", &AimPopUp::TweenDown)
         .op("TweenDownWithoutReward", &AimPopUp::TweenDownWithoutReward)
