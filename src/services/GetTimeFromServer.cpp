@@ -37,7 +37,7 @@ std::optional<int> GetTimeFromServer::parseMonth(std::string_view body) {
         negative = s.front() == '-';
         s.remove_prefix(1);
     }
-    if (s.empty()) return std::nullopt;
+    if (s.empty() || s.front() < '0' || s.front() > '9') return std::nullopt;
     int value = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
