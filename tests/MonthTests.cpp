@@ -263,9 +263,20 @@ TEST(MonthService, MonthTextAndAddress) {
         const char* body;
         std::optional<int> month;
     } cases[] = {
-        {"12", 12}, {"12\n", 12}, {" \t+7\r\n", 7}, {"-3", -3}, {"0", 0}, {"abc", std::nullopt},
-        {"", std::nullopt}, {"  ", std::nullopt}, {"1 2", std::nullopt}, {"12abc", std::nullopt},
-        {"+", std::nullopt}, {"0x0A", std::nullopt}, {"99999999999", std::nullopt}, {"--3", std::nullopt},
+        {"12", 12},
+        {"12\n", 12},
+        {" \t+7\r\n", 7},
+        {"-3", -3},
+        {"0", 0},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"1 2", std::nullopt},
+        {"12abc", std::nullopt},
+        {"+", std::nullopt},
+        {"0x0A", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"--3", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetTimeFromServer::parseMonth(c.body), c.month) << '"' << c.body << '"';

@@ -41,8 +41,9 @@ void GivePlayerAimAssistTutorial::TweenPopUp() {
     TweenManager* tweens = services().tweens;
     if (!pop || !tweens) return;
     tweens->kill(*pop);
-    tweens->sequence(*pop).appendInterval(kOpenDelay).append(
-        tweens->scale(*pop, 1.0f, kScaleSeconds).ease(Ease::InOutSine));
+    tweens->sequence(*pop)
+        .appendInterval(kOpenDelay)
+        .append(tweens->scale(*pop, 1.0f, kScaleSeconds).ease(Ease::InOutSine));
 }
 
 void GivePlayerAimAssistTutorial::TweenDown() {

@@ -4,7 +4,6 @@
 #include <httplib.h>
 
 #include <CLI/CLI.hpp>
-
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -69,8 +68,8 @@ int main(int argc, char** argv) {
         const std::string body = !reply.empty() ? reply : std::to_string(month > 0 ? month : currentMonth());
         res.set_content(body, "text/plain");
     });
-    const int bound = port > 0 ? (server.bind_to_port(host.c_str(), port) ? port : -1)
-                               : server.bind_to_any_port(host.c_str());
+    const int bound =
+        port > 0 ? (server.bind_to_port(host.c_str(), port) ? port : -1) : server.bind_to_any_port(host.c_str());
     if (bound <= 0) {
         std::fprintf(stderr, "could not listen on %s:%d\n", host.c_str(), port);
         return 1;

@@ -89,7 +89,7 @@ struct HttpClient::Worker {
     std::atomic<bool> stopping{false};
 
     mutable std::mutex mutex;
-    std::vector<std::unique_ptr<Transfer>> incoming;                      // sent, not yet taken by the worker
+    std::vector<std::unique_ptr<Transfer>> incoming;  // sent, not yet taken by the worker
     struct Ended {
         AsyncOp<HttpResponse> op;
         HttpResponse response;
