@@ -226,7 +226,7 @@ void Engine::fixedSteps() {
 
 void Engine::routePointer() {
     Parts& p = *parts_;
-    // A showing advertisement takes the pointer; the game sees none of it.
+    // A showing advertisement or an open rating dialog takes the pointer; the game sees none of it.
     AdService* ads = services_.ads;
     ReviewService* review = services_.review;
     const bool adTakes = (ads && ads->wantsPointer()) || (review && review->wantsPointer());
