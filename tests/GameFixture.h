@@ -26,6 +26,8 @@ protected:
         o.dataDir = dataDir.string();
         game = std::make_unique<Game>(o);
         game->loadProject();
+        // No test reaches the network unless it brings a client of its own.
+        services().http = nullptr;
         game->engine().setInputHook([this](uint64_t) {
             if (pending) {
                 auto f = std::move(pending);

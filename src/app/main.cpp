@@ -9,7 +9,9 @@
 #include "app/Game.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
+#include "platform/scene/ProgramState.h"
 #include "platform/storage/CacheDir.h"
+#include "services/GetTimeFromServer.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Lilyhop: pull the slingshot, let go, hop across the pond."};
@@ -41,6 +43,13 @@ int main(int argc, char** argv) {
     app.add_flag("--no-cache", noCache, "render every sound and picture afresh, keep nothing");
     app.add_flag("--first-frame-time", firstFrameTime,
                  "print the monotonic clock once the first frame is shown, and end at once (start-up benchmarks)");
+    std::string monthUrl;
+    app.add_option("--month-url", monthUrl, "root of the month service for this run (https only), instead of the build's host")
+        ->check([](const std::string& url) {
+            return url.rfind("https://", 0) == 0 ? std::string() : std::string("the month service is reached over https only");
+        });
+    app.add_option("--ca-file", options.httpCaFile, "PEM certificate trusted by the HTTP client besides the system's")
+        ->check(CLI::ExistingFile);
     CLI11_PARSE(app, argc, argv);
     if (!screenshot.empty()) {
         options.offscreen = options.headless;
@@ -55,6 +64,7 @@ int main(int argc, char** argv) {
 
     try {
         lh::Game game(options);
+        game.services().state->get<lh::MonthServiceAddress>().root = monthUrl;
         game.load();
         if (autoplayOption->count() > 0) game.enableAutoplay(autoplay == "steady");
         if (firstFrameTime)

@@ -8,6 +8,7 @@
 #include "frog/PlayerScript.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Scene.h"
+#include "screens/AimPopUp.h"
 #include "services/AudioManager.h"
 
 namespace lh {
@@ -62,6 +63,8 @@ void DeathCheck::killFrog(Entity& frog) {
     if (player && player->iframes == 0) player->KillPlayer(false);
     if (session && !isWater) countCause(*session);
     if (auto* shake = scene().find<CameraShake>()) shake->shakeDuration = kShakeSeconds;
+    // Found only while the offer is open: a dead frog cannot take the power-up.
+    if (auto* offer = scene().find<AimPopUp>()) offer->SetActiveFalse();
     if (isWater) drown(player, session, frog);
 }
 

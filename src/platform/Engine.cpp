@@ -12,6 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
+#include "platform/net/HttpClient.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/AnimationStep.h"
@@ -19,6 +20,7 @@
 #include "platform/render/PictureLibrary.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/review/LocalReviewService.h"
 #include "platform/scene/ProgramState.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/CacheDir.h"
@@ -49,6 +51,8 @@ struct Engine::Parts {
     ClipLibrary clips;
     Canvas canvas;
     std::unique_ptr<AdService> ads;
+    std::unique_ptr<ReviewService> review;
+    std::unique_ptr<HttpClient> http;
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
 };
@@ -105,9 +109,16 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std
     adOptions.placements = options_.adPlacements;
     p.ads = std::make_unique<LocalAdService>(p.pictures.get(), p.renderer->screenSize(), adOptions);
     services_.ads = p.ads.get();
+    p.review = std::make_unique<LocalReviewService>(p.storage.get(), p.renderer->screenSize());
+    services_.review = p.review.get();
+    HttpClientOptions httpOptions;
+    httpOptions.caFile = options_.httpCaFile;
+    p.http = std::make_unique<HttpClient>(httpOptions);
+    services_.http = p.http.get();
     Scene* const* scene = &sceneRaw_;
     p.renderer->setCanvasHook([this, scene](RenderTarget& target) {
         parts_->canvas.draw(**scene, target);
+        if (services_.review) services_.review->draw(target);
         if (services_.ads) services_.ads->draw(target);  // a showing advertisement covers everything
     });
     scene_ = std::make_unique<Scene>(services_);
@@ -174,6 +185,8 @@ void Engine::frame() {
     // 6. Starts of behaviours created since, then update. The services' results arrive first.
     scene_->runStarts();
     if (services_.ads) services_.ads->update(dt);
+    if (services_.review) services_.review->update(dt);
+    if (services_.http) services_.http->update();
     scene_->runUpdate();
     // 7. Routines.
     p.routines.tick(p.time.time);
@@ -228,10 +241,14 @@ void Engine::fixedSteps() {
 
 void Engine::routePointer() {
     Parts& p = *parts_;
-    // A showing advertisement takes the pointer; the game sees none of it.
+    // A showing advertisement or an open rating dialog takes the pointer; the game sees none of it.
     AdService* ads = services_.ads;
-    const bool adTakes = ads && ads->wantsPointer();
-    if (adTakes) ads->handlePointer(p.input);
+    ReviewService* review = services_.review;
+    const bool adTakes = (ads && ads->wantsPointer()) || (review && review->wantsPointer());
+    if (ads && ads->wantsPointer())
+        ads->handlePointer(p.input);
+    else if (review && review->wantsPointer())
+        review->handlePointer(p.input);
     if (p.input.pointerWentDown() && !adTakes) {
         pressed_ = nullptr;
         if (auto world = screenToWorld(p.input.pointerPosition())) {

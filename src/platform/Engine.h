@@ -35,6 +35,8 @@ struct EngineOptions {
     std::string prerenderedDir;  // read-only entries made when the game was built (with a cacheDir)
     /// The advertising placements the game shows; the advertising service reports each ready.
     std::vector<std::string> adPlacements;
+    /// A PEM file of certificates the HTTP client trusts besides the system's.
+    std::string httpCaFile;
 };
 
 /// Owns every platform kind and runs the frame in the order the game relies on:

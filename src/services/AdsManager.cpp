@@ -2,9 +2,11 @@
 
 #include "course/ResetGameScript.h"
 #include "course/SessionData.h"
+#include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
+#include "screens/AimPopUp.h"
 
 namespace lh {
 
@@ -33,6 +35,14 @@ void AdsManager::PlayRewardedAd() {
         debugLog::line("Rewarded ad is not ready!");
 }
 
+void AdsManager::PlayAimAd() {
+    AdService* ads = services().ads;
+    if (ads && ads->isReady(kAssistPlacement))
+        ads->show(kAssistPlacement);
+    else
+        debugLog::line("Rewarded ad is not ready!");
+}
+
 void AdsManager::onAdReady(const std::string&) {
     debugLog::line("ads aare ready");
 }
@@ -46,7 +56,12 @@ void AdsManager::onAdStart(const std::string&) {
 }
 
 void AdsManager::onAdFinish(const std::string& placement, ShowResult result) {
-    if (result != ShowResult::Finished || placement != kContinuePlacement) return;
+    if (result != ShowResult::Finished) return;
+    if (placement == kContinuePlacement) rewardContinue();
+    if (placement == kAssistPlacement) rewardAssist();
+}
+
+void AdsManager::rewardContinue() {
     if (auto* reset = scene().find<ResetGameScript>()) reset->RespawnPlayerMethod();
     if (auto* session = scene().find<SessionData>()) {
         // The run's flies were counted once when caught; the reward counts them twice more.
@@ -54,6 +69,14 @@ void AdsManager::onAdFinish(const std::string& placement, ShowResult result) {
         session->SaveSessionData();
     }
     if (Button* b = aimButton.get()) b->interactable = true;
+    debugLog::line("Respawned player");
+}
+
+void AdsManager::rewardAssist() {
+    if (auto* frog = scene().find<PlayerScript>()) frog->isAimAssist = true;
+    // The power-up itself comes with the offer's closing; an offer closed meanwhile grants none,
+    // and the frog lets the flag go again at its next frame.
+    if (auto* offer = scene().find<AimPopUp>()) offer->TweenDown();
     debugLog::line("Respawned player");
 }
 

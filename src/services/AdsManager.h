@@ -11,8 +11,9 @@ class Button;
 
 /// The game's side of the advertising service. The continue button of the game-over screen
 /// asks it for the rewarded advertisement; a showing watched to the end brings the frog back,
-/// credits the run's flies twice more, saves and enables the aim button. A skipped or failed
-/// showing grants nothing and leaves the offer in place.
+/// credits the run's flies twice more, saves and enables the aim button. The aim-assist offer's
+/// watch button asks for the other placement; watched to the end, it closes the offer with the
+/// power-up. A skipped or failed showing grants nothing and leaves the offer in place.
 class AdsManager : public Behaviour {
 public:
     static constexpr const char* kContinuePlacement = "Rewarded_Android";
@@ -23,6 +24,8 @@ public:
 
     /// The continue button's action.
     void PlayRewardedAd();
+    /// The aim-assist offer's watch button.
+    void PlayAimAd();
 
     void start() override;
 
@@ -31,6 +34,8 @@ private:
     void onAdError(const std::string& message);
     void onAdStart(const std::string& placement);
     void onAdFinish(const std::string& placement, ShowResult result);
+    void rewardContinue();
+    void rewardAssist();
 
     // Dropped with this behaviour, so a reloaded scene's manager is the only one called back.
     AdSubscription subscription_;

@@ -4,7 +4,8 @@ namespace lh {
 
 class TypeRegistry;
 
-/// Registers the shared services' behaviours (audio, advertising) for data.
+/// Registers the shared services' behaviours (audio, advertising, month, review) and the pop-ups
+/// they open, for data.
 void registerServicesTypes(TypeRegistry& types);
 
 }  // namespace lh

@@ -1,0 +1,255 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace lh {
+
+namespace {
+
+// A certificate file is a few kilobytes; anything far larger is not one.
+constexpr std::uintmax_t kCaFileLimit = 1 << 20;
+// How long the worker sleeps when nothing is happening; a new request or the end wakes it.
+constexpr int kIdlePollMs = 1000;
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+
+void ensureCurl() {
+    // Not thread-safe in libcurl: done once, on the thread that makes the first client.
+    static CurlGlobal global;
+}
+
+bool startsWithHttps(std::string_view url) {
+    constexpr std::string_view scheme = "https://";
+    if (url.size() <= scheme.size()) return false;
+    return std::equal(scheme.begin(), scheme.end(), url.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+struct X509Free {
+    void operator()(X509* x) const { X509_free(x); }
+};
+using X509Ptr = std::unique_ptr<X509, X509Free>;
+
+/// The certificates of a PEM file, read with a bound; an empty list and one log line when the
+/// file is missing, too large or holds none.
+std::vector<X509Ptr> loadCertificates(const std::string& path) {
+    std::vector<X509Ptr> certs;
+    if (path.empty()) return certs;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) > kCaFileLimit || ec) {
+        debugLog::line("http: " + path + ": not a certificate file of at most 1 MB; trusting the system's only");
+        return certs;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string pem((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    if (!bio) return certs;
+    while (X509* x = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr))
+        certs.emplace_back(x);
+    BIO_free(bio);
+    if (certs.empty()) debugLog::line("http: " + path + ": no PEM certificate in it; trusting the system's only");
+    return certs;
+}
+
+}  // namespace
+
+struct HttpClient::Worker {
+    struct Transfer {
+        HttpRequest request;
+        AsyncOp<HttpResponse> op;
+        CURL* easy = nullptr;
+        std::string body;
+        bool tooLong = false;
+        size_t limit = 0;
+    };
+
+    HttpClientOptions options;
+    std::vector<X509Ptr> extraCerts;
+    CURLM* multi = nullptr;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+
+    mutable std::mutex mutex;
+    std::vector<std::unique_ptr<Transfer>> incoming;  // sent, not yet taken by the worker
+    struct Ended {
+        AsyncOp<HttpResponse> op;
+        HttpResponse response;
+        std::string url;
+    };
+    std::vector<Ended> finished;  // ended, not yet completed
+    size_t pendingCount = 0;
+
+    explicit Worker(HttpClientOptions o) : options(std::move(o)) {
+        ensureCurl();
+        extraCerts = loadCertificates(options.caFile);
+        multi = curl_multi_init();
+        thread = std::thread([this] { run(); });
+    }
+
+    ~Worker() {
+        stopping = true;
+        curl_multi_wakeup(multi);
+        thread.join();
+        curl_multi_cleanup(multi);
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const size_t n = size * count;
+        if (t->body.size() + n > t->limit) {
+            t->tooLong = true;
+            return 0;  // curl stops the transfer
+        }
+        t->body.append(data, n);
+        return n;
+    }
+
+    static CURLcode onSslContext(CURL*, void* sslCtx, void* user) {
+        auto* self = static_cast<Worker*>(user);
+        X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslCtx));
+        for (const auto& cert : self->extraCerts)
+            X509_STORE_add_cert(store, cert.get());  // a certificate already there is no error worth stopping for
+        return CURLE_OK;
+    }
+
+    void configure(Transfer& t) {
+        CURL* e = t.easy;
+        curl_easy_setopt(e, CURLOPT_URL, t.request.url.c_str());
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!extraCerts.empty()) {
+            curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &Worker::onSslContext);
+            curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, this);
+        }
+        curl_easy_setopt(e, CURLOPT_PROXY, "");
+        curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+        // The request line and Host: no Accept, no agent, no cookies.
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, acceptOff());
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        const long ms = std::max(1L, static_cast<long>(t.request.timeoutSeconds * 1000.0f));
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms);
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limit));
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Worker::onBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    }
+
+    static curl_slist* acceptOff() {
+        static curl_slist* list = curl_slist_append(nullptr, "Accept:");
+        return list;
+    }
+
+    void run() {
+        std::vector<std::unique_ptr<Transfer>> live;
+        while (!stopping) {
+            {
+                std::lock_guard lock(mutex);
+                for (auto& t : incoming) {
+                    t->easy = curl_easy_init();
+                    configure(*t);
+                    curl_multi_add_handle(multi, t->easy);
+                    live.push_back(std::move(t));
+                }
+                incoming.clear();
+            }
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int queued = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                Transfer* t = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+                finish(*t, msg->data.result);
+                curl_multi_remove_handle(multi, t->easy);
+                curl_easy_cleanup(t->easy);
+                live.erase(std::find_if(live.begin(), live.end(), [t](const auto& p) { return p.get() == t; }));
+            }
+            curl_multi_poll(multi, nullptr, 0, kIdlePollMs, nullptr);
+        }
+        for (auto& t : live) {
+            curl_multi_remove_handle(multi, t->easy);
+            curl_easy_cleanup(t->easy);
+        }
+    }
+
+    void finish(Transfer& t, CURLcode code) {
+        HttpResponse r;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+        if (t.tooLong || code == CURLE_FILESIZE_EXCEEDED)
+            r.error = "the reply is longer than " + std::to_string(t.limit) + " bytes";
+        else if (code != CURLE_OK)
+            r.error = curl_easy_strerror(code);
+        else if (r.status != 200)
+            r.error = "status " + std::to_string(r.status);
+        else
+            r.ok = true;
+        if (r.ok) r.body = std::move(t.body);
+        std::lock_guard lock(mutex);
+        finished.push_back({t.op, std::move(r), t.request.url});
+    }
+};
+
+HttpClient::HttpClient(HttpClientOptions options) : worker_(std::make_unique<Worker>(std::move(options))) {}
+
+HttpClient::~HttpClient() = default;
+
+AsyncOp<HttpResponse> HttpClient::send(HttpRequest request) {
+    auto t = std::make_unique<Worker::Transfer>();
+    t->request = std::move(request);
+    t->limit = worker_->options.bodyLimit;
+    AsyncOp<HttpResponse> op = t->op;
+    std::lock_guard lock(worker_->mutex);
+    ++worker_->pendingCount;
+    if (!startsWithHttps(t->request.url)) {
+        // Completed at the next update, like every other answer.
+        worker_->finished.push_back({op, HttpResponse{false, 0, {}, "refused: not an https URL"}, t->request.url});
+        return op;
+    }
+    worker_->incoming.push_back(std::move(t));
+    curl_multi_wakeup(worker_->multi);
+    return op;
+}
+
+void HttpClient::update() {
+    std::vector<Worker::Ended> done;
+    {
+        std::lock_guard lock(worker_->mutex);
+        if (worker_->finished.empty()) return;
+        done.swap(worker_->finished);
+        worker_->pendingCount -= done.size();
+    }
+    for (auto& e : done) {
+        if (!e.response.ok) debugLog::line("http: GET " + e.url + ": " + e.response.error);
+        e.op.complete(std::move(e.response));
+    }
+}
+
+size_t HttpClient::pending() const {
+    std::lock_guard lock(worker_->mutex);
+    return worker_->pendingCount;
+}
+
+}  // namespace lh

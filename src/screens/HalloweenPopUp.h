@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Handle.h"
+
+namespace lh {
+
+/// The October pop-up: it scales in, and a hold of the pointer once it has been open for 60
+/// frames closes it and wins skin 12.
+class HalloweenPopUp : public Behaviour {
+public:
+    /// The panel scaled in and out; deactivated once closed.
+    EntityRef popup;
+    /// Frames counted since the pop-up began to run.
+    float buffer = 0;
+
+    void TweenOut();
+
+    void onEnable() override;
+    void update() override;
+
+    /// The closing hold has been taken.
+    bool clicked() const { return isClick; }
+
+private:
+    bool isClick = false;
+};
+
+}  // namespace lh

@@ -1,0 +1,19 @@
+#include "screens/SantaPopUp.h"
+
+#include "screens/SeasonalPopUpSteps.h"
+
+namespace lh {
+
+void SantaPopUp::onEnable() {
+    seasonal::scaleIn(*this, popup);
+}
+
+void SantaPopUp::update() {
+    seasonal::countAndWatch(*this, popup, buffer, isClick, &SaveObject::unlockSanta);
+}
+
+void SantaPopUp::TweenOut() {
+    seasonal::tweenOut(*this, popup, &SaveObject::unlockSanta);
+}
+
+}  // namespace lh

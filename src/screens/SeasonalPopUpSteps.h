@@ -1,0 +1,24 @@
+#pragma once
+// The steps the October and December pop-ups share: they differ only in the skin they grant.
+#include "course/SaveObject.h"
+#include "platform/scene/Handle.h"
+
+namespace lh {
+
+class Behaviour;
+
+namespace seasonal {
+
+/// Frames after opening during which a held pointer does not close the pop-up.
+constexpr float kTapGuardFrames = 60;
+
+/// Scales `popup` in from the scale the screen gave it.
+void scaleIn(Behaviour& owner, EntityRef popup);
+/// Counts the frame; past the guard, the first held pointer closes the pop-up once.
+void countAndWatch(Behaviour& owner, EntityRef popup, float& buffer, bool& isClick, bool SaveObject::*skin);
+/// Scales `popup` out; once gone, the skin is won, "Combo" sounds, the new-skin notice is
+/// raised and the session saved, and `popup` is deactivated.
+void tweenOut(Behaviour& owner, EntityRef popup, bool SaveObject::*skin);
+
+}  // namespace seasonal
+}  // namespace lh
