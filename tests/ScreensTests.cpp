@@ -368,6 +368,12 @@ TEST_F(ScreensTest, PagesThatForbidTheLaunch) {
     loadPlay();
     SettingsBehaviorScript& s = settings();
     PlayerScript& frog = *scene().find<PlayerScript>();
+    // The play scene names the real pages of the other screens.
+    EXPECT_EQ(s.challengePage.get(), scene().findPath("Game/Shop"));
+    EXPECT_EQ(s.aimAssistPage.get(), scene().findPath("Game/AimAssist/Offer"));
+    EXPECT_EQ(s.tutorialAssist.get(), scene().findPath("Game/AimAssist/Tutorial"));
+    EXPECT_EQ(s.halloweenPopUp.get(), scene().findPath("Seasonal/Halloween"));
+    EXPECT_NE(s.halloweenPopUp.get(), nullptr);
     struct Case {
         const char* name;
         EntityRef* field;
