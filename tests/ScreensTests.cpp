@@ -13,6 +13,8 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasRoot.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
 #include "screens/OverlayPage.h"
@@ -418,6 +420,26 @@ TEST_F(ScreensTest, PagesThatForbidTheLaunch) {
     EXPECT_TRUE(at("Settings/Panel").activeSelf());
     gripAnchor();
     EXPECT_TRUE(anchor()->isHeld) << "the slingshot can be pulled with the panel open";
+}
+
+TEST_F(ScreensTest, APressOnAButtonOverTheSlingshotIsTheButtonsAlone) {
+    loadPlay();
+    frames(2);
+    Entity& canvas = scene().createEntity("Over");
+    canvas.add<CanvasRoot>().sortOrder = 50;
+    Entity& cover = scene().createEntity("Cover", &canvas);
+    cover.add<UiRect>().size = {5000, 5000};  // over the whole screen, the slingshot included
+    Button& button = cover.add<Button>();
+    frames(1);
+    gripAnchor();
+    EXPECT_EQ(services().canvas->pressedButton(), &button);
+    EXPECT_FALSE(anchor()->isHeld) << "the slingshot under the button was gripped too";
+    frameWith([](Input& in) { in.pointerUp(in.pointerPosition()); });
+
+    cover.setActive(false);
+    frames(1);
+    gripAnchor();
+    EXPECT_TRUE(anchor()->isHeld) << "with the button gone the slingshot takes the press";
 }
 
 TEST_F(ScreensTest, EscapeClosesTheOpenPageAndNothingElse) {

@@ -251,7 +251,9 @@ void Engine::routePointer() {
         review->handlePointer(p.input);
     if (p.input.pointerWentDown() && !adTakes) {
         pressed_ = nullptr;
-        if (auto world = screenToWorld(p.input.pointerPosition())) {
+        // A press on a button or a page belongs to it alone, not also to the slingshot under it.
+        const bool screensTake = p.canvas.takesPress(*scene_, p.input.pointerPosition());
+        if (auto world = screensTake ? std::nullopt : screenToWorld(p.input.pointerPosition())) {
             // The topmost collider under the pointer: the one nearest the camera.
             Collider* best = nullptr;
             for (Collider* c : p.physics.overlapPoint(world->xy()))

@@ -142,8 +142,7 @@ void Canvas::handlePointer(Scene& scene, const Input& input) {
         cancelPress();  // the finger went away without a release we saw
 }
 
-void Canvas::pointerDown(Scene& scene, Vec2 screen) {
-    cancelPress();
+Entity* Canvas::pressTargetAt(Scene& scene, Vec2 screen) const {
     // The topmost element that takes presses decides: a button, a joystick, or a backdrop
     // that keeps the press from what lies under it.
     Entity* top = nullptr;
@@ -154,6 +153,17 @@ void Canvas::pointerDown(Scene& scene, Vec2 screen) {
             if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->isPointerTarget()) target = true;
         if (target) top = v.entity;
     });
+    return top;
+}
+
+bool Canvas::takesPress(Scene& scene, Vec2 screen) const {
+    Entity* top = pressTargetAt(scene, screen);
+    return top && !top->get<FloatingJoystick>();
+}
+
+void Canvas::pointerDown(Scene& scene, Vec2 screen) {
+    cancelPress();
+    Entity* top = pressTargetAt(scene, screen);
     if (!top) return;
     if (auto* j = top->get<FloatingJoystick>()) {
         j->beginHold(screen, unitsToPixels(j->radius));

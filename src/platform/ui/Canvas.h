@@ -51,6 +51,11 @@ public:
     /// presses on colliders.
     void handlePointer(Scene& scene, const Input& input);
 
+    /// True if a press at this screen point belongs to the screens (a button, or a backdrop
+    /// that keeps presses from what lies under it), so the world under it must not get it.
+    /// A joystick does not count: it is how the world is played.
+    bool takesPress(Scene& scene, Vec2 screen) const;
+
     /// The button holding the current press, if any.
     Button* pressedButton() const;
     /// The joystick following the pointer, if any.
@@ -68,6 +73,8 @@ public:
     void forEachElement(Scene& scene, bool withLook, const std::function<void(const Visit&)>& visit) const;
 
 private:
+    /// The topmost element under the point that takes presses, if any.
+    Entity* pressTargetAt(Scene& scene, Vec2 screen) const;
     void pointerDown(Scene& scene, Vec2 screen);
     void pointerUp(Vec2 screen);
     void cancelPress();
