@@ -4,9 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <algorithm>
 #include <exception>
+#include <optional>
+#include <vector>
 
 #include "app/Game.h"
+#include "app/Replay.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
+#include "BuildSettings.h"
+#include "platform/storage/Storage.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/storage/CacheDir.h"
@@ -21,12 +29,16 @@ int main(int argc, char** argv) {
     std::string autoplay;
     bool noCache = false;
     bool firstFrameTime = false;
+    std::string replayFile;
+    std::string recordFile;
     app.add_flag("--headless", options.headless, "no window, no sound device, fixed 1/60 s frames");
     app.add_option("--frames", frames, "stop after N frames");
     app.add_option("--seed", options.seed, "seed of the shared random source");
     app.add_option("--data-dir", options.dataDir, "where the save file and the settings live");
     app.add_flag("--report", report, "print a JSON summary on exit");
     app.add_option("--screenshot", screenshot, "write the last frame as PNG");
+    CLI::Option* seedOption = app.get_option("--seed");
+    CLI::Option* dataDirOption = app.get_option("--data-dir");
     CLI::Option* autoplayOption =
         app.add_option("--autoplay", autoplay, "the built-in player plays; \"steady\": without a hand's error")
             ->expected(0, 1)
@@ -41,6 +53,10 @@ int main(int argc, char** argv) {
     app.add_flag("--no-cache", noCache, "render every sound and picture afresh, keep nothing");
     app.add_flag("--first-frame-time", firstFrameTime,
                  "print the monotonic clock once the first frame is shown, and end at once (start-up benchmarks)");
+    CLI::Option* recordOption =
+        app.add_option("--record", recordFile, "also keep this run's replay in FILE (a bug report)");
+    app.add_option("--replay", replayFile, "play the run recorded in FILE again (its own seed, data and input)")
+        ->excludes(seedOption, dataDirOption, autoplayOption, recordOption);
     CLI11_PARSE(app, argc, argv);
     if (!screenshot.empty()) {
         options.offscreen = options.headless;
@@ -53,9 +69,44 @@ int main(int argc, char** argv) {
         options.cacheDir = lh::CacheDir::defaultDir();
     }
 
+    // A replay brings everything its run took from outside, and plays against a data directory
+    // of its own, so watching one never changes the player's progress.
+    std::optional<lh::Replay> replay;
+    std::optional<lh::ScratchDataDir> replayData;
+    if (!replayFile.empty()) {
+        try {
+            replay = lh::Replay::readFile(replayFile);
+        } catch (const lh::ReplayError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 2;
+        }
+        if (replay->gameVersion != lh::build::versionText) {
+            std::fprintf(stderr, "%s: recorded by version %s of the game, this is version %s\n", replayFile.c_str(),
+                         replay->gameVersion.c_str(), lh::build::versionText);
+            return 2;
+        }
+        options.seed = replay->seed;
+        options.screenWidth = replay->screen.width;
+        options.screenHeight = replay->screen.height;
+        options.windowAtScreenSize = !options.headless;
+        frames = frames > 0 ? std::min<uint64_t>(frames, replay->frameCount) : replay->frameCount;
+    }
+
     try {
+        if (replay) {
+            replayData.emplace(*replay);
+            options.dataDir = replayData->path();
+        } else if (options.dataDir.empty()) {
+            options.dataDir = lh::Storage::defaultDataDir();
+        }
+        std::vector<lh::Replay::StartFile> startFiles;
+        if (!replay) startFiles = lh::ReplayRecorder::readStartFiles(options.dataDir);
         lh::Game game(options);
         game.load();
+        if (replay)
+            game.startReplay(*replay);
+        else
+            game.enableRecording(std::move(startFiles), recordFile);
         if (autoplayOption->count() > 0) game.enableAutoplay(autoplay == "steady");
         if (firstFrameTime)
             game.engine().addFrameObserver([](uint64_t) {

@@ -1,0 +1,410 @@
+#include "app/Replay.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "platform/input/Input.h"
+#include "platform/storage/Storage.h"
+#include "platform/time/FrameTime.h"
+
+namespace lh {
+
+// The file, every number a little-endian base-128 varint unless said otherwise:
+//
+//   "LHREPLAY"  format  version(length, bytes)  seed  zigzag(bestScore)  frameCount  width  height
+//   start files: count, each name(length, bytes), present (1 byte), [length, bytes]
+//   frame times: count, each frames, code (0: 4 bytes of a float follow; n: n ticks)
+//   input changes: count, each frames since the last change, flags (1 byte), [position], [keys]
+//   resizes: count, each frames since the last resize, width, height
+//   FNV-1a (8 bytes) of everything before it
+//
+// A position is two floats (4 bytes each), or, when both are whole pixels as a mouse gives
+// them, two zigzag differences from the last whole-pixel position.
+
+namespace {
+
+constexpr std::string_view kMagic = "LHREPLAY";
+
+enum Flag : uint8_t {
+    kHeld = 1,
+    kWentDown = 2,
+    kWentUp = 4,
+    kKeys = 8,
+    kRawPosition = 16,
+    kPixelPosition = 32,
+};
+constexpr uint8_t kKnownFlags = 63;
+constexpr uint32_t kKeyCount = static_cast<uint32_t>(Key::Other) + 1;
+// Whole pixels up to this are exact floats.
+constexpr float kMaxWholePixel = 16'777'216.0f;
+
+bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+uint64_t fnv1a(std::string_view bytes) {
+    uint64_t h = 14695981039346656037ULL;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+uint64_t zigzag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
+int64_t unzigzag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
+
+/// The frame time as ticks when it is a whole number of them (a window's), else 0.
+uint32_t ticksOf(float dt) {
+    if (!(dt > 0) || dt > 1.0f) return 0;
+    const auto ticks = static_cast<uint32_t>(std::lround(dt * static_cast<float>(FrameTime::kTicksPerSecond)));
+    return ticks >= 1 && ticks <= FrameTime::kMaxTicks && sameBits(FrameTime::fromTicks(ticks), dt) ? ticks : 0;
+}
+
+bool isWholePixel(float v) {
+    return std::fabs(v) <= kMaxWholePixel && sameBits(static_cast<float>(static_cast<int32_t>(v)), v);
+}
+
+class Writer {
+public:
+    void raw(std::string_view bytes) { out_.append(bytes); }
+    void byte(uint8_t b) { out_.push_back(static_cast<char>(b)); }
+    void varint(uint64_t v) {
+        while (v >= 0x80) {
+            byte(static_cast<uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        byte(static_cast<uint8_t>(v));
+    }
+    void f32(float f) {
+        const uint32_t bits = std::bit_cast<uint32_t>(f);
+        for (int i = 0; i < 4; ++i) byte(static_cast<uint8_t>(bits >> (8 * i)));
+    }
+    void text(std::string_view s) {
+        varint(s.size());
+        raw(s);
+    }
+    void u64(uint64_t v) {
+        for (int i = 0; i < 8; ++i) byte(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    std::string& bytes() { return out_; }
+
+private:
+    std::string out_;
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : in_(bytes) {}
+
+    /// The part of the file being read, for the messages.
+    void at(std::string part) { part_ = std::move(part); }
+    [[noreturn]] void fail(const std::string& what) const {
+        throw ReplayError("byte " + std::to_string(pos_) + (part_.empty() ? "" : " (" + part_ + ")") + ": " + what);
+    }
+    size_t left() const { return in_.size() - pos_; }
+    size_t pos() const { return pos_; }
+
+    uint8_t byte() {
+        if (pos_ >= in_.size()) fail("the file ends early: it was cut short");
+        return static_cast<uint8_t>(in_[pos_++]);
+    }
+    uint64_t varint() {
+        uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const uint8_t b = byte();
+            if (shift == 63 && b > 1) fail("a number too large for 64 bits");
+            v |= static_cast<uint64_t>(b & 0x7f) << shift;
+            if (!(b & 0x80)) return v;
+        }
+        fail("a number too large for 64 bits");
+    }
+    /// A varint no larger than `max`.
+    uint64_t count(uint64_t max, const char* what) {
+        const uint64_t v = varint();
+        if (v > max) fail(std::string(what) + " " + std::to_string(v) + " is more than " + std::to_string(max));
+        return v;
+    }
+    float f32() {
+        uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(byte()) << (8 * i);
+        return std::bit_cast<float>(bits);
+    }
+    uint64_t u64() {
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(byte()) << (8 * i);
+        return v;
+    }
+    std::string_view raw(size_t n) {
+        if (n > left()) fail("a length of " + std::to_string(n) + " bytes runs past the end of the file");
+        std::string_view s = in_.substr(pos_, n);
+        pos_ += n;
+        return s;
+    }
+    std::string text(size_t max, const char* what) { return std::string(raw(count(max, what))); }
+    /// A count of entries each at least `minBytes` long: never more than the rest of the file holds.
+    uint64_t entries(uint64_t max, size_t minBytes, const char* what) {
+        const uint64_t n = count(max, what);
+        if (n > left() / minBytes) fail(std::string(what) + " " + std::to_string(n) + " is more than the file holds");
+        return n;
+    }
+
+private:
+    std::string_view in_;
+    size_t pos_ = 0;
+    std::string part_;
+};
+
+/// A move from one frame's pointer to the next that Input can make: the held state changes only
+/// with a press or a release, and a press needs the pointer up (a release, down) at some point.
+bool possibleStep(bool wasHeld, const PointerFrame& p) {
+    if (p.wentDown && p.wentUp) return true;
+    if (p.wentDown) return !wasHeld && p.held;
+    if (p.wentUp) return wasHeld && !p.held;
+    return p.held == wasHeld;
+}
+
+void checkPosition(Reader& r, Vec2 p) {
+    auto ok = [](float v) { return std::isfinite(v) && std::fabs(v) <= Replay::kMaxPointer; };
+    if (!ok(p.x) || !ok(p.y))
+        r.fail("pointer position (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is out of range");
+}
+
+PixelSize readSize(Reader& r) {
+    const auto w = static_cast<int>(r.count(Replay::kMaxScreenSide, "play-area width"));
+    const auto h = static_cast<int>(r.count(Replay::kMaxScreenSide, "play-area height"));
+    if (w < 1 || h < 1) r.fail("an empty play area");
+    return {w, h};
+}
+
+}  // namespace
+
+void Replay::addFrame(float dt, const PointerFrame& pointer, PixelSize size) {
+    ++frameCount;
+    if (frameCount == 1) {
+        screen = size;
+    } else if (!(size == lastSize_)) {
+        resizes.push_back({static_cast<uint32_t>(frameCount), size});
+    }
+    lastSize_ = size;
+    if (!times.empty() && sameBits(times.back().dt, dt))
+        ++times.back().frames;
+    else
+        times.push_back({1, dt});
+    const bool moved = !sameBits(pointer.position.x, last_.position.x) || !sameBits(pointer.position.y, last_.position.y);
+    if (moved || pointer.held != last_.held || pointer.wentDown || pointer.wentUp || pointer.keys) {
+        changes.push_back({static_cast<uint32_t>(frameCount), pointer});
+        last_ = pointer;
+    }
+}
+
+std::string Replay::encode() const {
+    Writer w;
+    w.raw(kMagic);
+    w.varint(kFormat);
+    w.text(gameVersion);
+    w.varint(seed);
+    w.varint(zigzag(bestScore));
+    w.varint(frameCount);
+    w.varint(static_cast<uint64_t>(screen.width));
+    w.varint(static_cast<uint64_t>(screen.height));
+
+    w.varint(startFiles.size());
+    for (const StartFile& f : startFiles) {
+        w.text(f.name);
+        w.byte(f.bytes ? 1 : 0);
+        if (f.bytes) w.text(*f.bytes);
+    }
+
+    w.varint(times.size());
+    for (const TimeRun& t : times) {
+        w.varint(t.frames);
+        const uint32_t ticks = ticksOf(t.dt);
+        w.varint(ticks);
+        if (ticks == 0) w.f32(t.dt);
+    }
+
+    w.varint(changes.size());
+    uint64_t lastFrame = 0;
+    int64_t lastX = 0, lastY = 0;
+    for (const InputChange& c : changes) {
+        const PointerFrame& p = c.pointer;
+        w.varint(c.frame - lastFrame);
+        lastFrame = c.frame;
+        const bool whole = isWholePixel(p.position.x) && isWholePixel(p.position.y);
+        const auto flags = static_cast<uint8_t>((p.held ? kHeld : 0) | (p.wentDown ? kWentDown : 0) |
+                                                (p.wentUp ? kWentUp : 0) | (p.keys ? kKeys : 0) |
+                                                (whole ? kPixelPosition : kRawPosition));
+        w.byte(flags);
+        if (whole) {
+            const auto x = static_cast<int64_t>(p.position.x), y = static_cast<int64_t>(p.position.y);
+            w.varint(zigzag(x - lastX));
+            w.varint(zigzag(y - lastY));
+            lastX = x;
+            lastY = y;
+        } else {
+            w.f32(p.position.x);
+            w.f32(p.position.y);
+        }
+        if (p.keys) w.varint(p.keys);
+    }
+
+    w.varint(resizes.size());
+    lastFrame = 0;
+    for (const Resize& r : resizes) {
+        w.varint(r.frame - lastFrame);
+        lastFrame = r.frame;
+        w.varint(static_cast<uint64_t>(r.size.width));
+        w.varint(static_cast<uint64_t>(r.size.height));
+    }
+    w.u64(fnv1a(w.bytes()));
+    return std::move(w.bytes());
+}
+
+Replay Replay::decode(std::string_view bytes) {
+    Reader r(bytes);
+    r.at("header");
+    if (bytes.size() < kMagic.size() || bytes.substr(0, kMagic.size()) != kMagic)
+        r.fail("not a replay file: it does not start with " + std::string(kMagic));
+    r.raw(kMagic.size());
+    const uint64_t format = r.varint();
+    if (format != kFormat)
+        r.fail("replay format " + std::to_string(format) + " is another version's; this game reads format " +
+               std::to_string(kFormat));
+    Replay out;
+    out.gameVersion = r.text(kMaxVersionBytes, "version length");
+    out.seed = r.varint();
+    out.bestScore = unzigzag(r.varint());
+    out.frameCount = r.count(kMaxFrames, "frame count");
+    out.screen = readSize(r);
+
+    r.at("start files");
+    const uint64_t fileCount = r.entries(kMaxStartFiles, 2, "start file count");
+    std::set<std::string, std::less<>> names;
+    for (uint64_t i = 0; i < fileCount; ++i) {
+        r.at("start file " + std::to_string(i + 1) + " of " + std::to_string(fileCount));
+        StartFile f;
+        f.name = r.text(kMaxVersionBytes, "name length");
+        if (!Storage::isValidName(f.name) || !names.insert(f.name).second)
+            r.fail("a start file named '" + f.name + "' cannot be restored");
+        const uint8_t present = r.byte();
+        if (present > 1) r.fail("a start file is neither there nor missing");
+        if (present) f.bytes = r.text(kMaxStartFileBytes, "start file length");
+        out.startFiles.push_back(std::move(f));
+    }
+
+    r.at("frame times");
+    const uint64_t runCount = r.entries(out.frameCount, 2, "frame time run count");
+    uint64_t covered = 0;
+    for (uint64_t i = 0; i < runCount; ++i) {
+        r.at("frame time run " + std::to_string(i + 1) + " of " + std::to_string(runCount));
+        TimeRun t;
+        t.frames = r.count(out.frameCount - covered, "run of frames");
+        if (t.frames == 0) r.fail("a run of no frames");
+        const uint64_t ticks = r.count(FrameTime::kMaxTicks, "frame time in ticks");
+        t.dt = ticks ? FrameTime::fromTicks(static_cast<uint32_t>(ticks)) : r.f32();
+        if (!(std::isfinite(t.dt) && t.dt > 0 && t.dt <= kMaxFrameTime))
+            r.fail("frame time " + std::to_string(t.dt) + " s is not one a frame can take");
+        covered += t.frames;
+        out.times.push_back(t);
+    }
+    if (covered != out.frameCount)
+        r.fail("frame times cover " + std::to_string(covered) + " of " + std::to_string(out.frameCount) + " frames");
+
+    r.at("input changes");
+    const uint64_t changeCount = r.entries(out.frameCount, 3, "input change count");
+    out.changes.reserve(changeCount);
+    uint64_t frame = 0;
+    int64_t lastX = 0, lastY = 0;
+    bool held = false;
+    for (uint64_t i = 0; i < changeCount; ++i) {
+        r.at("input change " + std::to_string(i + 1) + " of " + std::to_string(changeCount));
+        const uint64_t gap = r.count(out.frameCount - frame, "frames to the next change");
+        if (gap == 0) r.fail("two changes in one frame");
+        frame += gap;
+        const uint8_t flags = r.byte();
+        if (flags & ~kKnownFlags) r.fail("unknown input flags");
+        PointerFrame p;
+        p.held = flags & kHeld;
+        p.wentDown = flags & kWentDown;
+        p.wentUp = flags & kWentUp;
+        const bool rawPosition = flags & kRawPosition, pixelPosition = flags & kPixelPosition;
+        if (rawPosition == pixelPosition) r.fail("a pointer position stored both ways or neither");
+        if (pixelPosition) {
+            // Differences of the file's choosing: kept within range before they are added up.
+            const int64_t dx = unzigzag(r.varint()), dy = unzigzag(r.varint());
+            const auto limit = static_cast<int64_t>(kMaxPointer);
+            if (dx < -2 * limit || dx > 2 * limit || dy < -2 * limit || dy > 2 * limit)
+                r.fail("pointer moves too far");
+            lastX += dx;
+            lastY += dy;
+            p.position = {static_cast<float>(lastX), static_cast<float>(lastY)};
+        } else {
+            p.position.x = r.f32();
+            p.position.y = r.f32();
+        }
+        checkPosition(r, p.position);
+        if (flags & kKeys) {
+            const uint64_t keys = r.varint();
+            if (keys == 0 || keys >= (1u << kKeyCount)) r.fail("keys that are not the game's");
+            p.keys = static_cast<uint16_t>(keys);
+        }
+        if (!possibleStep(held, p)) r.fail("the pointer is held or let go without a press or a release");
+        held = p.held;
+        out.changes.push_back({static_cast<uint32_t>(frame), p});
+    }
+
+    r.at("resizes");
+    const uint64_t resizeCount = r.entries(out.frameCount, 3, "resize count");
+    frame = 0;
+    for (uint64_t i = 0; i < resizeCount; ++i) {
+        r.at("resize " + std::to_string(i + 1) + " of " + std::to_string(resizeCount));
+        const uint64_t gap = r.count(out.frameCount - frame, "frames to the next resize");
+        if (gap == 0 || frame + gap == 1) r.fail("a resize at a frame that cannot have one");
+        frame += gap;
+        out.resizes.push_back({static_cast<uint32_t>(frame), readSize(r)});
+    }
+
+    r.at("end");
+    const size_t sumAt = r.pos();
+    if (r.u64() != fnv1a(bytes.substr(0, sumAt))) r.fail("the check sum does not match: the file is damaged");
+    if (r.left() != 0) r.fail(std::to_string(r.left()) + " bytes after the end");
+
+    if (!out.changes.empty()) out.last_ = out.changes.back().pointer;
+    out.lastSize_ = out.resizes.empty() ? out.screen : out.resizes.back().size;
+    return out;
+}
+
+Replay Replay::readFile(const std::string& path) {
+    std::string error;
+    ReadFault fault = ReadFault::None;
+    std::optional<std::string> bytes = Storage::readFile(path, &error, &fault, kMaxFileBytes);
+    if (!bytes) {
+        switch (fault) {
+            case ReadFault::Missing: throw ReplayError(path + ": there is no such file");
+            case ReadFault::NotAFile: throw ReplayError(path + ": not a regular file");
+            case ReadFault::TooLarge:
+                throw ReplayError(path + ": larger than " + std::to_string(kMaxFileBytes) + " bytes, not a replay");
+            default: throw ReplayError(path + ": " + error);
+        }
+    }
+    try {
+        return decode(*bytes);
+    } catch (const ReplayError& e) {
+        throw ReplayError(path + ": " + e.what());
+    }
+}
+
+bool Replay::writeFile(const std::string& path, std::string* error) const {
+    const std::filesystem::path p(path);
+    const std::string name = p.filename().string();
+    if (!Storage::isValidName(name)) {
+        if (error) *error = "'" + path + "' names no file";
+        return false;
+    }
+    Storage dir(p.has_parent_path() ? p.parent_path().string() : std::string("."));
+    return dir.writeAtomic(name, encode(), error);
+}
+
+}  // namespace lh
