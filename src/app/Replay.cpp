@@ -21,8 +21,8 @@ namespace lh {
 //   resizes: count, each frames since the last resize, width, height
 //   FNV-1a (8 bytes) of everything before it
 //
-// A position is two floats (4 bytes each), or, when both are whole pixels as a mouse gives
-// them, two zigzag differences from the last whole-pixel position.
+// A position is nothing when it is the last change's, two floats (4 bytes each), or, when both
+// are whole pixels as a mouse gives them, two zigzag differences from the last whole-pixel one.
 
 namespace {
 
@@ -41,7 +41,9 @@ constexpr uint32_t kKeyCount = static_cast<uint32_t>(Key::Other) + 1;
 // Whole pixels up to this are exact floats.
 constexpr float kMaxWholePixel = 16'777'216.0f;
 
-bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool sameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 
 uint64_t fnv1a(std::string_view bytes) {
     uint64_t h = 14695981039346656037ULL;
@@ -52,8 +54,12 @@ uint64_t fnv1a(std::string_view bytes) {
     return h;
 }
 
-uint64_t zigzag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
-int64_t unzigzag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
+uint64_t zigzag(int64_t v) {
+    return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
+}
+int64_t unzigzag(uint64_t v) {
+    return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
+}
 
 /// The frame time as ticks when it is a whole number of them (a window's), else 0.
 uint32_t ticksOf(float dt) {
@@ -79,14 +85,16 @@ public:
     }
     void f32(float f) {
         const uint32_t bits = std::bit_cast<uint32_t>(f);
-        for (int i = 0; i < 4; ++i) byte(static_cast<uint8_t>(bits >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            byte(static_cast<uint8_t>(bits >> (8 * i)));
     }
     void text(std::string_view s) {
         varint(s.size());
         raw(s);
     }
     void u64(uint64_t v) {
-        for (int i = 0; i < 8; ++i) byte(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 8; ++i)
+            byte(static_cast<uint8_t>(v >> (8 * i)));
     }
     std::string& bytes() { return out_; }
 
@@ -128,12 +136,14 @@ public:
     }
     float f32() {
         uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(byte()) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            bits |= static_cast<uint32_t>(byte()) << (8 * i);
         return std::bit_cast<float>(bits);
     }
     uint64_t u64() {
         uint64_t v = 0;
-        for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(byte()) << (8 * i);
+        for (int i = 0; i < 8; ++i)
+            v |= static_cast<uint64_t>(byte()) << (8 * i);
         return v;
     }
     std::string_view raw(size_t n) {
@@ -192,7 +202,8 @@ void Replay::addFrame(float dt, const PointerFrame& pointer, PixelSize size) {
         ++times.back().frames;
     else
         times.push_back({1, dt});
-    const bool moved = !sameBits(pointer.position.x, last_.position.x) || !sameBits(pointer.position.y, last_.position.y);
+    const bool moved =
+        !sameBits(pointer.position.x, last_.position.x) || !sameBits(pointer.position.y, last_.position.y);
     if (moved || pointer.held != last_.held || pointer.wentDown || pointer.wentUp || pointer.keys) {
         changes.push_back({static_cast<uint32_t>(frameCount), pointer});
         last_ = pointer;
@@ -228,22 +239,27 @@ std::string Replay::encode() const {
     w.varint(changes.size());
     uint64_t lastFrame = 0;
     int64_t lastX = 0, lastY = 0;
+    Vec2 last;
     for (const InputChange& c : changes) {
         const PointerFrame& p = c.pointer;
         w.varint(c.frame - lastFrame);
         lastFrame = c.frame;
+        const bool same = sameBits(p.position.x, last.x) && sameBits(p.position.y, last.y);
+        last = p.position;
         const bool whole = isWholePixel(p.position.x) && isWholePixel(p.position.y);
         const auto flags = static_cast<uint8_t>((p.held ? kHeld : 0) | (p.wentDown ? kWentDown : 0) |
                                                 (p.wentUp ? kWentUp : 0) | (p.keys ? kKeys : 0) |
-                                                (whole ? kPixelPosition : kRawPosition));
+                                                (same    ? 0
+                                                 : whole ? kPixelPosition
+                                                         : kRawPosition));
         w.byte(flags);
-        if (whole) {
+        if (whole && !same) {
             const auto x = static_cast<int64_t>(p.position.x), y = static_cast<int64_t>(p.position.y);
             w.varint(zigzag(x - lastX));
             w.varint(zigzag(y - lastY));
             lastX = x;
             lastY = y;
-        } else {
+        } else if (!same) {
             w.f32(p.position.x);
             w.f32(p.position.y);
         }
@@ -317,6 +333,7 @@ Replay Replay::decode(std::string_view bytes) {
     out.changes.reserve(changeCount);
     uint64_t frame = 0;
     int64_t lastX = 0, lastY = 0;
+    Vec2 last;
     bool held = false;
     for (uint64_t i = 0; i < changeCount; ++i) {
         r.at("input change " + std::to_string(i + 1) + " of " + std::to_string(changeCount));
@@ -330,13 +347,14 @@ Replay Replay::decode(std::string_view bytes) {
         p.wentDown = flags & kWentDown;
         p.wentUp = flags & kWentUp;
         const bool rawPosition = flags & kRawPosition, pixelPosition = flags & kPixelPosition;
-        if (rawPosition == pixelPosition) r.fail("a pointer position stored both ways or neither");
-        if (pixelPosition) {
+        if (rawPosition && pixelPosition) r.fail("a pointer position stored two ways");
+        if (!rawPosition && !pixelPosition) {
+            p.position = last;
+        } else if (pixelPosition) {
             // Differences of the file's choosing: kept within range before they are added up.
             const int64_t dx = unzigzag(r.varint()), dy = unzigzag(r.varint());
             const auto limit = static_cast<int64_t>(kMaxPointer);
-            if (dx < -2 * limit || dx > 2 * limit || dy < -2 * limit || dy > 2 * limit)
-                r.fail("pointer moves too far");
+            if (dx < -2 * limit || dx > 2 * limit || dy < -2 * limit || dy > 2 * limit) r.fail("pointer moves too far");
             lastX += dx;
             lastY += dy;
             p.position = {static_cast<float>(lastX), static_cast<float>(lastY)};
@@ -345,6 +363,7 @@ Replay Replay::decode(std::string_view bytes) {
             p.position.y = r.f32();
         }
         checkPosition(r, p.position);
+        last = p.position;
         if (flags & kKeys) {
             const uint64_t keys = r.varint();
             if (keys == 0 || keys >= (1u << kKeyCount)) r.fail("keys that are not the game's");
@@ -382,11 +401,14 @@ Replay Replay::readFile(const std::string& path) {
     std::optional<std::string> bytes = Storage::readFile(path, &error, &fault, kMaxFileBytes);
     if (!bytes) {
         switch (fault) {
-            case ReadFault::Missing: throw ReplayError(path + ": there is no such file");
-            case ReadFault::NotAFile: throw ReplayError(path + ": not a regular file");
+            case ReadFault::Missing:
+                throw ReplayError(path + ": there is no such file");
+            case ReadFault::NotAFile:
+                throw ReplayError(path + ": not a regular file");
             case ReadFault::TooLarge:
                 throw ReplayError(path + ": larger than " + std::to_string(kMaxFileBytes) + " bytes, not a replay");
-            default: throw ReplayError(path + ": " + error);
+            default:
+                throw ReplayError(path + ": " + error);
         }
     }
     try {

@@ -74,9 +74,9 @@ struct Replay {
     uint64_t frameCount = 0;
     PixelSize screen;
     std::vector<StartFile> startFiles;
-    std::vector<TimeRun> times;          // covers frames 1 … frameCount in order
-    std::vector<InputChange> changes;    // frames whose pointer or keys differ from the frame before
-    std::vector<Resize> resizes;         // frames from which the play area has a new size
+    std::vector<TimeRun> times;        // covers frames 1 … frameCount in order
+    std::vector<InputChange> changes;  // frames whose pointer or keys differ from the frame before
+    std::vector<Resize> resizes;       // frames from which the play area has a new size
 
     bool operator==(const Replay&) const = default;
 

@@ -18,7 +18,8 @@ ReplayPlayer::ReplayPlayer(Engine& engine, const Replay& replay) : engine_(&engi
 
 float ReplayPlayer::frameTime(uint64_t) {
     const auto& times = replay_->times;
-    while (timeLeft_ == 0 && time_ < times.size()) timeLeft_ = times[time_++].frames;
+    while (timeLeft_ == 0 && time_ < times.size())
+        timeLeft_ = times[time_++].frames;
     // Past the recording (a caller that runs on) the last frame time goes on.
     if (timeLeft_ > 0) --timeLeft_;
     return times.empty() ? 1.0f / 60.0f : times[time_ - 1].dt;
@@ -28,12 +29,14 @@ void ReplayPlayer::beforeFrame(uint64_t frame) {
     Services& s = engine_->services();
     const auto& resizes = replay_->resizes;
     PixelSize size = replay_->screen;
-    while (resize_ < resizes.size() && resizes[resize_].frame <= frame) engine_->resizeHeadless(resizes[resize_++].size);
+    while (resize_ < resizes.size() && resizes[resize_].frame <= frame)
+        engine_->resizeHeadless(resizes[resize_++].size);
     if (resize_ > 0) size = resizes[resize_ - 1].size;
     if (!warned_ && !(s.renderer->screenSize() == size)) {
         // Only a window can differ: its size is the desktop's to give.
         const PixelSize got = s.renderer->screenSize();
-        std::fprintf(stderr, "lilyhop: the play area is %dx%d, the run was played at %dx%d: the replay may part from it\n",
+        std::fprintf(stderr,
+                     "lilyhop: the play area is %dx%d, the run was played at %dx%d: the replay may part from it\n",
                      got.width, got.height, size.width, size.height);
         warned_ = true;
     }

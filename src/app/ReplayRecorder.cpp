@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BuildSettings.h"
 #include "course/SessionData.h"
 #include "platform/Engine.h"
-#include "BuildSettings.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
