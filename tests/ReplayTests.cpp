@@ -111,8 +111,7 @@ TEST(ReplayFile, ALongRunWithoutInputTakesAFewBytesAndAWindowsFramesAFewEach) {
     Replay window;
     for (int i = 0; i < 108000; ++i)
         window.addFrame(FrameTime::fromTicks(166 + static_cast<uint32_t>(i % 3)), {}, {540, 960});
-    EXPECT_LT(window.encode().size(), 108000u * 4)
-        << "a window's frame time costs a few bytes, not a float and a count";
+    EXPECT_LT(window.encode().size(), 108000u * 3 / 2) << "a window's frame time costs a byte, not a float and a count";
     EXPECT_EQ(Replay::decode(window.encode()), window);
 }
 
@@ -141,6 +140,16 @@ TEST(ReplayFile, RefusesDamagedAndForeignFilesNamingThePlace) {
         return reseal(b);
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    // One frame of the longest time a window gives; its time sits at byte 19 as three bytes.
+    Replay slow;
+    slow.seed = 1;
+    slow.addFrame(FrameTime::fromTicks(FrameTime::kMaxTicks), {}, {540, 960});
+    const std::string slowBytes = slow.encode();
+    auto slowerBy = [&](uint64_t ticks) {
+        const uint64_t code = 2 * (FrameTime::kMaxTicks + ticks) + 1;
+        return reseal(slowBytes.substr(0, 19) + varint(code * 16 + 1) + slowBytes.substr(22));
+    };
+    ASSERT_NO_THROW(Replay::decode(slowerBy(0)));
     const std::vector<Damage> cases = {
         {"wrong magic", [&] { return "LHREPLAX" + good.substr(8); }, "not a replay file"},
         {"empty", [] { return std::string(); }, "not a replay file"},
@@ -160,6 +169,7 @@ TEST(ReplayFile, RefusesDamagedAndForeignFilesNamingThePlace) {
         {"frame time zero", [] { return encoded([](Replay& r) { r.times[0].dt = 0.0f; }); }, "frame time"},
         {"frame time negative", [] { return encoded([](Replay& r) { r.times[0].dt = -0.01f; }); }, "frame time"},
         {"frame time NaN", [&] { return encoded([&](Replay& r) { r.times[0].dt = nan; }); }, "frame time"},
+        {"a window's frame time past the cap", [&] { return slowerBy(1); }, "ticks"},
         {"times short of the frames", [] { return encoded([](Replay& r) { r.frameCount += 1; }); }, "cover"},
         {"pointer far away", [] { return encoded([](Replay& r) { r.changes[1].pointer.position.x = 1e9f; }); },
          "out of range"},

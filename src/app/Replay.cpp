@@ -16,7 +16,8 @@ namespace lh {
 //
 //   "LHREPLAY"  format  version(length, bytes)  seed  zigzag(bestScore)  frameCount  width  height
 //   start files: count, each name(length, bytes), present (1 byte), [length, bytes]
-//   frame times: count, each frames, code (0: 4 bytes of a float follow; n: n ticks)
+//   frame times: count, each code × 16 + frames (0: frames follow), [4 bytes of a float]
+//                (code 0: a float follows; n: zigzag(n - 1) ticks more than the last run's)
 //   input changes: count, each frames since the last change, flags (1 byte), [position], [keys]
 //   resizes: count, each frames since the last resize, width, height
 //   FNV-1a (8 bytes) of everything before it
@@ -37,6 +38,8 @@ enum Flag : uint8_t {
     kPixelPosition = 32,
 };
 constexpr uint8_t kKnownFlags = 63;
+// Runs of frame times shorter than this share a byte with the time: a window's are mostly one frame long.
+constexpr uint64_t kRunInCode = 16;
 constexpr uint32_t kKeyCount = static_cast<uint32_t>(Key::Other) + 1;
 // Whole pixels up to this are exact floats.
 constexpr float kMaxWholePixel = 16'777'216.0f;
@@ -229,10 +232,14 @@ std::string Replay::encode() const {
     }
 
     w.varint(times.size());
+    int64_t lastTicks = 0;
     for (const TimeRun& t : times) {
-        w.varint(t.frames);
         const uint32_t ticks = ticksOf(t.dt);
-        w.varint(ticks);
+        const uint64_t code = ticks ? zigzag(static_cast<int64_t>(ticks) - lastTicks) + 1 : 0;
+        if (ticks) lastTicks = ticks;
+        const bool shortRun = t.frames < kRunInCode;
+        w.varint(code * kRunInCode + (shortRun ? t.frames : 0));
+        if (!shortRun) w.varint(t.frames);
         if (ticks == 0) w.f32(t.dt);
     }
 
@@ -311,15 +318,26 @@ Replay Replay::decode(std::string_view bytes) {
     }
 
     r.at("frame times");
-    const uint64_t runCount = r.entries(out.frameCount, 2, "frame time run count");
+    const uint64_t runCount = r.entries(out.frameCount, 1, "frame time run count");
     uint64_t covered = 0;
+    int64_t lastTicks = 0;
     for (uint64_t i = 0; i < runCount; ++i) {
         r.at("frame time run " + std::to_string(i + 1) + " of " + std::to_string(runCount));
         TimeRun t;
-        t.frames = r.count(out.frameCount - covered, "run of frames");
-        if (t.frames == 0) r.fail("a run of no frames");
-        const uint64_t ticks = r.count(FrameTime::kMaxTicks, "frame time in ticks");
-        t.dt = ticks ? FrameTime::fromTicks(static_cast<uint32_t>(ticks)) : r.f32();
+        const uint64_t packed = r.varint();
+        const uint64_t code = packed / kRunInCode;
+        t.frames = packed % kRunInCode;
+        if (t.frames == 0) t.frames = r.count(out.frameCount - covered, "run of frames");
+        if (t.frames == 0 || t.frames > out.frameCount - covered) r.fail("a run of frames beyond the frame count");
+        if (code != 0) {
+            const int64_t ticks = lastTicks + unzigzag(code - 1);
+            if (ticks < 1 || ticks > static_cast<int64_t>(FrameTime::kMaxTicks))
+                r.fail("frame time of " + std::to_string(ticks) + " ticks is not one a frame can take");
+            lastTicks = ticks;
+            t.dt = FrameTime::fromTicks(static_cast<uint32_t>(ticks));
+        } else {
+            t.dt = r.f32();
+        }
         if (!(std::isfinite(t.dt) && t.dt > 0 && t.dt <= kMaxFrameTime))
             r.fail("frame time " + std::to_string(t.dt) + " s is not one a frame can take");
         covered += t.frames;
