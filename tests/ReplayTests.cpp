@@ -37,11 +37,12 @@ PointerFrame at(float x, float y, bool held, bool down = false, bool up = false,
 /// alone and together in one frame, whole-pixel and fractional positions, keys, resizes, a
 /// window's frame times and the fixed headless one.
 Replay sampleReplay() {
-    Replay r;
-    r.gameVersion = "test";
-    r.seed = 77;
-    r.bestScore = 12;
-    r.startFiles = {{"save.txt", std::string("\0scrambled\xff", 11)}, {"settings.json", std::nullopt}};
+    Replay header;
+    header.gameVersion = "test";
+    header.seed = 77;
+    header.bestScore = 12;
+    header.startFiles = {{"save.txt", std::string("\0scrambled\xff", 11)}, {"settings.json", std::nullopt}};
+    ReplayWriter w(header);
     const float headless = 1.0f / 60.0f;
     const PixelSize phone{540, 960}, resized{506, 900};
     struct Step {
@@ -63,8 +64,8 @@ Replay sampleReplay() {
         {0.0123f, at(101.5f, 99, false), phone},
     };
     for (const Step& s : steps)
-        r.addFrame(s.dt, s.p, s.size);
-    return r;
+        w.addFrame(s.dt, s.p, s.size);
+    return Replay::decode(w.bytes());
 }
 
 std::string reseal(std::string bytes) {
@@ -103,16 +104,20 @@ TEST(ReplayFile, KeepsEveryFrameExactly) {
 }
 
 TEST(ReplayFile, ALongRunWithoutInputTakesAFewBytesAndAWindowsFramesAFewEach) {
-    Replay still;
+    ReplayWriter still{Replay{}};
     for (int i = 0; i < 108000; ++i)
         still.addFrame(1.0f / 60.0f, {}, {540, 960});
-    EXPECT_LT(still.encode().size(), 64u);
+    EXPECT_LT(still.bytes().size(), 64u);
 
-    Replay window;
+    ReplayWriter window{Replay{}};
     for (int i = 0; i < 108000; ++i)
         window.addFrame(FrameTime::fromTicks(166 + static_cast<uint32_t>(i % 3)), {}, {540, 960});
-    EXPECT_LT(window.encode().size(), 108000u * 3 / 2) << "a window's frame time costs a byte, not a float and a count";
-    EXPECT_EQ(Replay::decode(window.encode()), window);
+    const std::string bytes = window.bytes();
+    EXPECT_LT(bytes.size(), 108000u * 3 / 2) << "a window's frame time costs a byte, not a float and a count";
+    const Replay back = Replay::decode(bytes);
+    ASSERT_EQ(back.times.size(), 108000u);
+    EXPECT_EQ(back.times[4].dt, FrameTime::fromTicks(167));
+    EXPECT_EQ(back.encode(), bytes) << "the entries written as they come are the entries of the whole";
 }
 
 /// One damaged file and the words its message must hold.
@@ -131,20 +136,19 @@ std::string encoded(const std::function<void(Replay&)>& change) {
 TEST(ReplayFile, RefusesDamagedAndForeignFilesNamingThePlace) {
     const std::string good = sampleReplay().encode();
     // A replay with no input and no resizes ends in: change count 0, resize count 0, check sum.
-    Replay plain;
+    ReplayWriter plain{Replay{}};
     for (int i = 0; i < 1000; ++i)
         plain.addFrame(1.0f / 60.0f, {}, {540, 960});
-    const std::string plainBytes = plain.encode();
+    const std::string plainBytes = plain.bytes();
     auto withCounts = [&](std::string changes, std::string resizes) {
         std::string b = plainBytes.substr(0, plainBytes.size() - 10) + changes + resizes + std::string(8, '\0');
         return reseal(b);
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     // One frame of the longest time a window gives; its time sits at byte 19 as three bytes.
-    Replay slow;
-    slow.seed = 1;
+    ReplayWriter slow{Replay{}};
     slow.addFrame(FrameTime::fromTicks(FrameTime::kMaxTicks), {}, {540, 960});
-    const std::string slowBytes = slow.encode();
+    const std::string slowBytes = slow.bytes();
     auto slowerBy = [&](uint64_t ticks) {
         const uint64_t code = 2 * (FrameTime::kMaxTicks + ticks) + 1;
         return reseal(slowBytes.substr(0, 19) + varint(code * 16 + 1) + slowBytes.substr(22));
@@ -324,7 +328,7 @@ TEST(ReplayPlayback, ARecordingOfAReplayIsTheReplay) {
     game.startReplay(replay);
     game.enableRecording({});
     game.run(replay.frameCount);
-    Replay again = game.recorder()->replay();
+    Replay again = Replay::decode(game.recorder()->writer().bytes());
     again.gameVersion = replay.gameVersion;
     again.bestScore = replay.bestScore;
     EXPECT_EQ(again.times, replay.times);
@@ -341,7 +345,7 @@ TEST(ReplayPlayback, OnlyAHigherScoreReplacesTheBestRun) {
         game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
         game.enableAutoplay(true);
         game.run(static_cast<uint64_t>(frames));
-        return game.recorder()->replay();
+        return Replay::decode(game.recorder()->writer().bytes());
     };
     const Replay longer = session(1, 3600);
     const Replay shorter = session(2, 600);

@@ -1,5 +1,6 @@
 #include "app/Replay.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -77,6 +78,7 @@ bool isWholePixel(float v) {
 
 class Writer {
 public:
+    explicit Writer(std::string& out) : out_(out) {}
     void raw(std::string_view bytes) { out_.append(bytes); }
     void byte(uint8_t b) { out_.push_back(static_cast<char>(b)); }
     void varint(uint64_t v) {
@@ -99,10 +101,9 @@ public:
         for (int i = 0; i < 8; ++i)
             byte(static_cast<uint8_t>(v >> (8 * i)));
     }
-    std::string& bytes() { return out_; }
 
 private:
-    std::string out_;
+    std::string& out_;
 };
 
 class Reader {
@@ -193,96 +194,135 @@ PixelSize readSize(Reader& r) {
 
 }  // namespace
 
-void Replay::addFrame(float dt, const PointerFrame& pointer, PixelSize size) {
-    ++frameCount;
-    if (frameCount == 1) {
-        screen = size;
-    } else if (!(size == lastSize_)) {
-        resizes.push_back({static_cast<uint32_t>(frameCount), size});
-    }
+ReplayWriter::ReplayWriter(const Replay& header) : header_(header) {
+    header_.frameCount = 0;
+    header_.times.clear();
+    header_.changes.clear();
+    header_.resizes.clear();
+}
+
+void ReplayWriter::addFrame(float dt, const PointerFrame& pointer, PixelSize size) {
+    const uint64_t frame = ++header_.frameCount;
+    if (frame == 1)
+        header_.screen = size;
+    else if (!(size == lastSize_))
+        putResize({static_cast<uint32_t>(frame), size});
     lastSize_ = size;
-    if (!times.empty() && sameBits(times.back().dt, dt))
-        ++times.back().frames;
-    else
-        times.push_back({1, dt});
+    if (openRun_ && sameBits(openRun_->dt, dt)) {
+        ++openRun_->frames;
+    } else {
+        if (openRun_) putTimes(*openRun_);
+        openRun_ = Replay::TimeRun{1, dt};
+    }
     const bool moved =
         !sameBits(pointer.position.x, last_.position.x) || !sameBits(pointer.position.y, last_.position.y);
     if (moved || pointer.held != last_.held || pointer.wentDown || pointer.wentUp || pointer.keys) {
-        changes.push_back({static_cast<uint32_t>(frameCount), pointer});
+        putChange({static_cast<uint32_t>(frame), pointer});
         last_ = pointer;
     }
 }
 
-std::string Replay::encode() const {
-    Writer w;
-    w.raw(kMagic);
-    w.varint(kFormat);
-    w.text(gameVersion);
-    w.varint(seed);
-    w.varint(zigzag(bestScore));
-    w.varint(frameCount);
-    w.varint(static_cast<uint64_t>(screen.width));
-    w.varint(static_cast<uint64_t>(screen.height));
+void ReplayWriter::raiseBestScore(int64_t score) {
+    header_.bestScore = std::max(header_.bestScore, score);
+}
 
-    w.varint(startFiles.size());
-    for (const StartFile& f : startFiles) {
+void ReplayWriter::setFrames(uint64_t frames, PixelSize screen) {
+    header_.frameCount = frames;
+    header_.screen = screen;
+}
+
+void ReplayWriter::putTimes(const Replay::TimeRun& t) {
+    Writer w(times_.bytes);
+    ++times_.count;
+    const uint32_t ticks = ticksOf(t.dt);
+    const uint64_t code = ticks ? zigzag(static_cast<int64_t>(ticks) - lastTicks_) + 1 : 0;
+    if (ticks) lastTicks_ = ticks;
+    const bool shortRun = t.frames < kRunInCode;
+    w.varint(code * kRunInCode + (shortRun ? t.frames : 0));
+    if (!shortRun) w.varint(t.frames);
+    if (ticks == 0) w.f32(t.dt);
+}
+
+void ReplayWriter::putChange(const Replay::InputChange& c) {
+    Writer w(changes_.bytes);
+    ++changes_.count;
+    const PointerFrame& p = c.pointer;
+    w.varint(c.frame - lastChangeFrame_);
+    lastChangeFrame_ = c.frame;
+    const bool same = sameBits(p.position.x, lastPosition_.x) && sameBits(p.position.y, lastPosition_.y);
+    lastPosition_ = p.position;
+    const bool whole = isWholePixel(p.position.x) && isWholePixel(p.position.y);
+    const auto flags = static_cast<uint8_t>((p.held ? kHeld : 0) | (p.wentDown ? kWentDown : 0) |
+                                            (p.wentUp ? kWentUp : 0) | (p.keys ? kKeys : 0) |
+                                            (same    ? 0
+                                             : whole ? kPixelPosition
+                                                     : kRawPosition));
+    w.byte(flags);
+    if (whole && !same) {
+        const auto x = static_cast<int64_t>(p.position.x), y = static_cast<int64_t>(p.position.y);
+        w.varint(zigzag(x - lastPixelX_));
+        w.varint(zigzag(y - lastPixelY_));
+        lastPixelX_ = x;
+        lastPixelY_ = y;
+    } else if (!same) {
+        w.f32(p.position.x);
+        w.f32(p.position.y);
+    }
+    if (p.keys) w.varint(p.keys);
+}
+
+void ReplayWriter::putResize(const Replay::Resize& r) {
+    Writer w(resizes_.bytes);
+    ++resizes_.count;
+    w.varint(r.frame - lastResizeFrame_);
+    lastResizeFrame_ = r.frame;
+    w.varint(static_cast<uint64_t>(r.size.width));
+    w.varint(static_cast<uint64_t>(r.size.height));
+}
+
+std::string ReplayWriter::bytes() const {
+    std::string out;
+    Writer w(out);
+    w.raw(kMagic);
+    w.varint(Replay::kFormat);
+    w.text(header_.gameVersion);
+    w.varint(header_.seed);
+    w.varint(zigzag(header_.bestScore));
+    w.varint(header_.frameCount);
+    w.varint(static_cast<uint64_t>(header_.screen.width));
+    w.varint(static_cast<uint64_t>(header_.screen.height));
+
+    w.varint(header_.startFiles.size());
+    for (const Replay::StartFile& f : header_.startFiles) {
         w.text(f.name);
         w.byte(f.bytes ? 1 : 0);
         if (f.bytes) w.text(*f.bytes);
     }
-
-    w.varint(times.size());
-    int64_t lastTicks = 0;
-    for (const TimeRun& t : times) {
-        const uint32_t ticks = ticksOf(t.dt);
-        const uint64_t code = ticks ? zigzag(static_cast<int64_t>(ticks) - lastTicks) + 1 : 0;
-        if (ticks) lastTicks = ticks;
-        const bool shortRun = t.frames < kRunInCode;
-        w.varint(code * kRunInCode + (shortRun ? t.frames : 0));
-        if (!shortRun) w.varint(t.frames);
-        if (ticks == 0) w.f32(t.dt);
+    // The run still open is the last, and more frames may yet join it: it goes into a copy.
+    if (openRun_) {
+        ReplayWriter closed(*this);
+        closed.putTimes(*openRun_);
+        closed.openRun_.reset();
+        return closed.bytes();
     }
-
-    w.varint(changes.size());
-    uint64_t lastFrame = 0;
-    int64_t lastX = 0, lastY = 0;
-    Vec2 last;
-    for (const InputChange& c : changes) {
-        const PointerFrame& p = c.pointer;
-        w.varint(c.frame - lastFrame);
-        lastFrame = c.frame;
-        const bool same = sameBits(p.position.x, last.x) && sameBits(p.position.y, last.y);
-        last = p.position;
-        const bool whole = isWholePixel(p.position.x) && isWholePixel(p.position.y);
-        const auto flags = static_cast<uint8_t>((p.held ? kHeld : 0) | (p.wentDown ? kWentDown : 0) |
-                                                (p.wentUp ? kWentUp : 0) | (p.keys ? kKeys : 0) |
-                                                (same    ? 0
-                                                 : whole ? kPixelPosition
-                                                         : kRawPosition));
-        w.byte(flags);
-        if (whole && !same) {
-            const auto x = static_cast<int64_t>(p.position.x), y = static_cast<int64_t>(p.position.y);
-            w.varint(zigzag(x - lastX));
-            w.varint(zigzag(y - lastY));
-            lastX = x;
-            lastY = y;
-        } else if (!same) {
-            w.f32(p.position.x);
-            w.f32(p.position.y);
-        }
-        if (p.keys) w.varint(p.keys);
+    for (const Section* section : {&times_, &changes_, &resizes_}) {
+        w.varint(section->count);
+        w.raw(section->bytes);
     }
+    w.u64(fnv1a(out));
+    return out;
+}
 
-    w.varint(resizes.size());
-    lastFrame = 0;
-    for (const Resize& r : resizes) {
-        w.varint(r.frame - lastFrame);
-        lastFrame = r.frame;
-        w.varint(static_cast<uint64_t>(r.size.width));
-        w.varint(static_cast<uint64_t>(r.size.height));
-    }
-    w.u64(fnv1a(w.bytes()));
-    return std::move(w.bytes());
+std::string Replay::encode() const {
+    ReplayWriter w(*this);
+    w.setFrames(frameCount, screen);
+    for (const TimeRun& t : times)
+        w.putTimes(t);
+    for (const InputChange& c : changes)
+        w.putChange(c);
+    for (const Resize& r : resizes)
+        w.putResize(r);
+    return w.bytes();
 }
 
 Replay Replay::decode(std::string_view bytes) {
@@ -408,8 +448,6 @@ Replay Replay::decode(std::string_view bytes) {
     if (r.u64() != fnv1a(bytes.substr(0, sumAt))) r.fail("the check sum does not match: the file is damaged");
     if (r.left() != 0) r.fail(std::to_string(r.left()) + " bytes after the end");
 
-    if (!out.changes.empty()) out.last_ = out.changes.back().pointer;
-    out.lastSize_ = out.resizes.empty() ? out.screen : out.resizes.back().size;
     return out;
 }
 
@@ -436,7 +474,7 @@ Replay Replay::readFile(const std::string& path) {
     }
 }
 
-bool Replay::writeFile(const std::string& path, std::string* error) const {
+bool Replay::writeFile(const std::string& path, std::string_view bytes, std::string* error) {
     const std::filesystem::path p(path);
     const std::string name = p.filename().string();
     if (!Storage::isValidName(name)) {
@@ -444,7 +482,7 @@ bool Replay::writeFile(const std::string& path, std::string* error) const {
         return false;
     }
     Storage dir(p.has_parent_path() ? p.parent_path().string() : std::string("."));
-    return dir.writeAtomic(name, encode(), error);
+    return dir.writeAtomic(name, bytes, error);
 }
 
 }  // namespace lh

@@ -80,21 +80,53 @@ struct Replay {
 
     bool operator==(const Replay&) const = default;
 
-    /// Adds frame `frameCount + 1`.
-    void addFrame(float dt, const PointerFrame& pointer, PixelSize size);
-
+    /// The file's bytes, entries as they are (a replay made by hand may break the rules).
     std::string encode() const;
     /// Reads a replay file's bytes. Throws ReplayError naming the place (a byte offset and the
     /// part of the file) for anything that is not a whole replay of this format.
     static Replay decode(std::string_view bytes);
     /// The file at `path`, read with a bound. Throws ReplayError whose text starts with the path.
     static Replay readFile(const std::string& path);
-    /// Writes the file at `path` atomically; false with `*error` set on failure.
-    bool writeFile(const std::string& path, std::string* error) const;
+    /// Writes `bytes` to the file at `path` atomically; false with `*error` set on failure.
+    static bool writeFile(const std::string& path, std::string_view bytes, std::string* error);
+};
+
+/// Makes a replay file as the frames come, holding only the file's bytes: a recording grows by
+/// what its file grows by, a byte or so a frame, not by a frame's size in memory.
+class ReplayWriter {
+public:
+    /// `header`'s seed, version, start files and best score; its frames are added here.
+    explicit ReplayWriter(const Replay& header);
+
+    /// Adds frame `frameCount() + 1`: only what differs from the frame before is kept.
+    void addFrame(float dt, const PointerFrame& pointer, PixelSize size);
+    void raiseBestScore(int64_t score);
+    uint64_t frameCount() const { return header_.frameCount; }
+    int64_t bestScore() const { return header_.bestScore; }
+    /// The whole file as it stands.
+    std::string bytes() const;
+
+    // Entries as they are, in order, without the rules addFrame keeps (Replay::encode).
+    void putTimes(const Replay::TimeRun& run);
+    void putChange(const Replay::InputChange& change);
+    void putResize(const Replay::Resize& resize);
+    void setFrames(uint64_t frames, PixelSize screen);
 
 private:
+    struct Section {
+        std::string bytes;
+        uint64_t count = 0;
+    };
+    Replay header_;
+    Section times_, changes_, resizes_;
+    std::optional<Replay::TimeRun> openRun_;
     PointerFrame last_;
     PixelSize lastSize_;
+    // What the entries are stored against.
+    int64_t lastTicks_ = 0;
+    uint64_t lastChangeFrame_ = 0, lastResizeFrame_ = 0;
+    int64_t lastPixelX_ = 0, lastPixelY_ = 0;
+    Vec2 lastPosition_;
 };
 
 class ReplayError : public std::runtime_error {

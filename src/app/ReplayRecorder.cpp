@@ -46,21 +46,30 @@ std::vector<Replay::StartFile> ReplayRecorder::readStartFiles(const std::string&
     return files;
 }
 
-ReplayRecorder::ReplayRecorder(Engine& engine, std::vector<Replay::StartFile> startFiles) : engine_(&engine) {
-    replay_.gameVersion = build::versionText;
-    replay_.seed = engine.options().seed;
-    replay_.startFiles = std::move(startFiles);
+namespace {
+
+Replay headerOf(const Engine& engine, std::vector<Replay::StartFile> startFiles) {
+    Replay header;
+    header.gameVersion = build::versionText;
+    header.seed = engine.options().seed;
+    header.startFiles = std::move(startFiles);
+    return header;
 }
 
+}  // namespace
+
+ReplayRecorder::ReplayRecorder(Engine& engine, std::vector<Replay::StartFile> startFiles)
+    : engine_(&engine), writer_(headerOf(engine, std::move(startFiles))) {}
+
 void ReplayRecorder::afterInput() {
-    if (replay_.frameCount >= Replay::kMaxFrames) return;
+    if (writer_.frameCount() >= Replay::kMaxFrames) return;
     Services& s = engine_->services();
-    replay_.addFrame(s.time->deltaTime, pointerOf(*s.input), s.renderer->screenSize());
+    writer_.addFrame(s.time->deltaTime, pointerOf(*s.input), s.renderer->screenSize());
 }
 
 void ReplayRecorder::afterFrame() {
     Services& s = engine_->services();
-    if (s.state) replay_.bestScore = std::max<int64_t>(replay_.bestScore, SessionData::statics(s).score);
+    if (s.state) writer_.raiseBestScore(SessionData::statics(s).score);
 }
 
 bool ReplayRecorder::beatsKeptBest(Storage& storage) const {
@@ -68,7 +77,7 @@ bool ReplayRecorder::beatsKeptBest(Storage& storage) const {
     std::optional<std::string> bytes = storage.readText(kBestRun, nullptr, nullptr, Replay::kMaxFileBytes);
     if (!bytes) return true;
     try {
-        return replay_.bestScore > Replay::decode(*bytes).bestScore;
+        return writer_.bestScore() > Replay::decode(*bytes).bestScore;
     } catch (const ReplayError&) {
         return true;  // a damaged best run is no best run
     }
@@ -77,7 +86,7 @@ bool ReplayRecorder::beatsKeptBest(Storage& storage) const {
 void ReplayRecorder::save(const std::string& extraPath) {
     std::string error;
     if (Storage* storage = engine_->services().storage) {
-        const std::string bytes = replay_.encode();
+        const std::string bytes = writer_.bytes();
         if (!storage->writeAtomic(kLastRun, bytes, &error)) debugLog::line("Replay not kept: " + error);
         if (beatsKeptBest(*storage)) {
             if (storage->writeAtomic(kBestRun, bytes, &error))
@@ -86,7 +95,7 @@ void ReplayRecorder::save(const std::string& extraPath) {
                 debugLog::line("Best replay not kept: " + error);
         }
     }
-    if (!extraPath.empty() && !replay_.writeFile(extraPath, &error))
+    if (!extraPath.empty() && !Replay::writeFile(extraPath, writer_.bytes(), &error))
         std::fprintf(stderr, "lilyhop: the replay %s was not written: %s\n", extraPath.c_str(), error.c_str());
 }
 

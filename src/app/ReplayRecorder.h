@@ -26,7 +26,7 @@ public:
 
     void afterInput();
     void afterFrame();
-    const Replay& replay() const { return replay_; }
+    const ReplayWriter& writer() const { return writer_; }
 
     /// Writes the last run, the best run when this one scored higher than the one kept (or is
     /// the one kept), and `extraPath` when it is not empty. Failures go to the debug log, and to
@@ -37,7 +37,7 @@ private:
     bool beatsKeptBest(Storage& storage) const;
 
     Engine* engine_;
-    Replay replay_;
+    ReplayWriter writer_;
     bool ownsBest_ = false;
 };
 
