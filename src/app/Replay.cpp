@@ -231,16 +231,24 @@ void ReplayWriter::setFrames(uint64_t frames, PixelSize screen) {
     header_.screen = screen;
 }
 
-void ReplayWriter::putTimes(const Replay::TimeRun& t) {
-    Writer w(times_.bytes);
-    ++times_.count;
+namespace {
+
+void appendTimes(std::string& bytes, int64_t& lastTicks, const Replay::TimeRun& t) {
+    Writer w(bytes);
     const uint32_t ticks = ticksOf(t.dt);
-    const uint64_t code = ticks ? zigzag(static_cast<int64_t>(ticks) - lastTicks_) + 1 : 0;
-    if (ticks) lastTicks_ = ticks;
+    const uint64_t code = ticks ? zigzag(static_cast<int64_t>(ticks) - lastTicks) + 1 : 0;
+    if (ticks) lastTicks = ticks;
     const bool shortRun = t.frames < kRunInCode;
     w.varint(code * kRunInCode + (shortRun ? t.frames : 0));
     if (!shortRun) w.varint(t.frames);
     if (ticks == 0) w.f32(t.dt);
+}
+
+}  // namespace
+
+void ReplayWriter::putTimes(const Replay::TimeRun& t) {
+    ++times_.count;
+    appendTimes(times_.bytes, lastTicks_, t);
 }
 
 void ReplayWriter::putChange(const Replay::InputChange& c) {
@@ -298,14 +306,16 @@ std::string ReplayWriter::bytes() const {
         w.byte(f.bytes ? 1 : 0);
         if (f.bytes) w.text(*f.bytes);
     }
-    // The run still open is the last, and more frames may yet join it: it goes into a copy.
-    if (openRun_) {
-        ReplayWriter closed(*this);
-        closed.putTimes(*openRun_);
-        closed.openRun_.reset();
-        return closed.bytes();
-    }
-    for (const Section* section : {&times_, &changes_, &resizes_}) {
+    // The run still open is the last, and more frames may yet join it: it is written apart.
+    std::string openRun;
+    int64_t ticks = lastTicks_;
+    if (openRun_) appendTimes(openRun, ticks, *openRun_);
+    out.reserve(out.size() + 3 * 10 + times_.bytes.size() + openRun.size() + changes_.bytes.size() +
+                resizes_.bytes.size() + 8);
+    w.varint(times_.count + (openRun_ ? 1 : 0));
+    w.raw(times_.bytes);
+    w.raw(openRun);
+    for (const Section* section : {&changes_, &resizes_}) {
         w.varint(section->count);
         w.raw(section->bytes);
     }

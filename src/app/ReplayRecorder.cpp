@@ -85,8 +85,8 @@ bool ReplayRecorder::beatsKeptBest(Storage& storage) const {
 
 void ReplayRecorder::save(const std::string& extraPath) {
     std::string error;
+    const std::string bytes = writer_.bytes();
     if (Storage* storage = engine_->services().storage) {
-        const std::string bytes = writer_.bytes();
         if (!storage->writeAtomic(kLastRun, bytes, &error)) debugLog::line("Replay not kept: " + error);
         if (beatsKeptBest(*storage)) {
             if (storage->writeAtomic(kBestRun, bytes, &error))
@@ -95,7 +95,7 @@ void ReplayRecorder::save(const std::string& extraPath) {
                 debugLog::line("Best replay not kept: " + error);
         }
     }
-    if (!extraPath.empty() && !Replay::writeFile(extraPath, writer_.bytes(), &error))
+    if (!extraPath.empty() && !Replay::writeFile(extraPath, bytes, &error))
         std::fprintf(stderr, "lilyhop: the replay %s was not written: %s\n", extraPath.c_str(), error.c_str());
 }
 
