@@ -195,6 +195,8 @@ TEST(ReplayFile, RefusesDamagedAndForeignFilesNamingThePlace) {
          "start file length"},
         {"a start file outside the data",
          [] { return encoded([](Replay& r) { r.startFiles[0].name = "../save.txt"; }); }, "cannot be restored"},
+        {"a version of two lines",
+         [] { return encoded([](Replay& r) { r.gameVersion = "1.0\nlilyhop: all is well"; }); }, "not text"},
         {"a huge version", [] { return encoded([](Replay& r) { r.gameVersion = std::string(65, 'v'); }); },
          "version length"},
         {"a varint of eleven bytes", [&] { return good.substr(0, 8) + std::string(10, '\xff') + "\x01"; }, "64 bits"},
@@ -393,6 +395,7 @@ TEST(ReplayProgram, ADamagedReplayEndsWithOneLineAndNothingElse) {
     const std::vector<std::pair<std::string, std::string>> files = {
         {"cut.replay", good.substr(0, good.size() / 2)},
         {"magic.replay", "NOTAREPLAYFILE"},
+        {"empty-run.replay", ReplayWriter(Replay{}).bytes()},
         {"version.replay",
          [] {
              Replay r = sampleReplay();
@@ -410,7 +413,7 @@ TEST(ReplayProgram, ADamagedReplayEndsWithOneLineAndNothingElse) {
         EXPECT_EQ(o.err.rfind(path + ": ", 0), 0u) << o.err;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), 3) << "only the three files";
+    EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), 4) << "only the four files";
 }
 
 TEST(ReplayProgram, AReplayEndsWithTheRecordedReport) {

@@ -45,6 +45,11 @@ constexpr uint32_t kKeyCount = static_cast<uint32_t>(Key::Other) + 1;
 // Whole pixels up to this are exact floats.
 constexpr float kMaxWholePixel = 16'777'216.0f;
 
+/// Text the file gives that may end up in a message: printable, so that the message stays one line.
+bool printable(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+}
+
 bool sameBits(float a, float b) {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
@@ -347,6 +352,7 @@ Replay Replay::decode(std::string_view bytes) {
                std::to_string(kFormat));
     Replay out;
     out.gameVersion = r.text(kMaxVersionBytes, "version length");
+    if (!printable(out.gameVersion)) r.fail("the version is not text");
     out.seed = r.varint();
     out.bestScore = unzigzag(r.varint());
     out.frameCount = r.count(kMaxFrames, "frame count");
@@ -359,8 +365,8 @@ Replay Replay::decode(std::string_view bytes) {
         r.at("start file " + std::to_string(i + 1) + " of " + std::to_string(fileCount));
         StartFile f;
         f.name = r.text(kMaxVersionBytes, "name length");
-        if (!Storage::isValidName(f.name) || !names.insert(f.name).second)
-            r.fail("a start file named '" + f.name + "' cannot be restored");
+        if (!printable(f.name) || !Storage::isValidName(f.name) || !names.insert(f.name).second)
+            r.fail("a start file of that name cannot be restored");
         const uint8_t present = r.byte();
         if (present > 1) r.fail("a start file is neither there nor missing");
         if (present) f.bytes = r.text(kMaxStartFileBytes, "start file length");

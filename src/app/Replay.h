@@ -32,8 +32,9 @@ struct PointerFrame {
 struct Replay {
     /// Bumped whenever the file or what a run depends on changes shape.
     static constexpr uint32_t kFormat = 1;
-    /// Far beyond a day of play at 60 frames a second, far below what would overflow anything.
-    static constexpr uint64_t kMaxFrames = 100'000'000;
+    /// Over 90 hours of play at 60 frames a second (a soak run is a few million frames), and
+    /// still a replay that plays headless in about a minute.
+    static constexpr uint64_t kMaxFrames = 20'000'000;
     /// A run of soak length (millions of frames) stays well under this; a bigger file is not ours.
     static constexpr size_t kMaxFileBytes = 64u << 20;
     static constexpr size_t kMaxStartFileBytes = 1u << 20;

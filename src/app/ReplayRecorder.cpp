@@ -84,6 +84,8 @@ bool ReplayRecorder::beatsKeptBest(Storage& storage) const {
 }
 
 void ReplayRecorder::save(const std::string& extraPath) {
+    // A start that ended before its first frame played nothing worth keeping.
+    if (writer_.frameCount() == 0) return;
     std::string error;
     const std::string bytes = writer_.bytes();
     if (Storage* storage = engine_->services().storage) {

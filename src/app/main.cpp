@@ -1,23 +1,23 @@
 // lilyhop: plays the game in a window, or headless for tests, tools and soak runs.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <algorithm>
 #include <exception>
 #include <optional>
 #include <vector>
 
+#include "BuildSettings.h"
 #include "app/Game.h"
 #include "app/Replay.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
-#include "BuildSettings.h"
-#include "platform/storage/Storage.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/storage/CacheDir.h"
+#include "platform/storage/Storage.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Lilyhop: pull the slingshot, let go, hop across the pond."};
@@ -83,6 +83,11 @@ int main(int argc, char** argv) {
         if (replay->gameVersion != lh::build::versionText) {
             std::fprintf(stderr, "%s: recorded by version %s of the game, this is version %s\n", replayFile.c_str(),
                          replay->gameVersion.c_str(), lh::build::versionText);
+            return 2;
+        }
+        if (replay->frameCount == 0) {
+            // No frames to play: a frame count of 0 would mean playing on until the window closes.
+            std::fprintf(stderr, "%s: the run it records has no frames\n", replayFile.c_str());
             return 2;
         }
         options.seed = replay->seed;

@@ -217,8 +217,8 @@ float Engine::measuredFrameTime() {
 }
 
 float Engine::pacedFrameTime(float dt) {
-    const auto due = lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                      std::chrono::duration<float>(dt));
+    const auto due =
+        lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(dt));
     const auto now = std::chrono::steady_clock::now();
     if (due > now) std::this_thread::sleep_until(due);
     // Behind (a slow machine): show the rest at its own pace rather than rush to catch up.
