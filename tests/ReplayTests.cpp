@@ -95,7 +95,12 @@ TEST(ReplayFile, KeepsEveryFrameExactly) {
     const Replay r = sampleReplay();
     EXPECT_EQ(r.frameCount, 11u);
     EXPECT_EQ(r.resizes.size(), 2u) << "to the smaller area and back";
-    EXPECT_EQ(r.changes.size(), 8u) << "the first two frames and the still frame store nothing";
+    ASSERT_EQ(r.changes.size(), 8u) << "the first two frames and the still frame store nothing";
+    EXPECT_EQ(r.changes[2].frame, 6u);
+    EXPECT_EQ(r.changes[2].pointer, at(-30, 2000, false, false, true));
+    EXPECT_EQ(r.changes[5].pointer, at(100, 100, false, true, true)) << "up, down, up: the pointer ends up";
+    EXPECT_EQ(r.resizes[0].frame, 7u);
+    EXPECT_EQ(r.screen, (PixelSize{540, 960}));
     const Replay back = Replay::decode(r.encode());
     EXPECT_EQ(back, r);
     // Bit for bit: a frame time is the float the engine used, not one near it.

@@ -39,11 +39,11 @@ public:
     void loadProject();
     /// The built-in player takes the pointer from now on; `steady` leaves out its hand's error.
     void enableAutoplay(bool steady = false);
-    /// Records this run from its next frame on: `startFiles` are the data directory's files as
-    /// they were before the engine read them. The replay is kept in the data directory (and at
+    /// Records this run; call before its first frame. `startFiles` are the data directory's
+    /// files as they were before the engine read them. The replay is kept in the data directory (and at
     /// `path` when given) whenever the game saves.
     void enableRecording(std::vector<Replay::StartFile> startFiles, std::string path = {});
-    /// Plays `replay` back from the next frame on; it must outlive the game. The engine must
+    /// Plays `replay` back; call before the first frame. The replay must outlive the game. The engine must
     /// have been made with the replay's seed and a data directory holding its start files.
     void startReplay(const Replay& replay);
     const ReplayRecorder* recorder() const { return recorder_.get(); }
