@@ -82,7 +82,13 @@ Button* buttonCalling(Entity& root, std::string_view operation) {
 }
 }  // namespace
 
-Autoplayer::Autoplayer(Engine& engine, Hand hand) : engine_(&engine), hand_(hand) {}
+namespace {
+// Any fixed odd number: the hand's draws stay apart from the game's for the same seed.
+constexpr uint64_t kHandSeedMix = 0x9e3779b97f4a7c15ULL;
+}  // namespace
+
+Autoplayer::Autoplayer(Engine& engine, Hand hand)
+    : engine_(&engine), hand_(hand), handError_(engine.options().seed ^ kHandSeedMix) {}
 
 Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float maxPull) {
     // Try every angle and pull on a grid. Of the shots that come down within a small tolerance of
@@ -379,12 +385,12 @@ void Autoplayer::beforeFrame(uint64_t) {
             }
             part_ = nullptr;
             seen_.clear();
-            // A person's hand is not exact: a little error in every pull (from the seeded random
-            // source, so a seed replays the same run), enough to miss a narrow hop now and then.
+            // A person's hand is not exact: a little error in every pull (seeded, so a seed
+            // replays the same run), enough to miss a narrow hop now and then.
             if (hand_ == Hand::Unsteady) {
-                Random& hand = *engine_->services().random;
-                p.length = std::min(anchor->maxDragDistance, p.length * hand.range(1 - kHandError, 1 + kHandError));
-                p.angle += degToRad(hand.range(-kHandAngleError, kHandAngleError));
+                p.length =
+                    std::min(anchor->maxDragDistance, p.length * handError_.range(1 - kHandError, 1 + kHandError));
+                p.angle += degToRad(handError_.range(-kHandAngleError, kHandAngleError));
             }
             Vec2 ball = hook - Vec2{std::cos(p.angle), std::sin(p.angle)} * p.length;
             Vec2 grip{hook.x, hook.y - kBallRestDrop};

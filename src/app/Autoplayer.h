@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/core/Math.h"
+#include "platform/core/Random.h"
 #include "platform/scene/Handle.h"
 
 namespace lh {
@@ -85,6 +86,9 @@ private:
 
     Engine* engine_;
     Hand hand_;
+    // The hand's error has a source of its own: drawing it from the game's would make the run
+    // depend on who held the pointer, and a replay, which has no autoplayer, would part from it.
+    Random handError_;
     Phase phase_ = Phase::Waiting;
     EntityRef anchor_;
     int armedFrames_ = 0;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/Autoplayer.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
 #include "app/RunStats.h"
 #include "course/BrainScript.h"
 #include "course/CourseTypes.h"
@@ -51,10 +53,16 @@ Game::Game(EngineOptions options)
       stats_(std::make_unique<RunStats>()) {
     Services& s = engine_->services();
     registerAllTypes(*s.types);
-    engine_->addFrameObserver([this](uint64_t) { stats_->observe(*engine_); });
+    engine_->addFrameObserver([this](uint64_t) {
+        stats_->observe(*engine_);
+        if (recorder_) recorder_->afterFrame();
+    });
     // Going to the background or ending saves the session, so nothing chosen or won since the
-    // last save is lost.
-    engine_->setSuspendHook([this] { saveSession(engine_->scene()); });
+    // last save is lost; and the replay, so that a run cut short is still there to report.
+    engine_->setSuspendHook([this] {
+        saveSession(engine_->scene());
+        if (recorder_) recorder_->save(recordPath_);
+    });
 }
 
 Game::~Game() = default;
@@ -84,7 +92,27 @@ void Game::load() {
 void Game::enableAutoplay(bool steady) {
     const auto hand = steady ? Autoplayer::Hand::Steady : Autoplayer::Hand::Unsteady;
     autoplayer_ = std::make_unique<Autoplayer>(*engine_, hand);
-    engine_->setInputHook([this](uint64_t frame) { autoplayer_->beforeFrame(frame); });
+    installInputHook();
+}
+
+void Game::enableRecording(std::vector<Replay::StartFile> startFiles, std::string path) {
+    recorder_ = std::make_unique<ReplayRecorder>(*engine_, std::move(startFiles));
+    recordPath_ = std::move(path);
+    installInputHook();
+}
+
+void Game::startReplay(const Replay& replay) {
+    player_ = std::make_unique<ReplayPlayer>(*engine_, replay);
+    engine_->setFrameTimeSource([this](uint64_t frame) { return player_->frameTime(frame); });
+    installInputHook();
+}
+
+void Game::installInputHook() {
+    engine_->setInputHook([this](uint64_t frame) {
+        if (autoplayer_) autoplayer_->beforeFrame(frame);
+        if (player_) player_->beforeFrame(frame);
+        if (recorder_) recorder_->afterInput();
+    });
 }
 
 namespace {

@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/Replay.h"
 #include "app/Report.h"
 #include "platform/Engine.h"
 
@@ -9,6 +11,9 @@ namespace lh {
 
 class TypeRegistry;
 class Autoplayer;
+class ReplayPlayer;
+class ReplayRecorder;
+struct Replay;
 class RunStats;
 struct ProjectSettings;
 
@@ -34,6 +39,14 @@ public:
     void loadProject();
     /// The built-in player takes the pointer from now on; `steady` leaves out its hand's error.
     void enableAutoplay(bool steady = false);
+    /// Records this run; call before its first frame. `startFiles` are the data directory's
+    /// files as they were before the engine read them. The replay is kept in the data directory (and at
+    /// `path` when given) whenever the game saves.
+    void enableRecording(std::vector<Replay::StartFile> startFiles, std::string path = {});
+    /// Plays `replay` back; call before the first frame. The replay must outlive the game. The engine must
+    /// have been made with the replay's seed and a data directory holding its start files.
+    void startReplay(const Replay& replay);
+    const ReplayRecorder* recorder() const { return recorder_.get(); }
     void run(uint64_t frames) { engine_->run(frames); }
     Report report() const;
     const RunStats& stats() const { return *stats_; }
@@ -43,6 +56,13 @@ private:
     std::unique_ptr<ProjectSettings> project_;
     std::unique_ptr<Autoplayer> autoplayer_;
     std::unique_ptr<RunStats> stats_;
+    std::unique_ptr<ReplayRecorder> recorder_;
+    std::string recordPath_;
+    std::unique_ptr<ReplayPlayer> player_;
+
+    /// The one input hook: the autoplayer or the replay feeds the pointer, then the recorder
+    /// takes what was fed.
+    void installInputHook();
 };
 
 }  // namespace lh

@@ -1,17 +1,25 @@
 // lilyhop: plays the game in a window, or headless for tests, tools and soak runs.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <optional>
+#include <vector>
 
+#include "BuildSettings.h"
 #include "app/Game.h"
+#include "app/Replay.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ProgramState.h"
 #include "platform/storage/CacheDir.h"
 #include "services/GetTimeFromServer.h"
+#include "platform/storage/Storage.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Lilyhop: pull the slingshot, let go, hop across the pond."};
@@ -23,12 +31,16 @@ int main(int argc, char** argv) {
     std::string autoplay;
     bool noCache = false;
     bool firstFrameTime = false;
+    std::string replayFile;
+    std::string recordFile;
     app.add_flag("--headless", options.headless, "no window, no sound device, fixed 1/60 s frames");
     app.add_option("--frames", frames, "stop after N frames");
     app.add_option("--seed", options.seed, "seed of the shared random source");
     app.add_option("--data-dir", options.dataDir, "where the save file and the settings live");
     app.add_flag("--report", report, "print a JSON summary on exit");
     app.add_option("--screenshot", screenshot, "write the last frame as PNG");
+    CLI::Option* seedOption = app.get_option("--seed");
+    CLI::Option* dataDirOption = app.get_option("--data-dir");
     CLI::Option* autoplayOption =
         app.add_option("--autoplay", autoplay, "the built-in player plays; \"steady\": without a hand's error")
             ->expected(0, 1)
@@ -50,6 +62,10 @@ int main(int argc, char** argv) {
         });
     app.add_option("--ca-file", options.httpCaFile, "PEM certificate trusted by the HTTP client besides the system's")
         ->check(CLI::ExistingFile);
+    CLI::Option* recordOption =
+        app.add_option("--record", recordFile, "also keep this run's replay in FILE (a bug report)");
+    app.add_option("--replay", replayFile, "play the run recorded in FILE again (its own seed, data and input)")
+        ->excludes(seedOption, dataDirOption, autoplayOption, recordOption);
     CLI11_PARSE(app, argc, argv);
     if (!screenshot.empty()) {
         options.offscreen = options.headless;
@@ -62,10 +78,50 @@ int main(int argc, char** argv) {
         options.cacheDir = lh::CacheDir::defaultDir();
     }
 
+    // A replay brings everything its run took from outside, and plays against a data directory
+    // of its own, so watching one never changes the player's progress.
+    std::optional<lh::Replay> replay;
+    std::optional<lh::ScratchDataDir> replayData;
+    if (!replayFile.empty()) {
+        try {
+            replay = lh::Replay::readFile(replayFile);
+        } catch (const lh::ReplayError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 2;
+        }
+        if (replay->gameVersion != lh::build::versionText) {
+            std::fprintf(stderr, "%s: recorded by version %s of the game, this is version %s\n", replayFile.c_str(),
+                         replay->gameVersion.c_str(), lh::build::versionText);
+            return 2;
+        }
+        if (replay->frameCount == 0) {
+            // No frames to play: a frame count of 0 would mean playing on until the window closes.
+            std::fprintf(stderr, "%s: the run it records has no frames\n", replayFile.c_str());
+            return 2;
+        }
+        options.seed = replay->seed;
+        options.screenWidth = replay->screen.width;
+        options.screenHeight = replay->screen.height;
+        options.windowAtScreenSize = !options.headless;
+        frames = frames > 0 ? std::min<uint64_t>(frames, replay->frameCount) : replay->frameCount;
+    }
+
     try {
+        if (replay) {
+            replayData.emplace(*replay);
+            options.dataDir = replayData->path();
+        } else if (options.dataDir.empty()) {
+            options.dataDir = lh::Storage::defaultDataDir();
+        }
+        std::vector<lh::Replay::StartFile> startFiles;
+        if (!replay) startFiles = lh::ReplayRecorder::readStartFiles(options.dataDir);
         lh::Game game(options);
         game.services().state->get<lh::MonthServiceAddress>().root = monthUrl;
         game.load();
+        if (replay)
+            game.startReplay(*replay);
+        else
+            game.enableRecording(std::move(startFiles), recordFile);
         if (autoplayOption->count() > 0) game.enableAutoplay(autoplay == "steady");
         if (firstFrameTime)
             game.engine().addFrameObserver([](uint64_t) {

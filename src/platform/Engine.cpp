@@ -82,7 +82,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std
         p.renderer = options_.offscreen ? Renderer::makeOffscreen(options_.screenWidth, options_.screenHeight)
                                         : Renderer::makeNull(options_.screenWidth, options_.screenHeight);
     } else {
-        p.window = std::make_unique<Window>("Lilyhop");
+        p.window = options_.windowAtScreenSize
+                       ? std::make_unique<Window>("Lilyhop", options_.screenWidth, options_.screenHeight)
+                       : std::make_unique<Window>("Lilyhop");
         p.renderer = Renderer::makeForWindow(*p.window);
     }
     p.renderer->setRasterCache(p.cache.get());
@@ -149,7 +151,9 @@ void Engine::frame() {
     float dt = 1.0f / 60.0f;
     if (p.window) {
         p.input.beginFrame();
-        p.window->pumpEvents(p.input);
+        // A replay's window only shows the run: its own pointer and keys play no part in it.
+        Input ignored;
+        p.window->pumpEvents(frameTimeSource_ ? ignored : p.input);
         if (p.window->paused()) {
             // In the background the game stands still; the frame after coming back
             // must not see the whole pause as one long frame.
@@ -160,12 +164,11 @@ void Engine::frame() {
             return;
         }
         wasPaused_ = false;
-        auto now = std::chrono::steady_clock::now();
-        dt = std::min(0.1f, std::chrono::duration<float>(now - lastFrame_).count());
-        lastFrame_ = now;
+        dt = frameTimeSource_ ? pacedFrameTime(frameTimeSource_(p.time.frameCount + 1)) : measuredFrameTime();
     } else {
-        // 2. Input (headless): only what a script or the autoplayer feeds.
+        // 2. Input (headless): only what a script, the autoplayer or a replay feeds.
         p.input.beginFrame();
+        if (frameTimeSource_) dt = frameTimeSource_(p.time.frameCount + 1);
     }
     p.time.deltaTime = dt;
     p.time.time += dt;
@@ -200,6 +203,8 @@ void Engine::frame() {
     scene_->runLateUpdate();
     // 10. Render.
     p.renderer->render(*scene_);
+    // A window's canvas takes a new size as it is drawn; headless, nothing draws it.
+    if (headlessResized_) p.canvas.setScreenSize(p.renderer->screenSize());
     p.audio->update(p.time.frameCount, dt);
     // 11. End of frame.
     scene_->endFrame();
@@ -221,6 +226,38 @@ void Engine::pace(std::chrono::steady_clock::time_point frameBegin) {
     const auto share = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(1.0 / p.time.targetFrameRate));
     std::this_thread::sleep_until(frameBegin + share);
+}
+
+float Engine::measuredFrameTime() {
+    using Tick = std::chrono::duration<int64_t, std::ratio<1, FrameTime::kTicksPerSecond>>;
+    const auto now = std::chrono::steady_clock::now();
+    const int64_t elapsed = std::chrono::duration_cast<Tick>(now - lastFrame_).count();
+    uint32_t ticks = FrameTime::kMaxTicks;
+    if (elapsed >= static_cast<int64_t>(FrameTime::kMaxTicks)) {
+        lastFrame_ = now;
+    } else {
+        // What is left of a tick goes to the next frame, so the game's clock keeps up with the
+        // wall's. A frame never lasts no time at all.
+        ticks = static_cast<uint32_t>(std::max<int64_t>(1, elapsed));
+        lastFrame_ += Tick(ticks);
+    }
+    return FrameTime::fromTicks(ticks);
+}
+
+float Engine::pacedFrameTime(float dt) {
+    const auto due =
+        lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(dt));
+    const auto now = std::chrono::steady_clock::now();
+    if (due > now) std::this_thread::sleep_until(due);
+    // Behind (a slow machine): show the rest at its own pace rather than rush to catch up.
+    lastFrame_ = std::max(due, now);
+    return dt;
+}
+
+void Engine::resizeHeadless(PixelSize size) {
+    if (parts_->window) return;
+    parts_->renderer->setNullSize(size);
+    headlessResized_ = true;
 }
 
 void Engine::fixedSteps() {

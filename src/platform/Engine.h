@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/RenderTarget.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/Services.h"
 #include "platform/time/FrameSamples.h"
@@ -27,6 +28,7 @@ struct EngineOptions {
     bool offscreen = false;      // headless with a real (software) renderer, for screenshots
     int screenWidth = 540;       // play-area pixels when headless or offscreen
     int screenHeight = 960;
+    bool windowAtScreenSize = false;  // windowed: open the window that size (a replay's play area)
     std::string waveFile;        // capture the mix into this WAV file (headless)
     /// Keep the last frame of run() for a screenshot: offscreen, only that frame is drawn;
     /// windowed, only that frame is read back (every frame when run() has no frame count).
@@ -67,6 +69,12 @@ public:
     /// Called at the start of each frame after the input is fed, before any handler; the
     /// autoplayer drives the pointer from here.
     void setInputHook(std::function<void(uint64_t frame)> hook) { inputHook_ = std::move(hook); }
+    /// A replay's clock: each frame's time (seconds, by frame number) comes from here instead of
+    /// the clock. Windowed, the frames are shown at that pace and the window's own pointer and
+    /// keys are ignored.
+    void setFrameTimeSource(std::function<float(uint64_t frame)> source) { frameTimeSource_ = std::move(source); }
+    /// Headless: the play area takes this size from now on, as a window's would when resized.
+    void resizeHeadless(PixelSize size);
     /// Called after each frame has ended (observers that count what happened, reports).
     void addFrameObserver(std::function<void(uint64_t frame)> observer) { observers_.push_back(std::move(observer)); }
     /// Called after each fixed step with the wall time it took (fixedUpdate, the physics step,
@@ -87,6 +95,10 @@ public:
 
 private:
     void fixedSteps();
+    /// A window's frame time: whole ticks since the last frame, capped.
+    float measuredFrameTime();
+    /// Waits until a replayed frame of `dt` seconds is due.
+    float pacedFrameTime(float dt);
     void routePointer();
     /// Windowed: applies the clock's vertical sync and waits out the rest of the frame's share
     /// of its target frame rate.
@@ -100,6 +112,7 @@ private:
     Scene* sceneRaw_ = nullptr;
     InputScript* script_ = nullptr;
     std::function<void(uint64_t)> inputHook_;
+    std::function<float(uint64_t)> frameTimeSource_;
     std::function<void()> suspendHook_;
     std::function<void(std::chrono::nanoseconds)> fixedStepObserver_;
     std::vector<std::function<void(uint64_t)>> observers_;
@@ -108,6 +121,7 @@ private:
     bool quit_ = false;
     bool wasPaused_ = false;
     bool vSyncApplied_ = true;  // the window's renderer is made waiting for the display
+    bool headlessResized_ = false;
     std::chrono::steady_clock::time_point lastFrame_;
     FrameSamples frameMillis_;
 };

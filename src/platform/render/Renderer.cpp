@@ -448,6 +448,10 @@ size_t Renderer::rasterCount() const { return impl_->textures.rasterCount(); }
 
 Camera* Renderer::mainCamera(const Scene& scene) { return scene.find<Camera>(); }
 
+void Renderer::setNullSize(PixelSize size) {
+    if (impl_->backend == Backend::Null) impl_->nullSize = {std::max(1, size.width), std::max(1, size.height)};
+}
+
 PixelSize Renderer::screenSize() const {
     PixelRect vp = impl_->viewport();
     return {vp.w, vp.h};

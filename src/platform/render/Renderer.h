@@ -44,6 +44,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     Backend backend() const;
+    /// The null backend's whole output from now on (a replay of a window that was resized).
+    void setNullSize(PixelSize size);
 
     /// Gives every camera of the scene the play area's size (render does so too). The frame
     /// loop calls it before lateUpdate, so that behaviours there map the screen as this

@@ -102,17 +102,22 @@ bool Storage::exists(std::string_view name) const {
 
 std::optional<std::string> Storage::readText(std::string_view name, std::string* error, ReadFault* fault,
                                              size_t maxBytes) const {
+    if (fault) *fault = ReadFault::None;
+    if (!checkName(name, error)) {
+        if (fault) *fault = ReadFault::BadName;
+        return std::nullopt;
+    }
+    return readFile(pathOf(name), error, fault, maxBytes);
+}
+
+std::optional<std::string> Storage::readFile(const std::string& path, std::string* error, ReadFault* fault,
+                                             size_t maxBytes) {
     auto fail = [&](ReadFault why, std::string text) -> std::optional<std::string> {
         if (fault) *fault = why;
         setError(error, std::move(text));
         return std::nullopt;
     };
     if (fault) *fault = ReadFault::None;
-    if (!checkName(name, error)) {
-        if (fault) *fault = ReadFault::BadName;
-        return std::nullopt;
-    }
-    const std::string path = pathOf(name);
     // Non-blocking, so that a pipe in the file's place cannot hold the game at its start; what
     // it is gets checked on the open descriptor, so nothing can be swapped in between.
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));

@@ -43,6 +43,9 @@ public:
     /// is refused; `*error` says which in words and `*fault` as a value.
     std::optional<std::string> readText(std::string_view name, std::string* error = nullptr,
                                         ReadFault* fault = nullptr, size_t maxBytes = kDefaultMaxRead) const;
+    /// The same read of a file anywhere, named by its path (a file the player hands the game).
+    static std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr,
+                                               ReadFault* fault = nullptr, size_t maxBytes = kDefaultMaxRead);
 
     /// Replaces the file with `bytes` so that the file is, at every moment and after a crash or a
     /// full disk, either the old content or the new one, never a mix. On failure the old file is

@@ -6,6 +6,11 @@ namespace lh {
 /// The clock as behaviours see it.
 struct FrameTime {
     static constexpr float kFixedStep = 0.02f;
+    /// A window's frames last whole ticks of a tenth of a millisecond, at most a tenth of a
+    /// second: nobody sees the difference, and a recorded run stores each in a byte or two.
+    static constexpr int kTicksPerSecond = 10000;
+    static constexpr uint32_t kMaxTicks = 1000;
+    static float fromTicks(uint32_t ticks) { return static_cast<float>(ticks) / static_cast<float>(kTicksPerSecond); }
 
     float deltaTime = 0;         // duration of the current frame, seconds
     double time = 0;             // time since start, seconds (sum of deltaTime)

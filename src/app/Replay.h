@@ -1,0 +1,138 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/RenderTarget.h"
+
+namespace lh {
+
+/// The pointer and the keys as one frame's handlers saw them.
+struct PointerFrame {
+    Vec2 position;
+    bool held = false;
+    bool wentDown = false;
+    bool wentUp = false;
+    uint16_t keys = 0;  // bit i: Key i went down
+
+    bool operator==(const PointerFrame&) const = default;
+};
+
+/// A run as everything it took from outside: the seed, the version of the game that played it,
+/// the files of the data directory as they were at its start, the size of the play area, and
+/// frame by frame the time and the input. A run depends on nothing else, so playing this back
+/// gives the same run.
+///
+/// Kept compact: a frame that changes nothing costs nothing, and runs of equal frame times are
+/// stored once with their length.
+struct Replay {
+    /// Bumped whenever the file or what a run depends on changes shape.
+    static constexpr uint32_t kFormat = 1;
+    /// Over 90 hours of play at 60 frames a second (a soak run is a few million frames), and
+    /// still a replay that plays headless in about a minute.
+    static constexpr uint64_t kMaxFrames = 20'000'000;
+    /// A run of soak length (millions of frames) stays well under this; a bigger file is not ours.
+    static constexpr size_t kMaxFileBytes = 64u << 20;
+    static constexpr size_t kMaxStartFileBytes = 1u << 20;
+    static constexpr size_t kMaxStartFiles = 8;
+    static constexpr size_t kMaxVersionBytes = 64;
+    static constexpr int kMaxScreenSide = 16384;
+    /// Pointer positions are play-area pixels; a drag may leave the play area, but never by this.
+    static constexpr float kMaxPointer = 65536.0f;
+    /// A frame time above the engine's cap (0.1 s), with room for its rounding.
+    static constexpr float kMaxFrameTime = 0.1001f;
+
+    struct StartFile {
+        std::string name;
+        std::optional<std::string> bytes;  // nothing: there was no such file
+        bool operator==(const StartFile&) const = default;
+    };
+    struct TimeRun {
+        uint64_t frames = 0;
+        float dt = 0;
+        bool operator==(const TimeRun&) const = default;
+    };
+    // Frame numbers of a replay fit 32 bits; a long recording keeps millions of these.
+    struct InputChange {
+        uint32_t frame = 0;
+        PointerFrame pointer;
+        bool operator==(const InputChange&) const = default;
+    };
+    struct Resize {
+        uint32_t frame = 0;
+        PixelSize size;
+        bool operator==(const Resize&) const = default;
+    };
+
+    std::string gameVersion;
+    uint64_t seed = 1;
+    /// The highest score any run of the recording reached.
+    int64_t bestScore = 0;
+    uint64_t frameCount = 0;
+    PixelSize screen;
+    std::vector<StartFile> startFiles;
+    std::vector<TimeRun> times;        // covers frames 1 … frameCount in order
+    std::vector<InputChange> changes;  // frames whose pointer or keys differ from the frame before
+    std::vector<Resize> resizes;       // frames from which the play area has a new size
+
+    bool operator==(const Replay&) const = default;
+
+    /// The file's bytes, entries as they are (a replay made by hand may break the rules).
+    std::string encode() const;
+    /// Reads a replay file's bytes. Throws ReplayError naming the place (a byte offset and the
+    /// part of the file) for anything that is not a whole replay of this format.
+    static Replay decode(std::string_view bytes);
+    /// The file at `path`, read with a bound. Throws ReplayError whose text starts with the path.
+    static Replay readFile(const std::string& path);
+    /// Writes `bytes` to the file at `path` atomically; false with `*error` set on failure.
+    static bool writeFile(const std::string& path, std::string_view bytes, std::string* error);
+};
+
+/// Makes a replay file as the frames come, holding only the file's bytes: a recording grows by
+/// what its file grows by, a byte or so a frame, not by a frame's size in memory.
+class ReplayWriter {
+public:
+    /// `header`'s seed, version, start files and best score; its frames are added here.
+    explicit ReplayWriter(const Replay& header);
+
+    /// Adds frame `frameCount() + 1`: only what differs from the frame before is kept.
+    void addFrame(float dt, const PointerFrame& pointer, PixelSize size);
+    void raiseBestScore(int64_t score);
+    uint64_t frameCount() const { return header_.frameCount; }
+    int64_t bestScore() const { return header_.bestScore; }
+    /// The whole file as it stands.
+    std::string bytes() const;
+
+    // Entries as they are, in order, without the rules addFrame keeps (Replay::encode).
+    void putTimes(const Replay::TimeRun& run);
+    void putChange(const Replay::InputChange& change);
+    void putResize(const Replay::Resize& resize);
+    void setFrames(uint64_t frames, PixelSize screen);
+
+private:
+    struct Section {
+        std::string bytes;
+        uint64_t count = 0;
+    };
+    Replay header_;
+    Section times_, changes_, resizes_;
+    std::optional<Replay::TimeRun> openRun_;
+    PointerFrame last_;
+    PixelSize lastSize_;
+    // What the entries are stored against.
+    int64_t lastTicks_ = 0;
+    uint64_t lastChangeFrame_ = 0, lastResizeFrame_ = 0;
+    int64_t lastPixelX_ = 0, lastPixelY_ = 0;
+    Vec2 lastPosition_;
+};
+
+class ReplayError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace lh

@@ -1,0 +1,104 @@
+#include "app/ReplayRecorder.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "BuildSettings.h"
+#include "course/SessionData.h"
+#include "platform/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/storage/Storage.h"
+#include "platform/time/FrameTime.h"
+
+namespace lh {
+
+namespace {
+
+// What a run reads from the data directory: the save record and the settings (the sound
+// switches and the mirrored view, which turns the pointer around).
+constexpr std::string_view kSettingsFile = "settings.json";
+
+PointerFrame pointerOf(const Input& input) {
+    PointerFrame p;
+    p.position = input.pointerPosition();
+    p.held = input.pointerHeld();
+    p.wentDown = input.pointerWentDown();
+    p.wentUp = input.pointerWentUp();
+    for (uint32_t k = 0; k <= static_cast<uint32_t>(Key::Other); ++k)
+        if (input.keyWentDown(static_cast<Key>(k))) p.keys = static_cast<uint16_t>(p.keys | (1u << k));
+    return p;
+}
+
+}  // namespace
+
+std::vector<Replay::StartFile> ReplayRecorder::readStartFiles(const std::string& dataDir) {
+    std::vector<Replay::StartFile> files;
+    for (std::string_view name : {SessionData::kSaveFile, kSettingsFile}) {
+        // A file too large or unreadable is one the game does not load either: to the run it is
+        // as good as missing.
+        Replay::StartFile f{std::string(name), Storage::readFile(dataDir + "/" + std::string(name), nullptr, nullptr,
+                                                                 Replay::kMaxStartFileBytes)};
+        files.push_back(std::move(f));
+    }
+    return files;
+}
+
+namespace {
+
+Replay headerOf(const Engine& engine, std::vector<Replay::StartFile> startFiles) {
+    Replay header;
+    header.gameVersion = build::versionText;
+    header.seed = engine.options().seed;
+    header.startFiles = std::move(startFiles);
+    return header;
+}
+
+}  // namespace
+
+ReplayRecorder::ReplayRecorder(Engine& engine, std::vector<Replay::StartFile> startFiles)
+    : engine_(&engine), writer_(headerOf(engine, std::move(startFiles))) {}
+
+void ReplayRecorder::afterInput() {
+    if (writer_.frameCount() >= Replay::kMaxFrames) return;
+    Services& s = engine_->services();
+    writer_.addFrame(s.time->deltaTime, pointerOf(*s.input), s.renderer->screenSize());
+}
+
+void ReplayRecorder::afterFrame() {
+    Services& s = engine_->services();
+    if (s.state) writer_.raiseBestScore(SessionData::statics(s).score);
+}
+
+bool ReplayRecorder::beatsKeptBest(Storage& storage) const {
+    if (ownsBest_) return true;
+    std::optional<std::string> bytes = storage.readText(kBestRun, nullptr, nullptr, Replay::kMaxFileBytes);
+    if (!bytes) return true;
+    try {
+        return writer_.bestScore() > Replay::decode(*bytes).bestScore;
+    } catch (const ReplayError&) {
+        return true;  // a damaged best run is no best run
+    }
+}
+
+void ReplayRecorder::save(const std::string& extraPath) {
+    // A start that ended before its first frame played nothing worth keeping.
+    if (writer_.frameCount() == 0) return;
+    std::string error;
+    const std::string bytes = writer_.bytes();
+    if (Storage* storage = engine_->services().storage) {
+        if (!storage->writeAtomic(kLastRun, bytes, &error)) debugLog::line("Replay not kept: " + error);
+        if (beatsKeptBest(*storage)) {
+            if (storage->writeAtomic(kBestRun, bytes, &error))
+                ownsBest_ = true;
+            else
+                debugLog::line("Best replay not kept: " + error);
+        }
+    }
+    if (!extraPath.empty() && !Replay::writeFile(extraPath, bytes, &error))
+        std::fprintf(stderr, "lilyhop: the replay %s was not written: %s\n", extraPath.c_str(), error.c_str());
+}
+
+}  // namespace lh

@@ -1,0 +1,439 @@
+// Replays: the file keeps a run whole and small, refuses every damaged or foreign file with one
+// line naming the place, and a run played back is the run that was recorded.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "TempDir.h"
+#include "app/Game.h"
+#include "app/Replay.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
+#include "app/RunStats.h"
+#include "platform/input/Input.h"
+#include "platform/time/FrameTime.h"
+
+namespace lh {
+namespace {
+
+namespace fs = std::filesystem;
+
+PointerFrame at(float x, float y, bool held, bool down = false, bool up = false, uint16_t keys = 0) {
+    return {{x, y}, held, down, up, keys};
+}
+
+/// Frames that use every way a frame can differ from the one before: presses and releases
+/// alone and together in one frame, whole-pixel and fractional positions, keys, resizes, a
+/// window's frame times and the fixed headless one.
+Replay sampleReplay() {
+    Replay header;
+    header.gameVersion = "test";
+    header.seed = 77;
+    header.bestScore = 12;
+    header.startFiles = {{"save.txt", std::string("\0scrambled\xff", 11)}, {"settings.json", std::nullopt}};
+    ReplayWriter w(header);
+    const float headless = 1.0f / 60.0f;
+    const PixelSize phone{540, 960}, resized{506, 900};
+    struct Step {
+        float dt;
+        PointerFrame p;
+        PixelSize size;
+    };
+    const Step steps[] = {
+        {headless, at(0, 0, false), phone},
+        {headless, at(0, 0, false), phone},
+        {headless, at(270, 480, true, true), phone},                            // press, whole pixels
+        {headless, at(268.25f, 470.5f, true), phone},                           // drag, fractions
+        {headless, at(268.25f, 470.5f, true), phone},                           // held still: nothing to store
+        {FrameTime::fromTicks(167), at(-30, 2000, false, false, true), phone},  // let go outside
+        {FrameTime::fromTicks(166), at(100, 100, false, true, true), resized},  // a tap in one frame
+        {FrameTime::fromTicks(1000), at(100, 100, true, true, true), resized},  // down, up, down
+        {FrameTime::fromTicks(1), at(100, 100, false, true, true), resized},    // up, down, up
+        {headless, at(100, 100, false, false, false, 1u << static_cast<int>(Key::Space)), resized},
+        {0.0123f, at(101.5f, 99, false), phone},
+    };
+    for (const Step& s : steps)
+        w.addFrame(s.dt, s.p, s.size);
+    return Replay::decode(w.bytes());
+}
+
+std::string reseal(std::string bytes) {
+    // The file's own check sum (FNV-1a over all but its last 8 bytes), after a test damaged it.
+    bytes.resize(bytes.size() - 8);
+    uint64_t h = 14695981039346656037ULL;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    for (int i = 0; i < 8; ++i)
+        bytes.push_back(static_cast<char>(h >> (8 * i)));
+    return bytes;
+}
+
+std::string varint(uint64_t v) {
+    std::string out;
+    while (v >= 0x80) {
+        out.push_back(static_cast<char>(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<char>(v));
+    return out;
+}
+
+TEST(ReplayFile, KeepsEveryFrameExactly) {
+    const Replay r = sampleReplay();
+    EXPECT_EQ(r.frameCount, 11u);
+    EXPECT_EQ(r.resizes.size(), 2u) << "to the smaller area and back";
+    ASSERT_EQ(r.changes.size(), 8u) << "the first two frames and the still frame store nothing";
+    EXPECT_EQ(r.changes[2].frame, 6u);
+    EXPECT_EQ(r.changes[2].pointer, at(-30, 2000, false, false, true));
+    EXPECT_EQ(r.changes[5].pointer, at(100, 100, false, true, true)) << "up, down, up: the pointer ends up";
+    EXPECT_EQ(r.resizes[0].frame, 7u);
+    EXPECT_EQ(r.screen, (PixelSize{540, 960}));
+    const Replay back = Replay::decode(r.encode());
+    EXPECT_EQ(back, r);
+    // Bit for bit: a frame time is the float the engine used, not one near it.
+    for (size_t i = 0; i < r.times.size(); ++i)
+        EXPECT_EQ(std::bit_cast<uint32_t>(back.times[i].dt), std::bit_cast<uint32_t>(r.times[i].dt)) << i;
+}
+
+TEST(ReplayFile, ALongRunWithoutInputTakesAFewBytesAndAWindowsFramesAFewEach) {
+    ReplayWriter still{Replay{}};
+    for (int i = 0; i < 108000; ++i)
+        still.addFrame(1.0f / 60.0f, {}, {540, 960});
+    EXPECT_LT(still.bytes().size(), 64u);
+
+    ReplayWriter window{Replay{}};
+    for (int i = 0; i < 108000; ++i)
+        window.addFrame(FrameTime::fromTicks(166 + static_cast<uint32_t>(i % 3)), {}, {540, 960});
+    const std::string bytes = window.bytes();
+    EXPECT_LT(bytes.size(), 108000u * 3 / 2) << "a window's frame time costs a byte, not a float and a count";
+    const Replay back = Replay::decode(bytes);
+    ASSERT_EQ(back.times.size(), 108000u);
+    EXPECT_EQ(back.times[4].dt, FrameTime::fromTicks(167));
+    EXPECT_EQ(back.encode(), bytes) << "the entries written as they come are the entries of the whole";
+}
+
+/// One damaged file and the words its message must hold.
+struct Damage {
+    const char* name;
+    std::function<std::string()> bytes;
+    const char* says;
+};
+
+std::string encoded(const std::function<void(Replay&)>& change) {
+    Replay r = sampleReplay();
+    change(r);
+    return r.encode();
+}
+
+TEST(ReplayFile, RefusesDamagedAndForeignFilesNamingThePlace) {
+    const std::string good = sampleReplay().encode();
+    // A replay with no input and no resizes ends in: change count 0, resize count 0, check sum.
+    ReplayWriter plain{Replay{}};
+    for (int i = 0; i < 1000; ++i)
+        plain.addFrame(1.0f / 60.0f, {}, {540, 960});
+    const std::string plainBytes = plain.bytes();
+    auto withCounts = [&](std::string changes, std::string resizes) {
+        std::string b = plainBytes.substr(0, plainBytes.size() - 10) + changes + resizes + std::string(8, '\0');
+        return reseal(b);
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // One frame of the longest time a window gives; its time sits at byte 19 as three bytes.
+    ReplayWriter slow{Replay{}};
+    slow.addFrame(FrameTime::fromTicks(FrameTime::kMaxTicks), {}, {540, 960});
+    const std::string slowBytes = slow.bytes();
+    auto slowerBy = [&](uint64_t ticks) {
+        const uint64_t code = 2 * (FrameTime::kMaxTicks + ticks) + 1;
+        return reseal(slowBytes.substr(0, 19) + varint(code * 16 + 1) + slowBytes.substr(22));
+    };
+    ASSERT_NO_THROW(Replay::decode(slowerBy(0)));
+    const std::vector<Damage> cases = {
+        {"wrong magic", [&] { return "LHREPLAX" + good.substr(8); }, "not a replay file"},
+        {"empty", [] { return std::string(); }, "not a replay file"},
+        {"another format", [&] { return reseal(good.substr(0, 8) + varint(2) + good.substr(9)); }, "format 2"},
+        {"changes beyond the file", [&] { return withCounts(varint(900), varint(0)); }, "more than the file holds"},
+        {"resizes beyond the file", [&] { return withCounts(varint(0), varint(999)); }, "more than the file holds"},
+        {"a count above the frames", [&] { return withCounts(varint(5000), varint(0)); }, "more than 1000"},
+        {"trailing bytes", [&] { return good + "x"; }, "after the end"},
+        {"a flipped byte in the seed",
+         [&] {
+             std::string b = good;
+             b[14] ^= 0x10;
+             return b;
+         },
+         "check sum"},
+        {"frame time of five seconds", [] { return encoded([](Replay& r) { r.times[0].dt = 5.0f; }); }, "frame time"},
+        {"frame time zero", [] { return encoded([](Replay& r) { r.times[0].dt = 0.0f; }); }, "frame time"},
+        {"frame time negative", [] { return encoded([](Replay& r) { r.times[0].dt = -0.01f; }); }, "frame time"},
+        {"frame time NaN", [&] { return encoded([&](Replay& r) { r.times[0].dt = nan; }); }, "frame time"},
+        {"a window's frame time past the cap", [&] { return slowerBy(1); }, "ticks"},
+        {"times short of the frames", [] { return encoded([](Replay& r) { r.frameCount += 1; }); }, "cover"},
+        {"pointer far away", [] { return encoded([](Replay& r) { r.changes[1].pointer.position.x = 1e9f; }); },
+         "out of range"},
+        {"pointer NaN", [&] { return encoded([&](Replay& r) { r.changes[1].pointer.position.y = nan; }); },
+         "out of range"},
+        {"held without a press", [] { return encoded([](Replay& r) { r.changes[0].pointer.wentDown = false; }); },
+         "without a press"},
+        {"a key the game has not", [] { return encoded([](Replay& r) { r.changes.back().pointer.keys = 1u << 12; }); },
+         "keys"},
+        {"a huge play area", [] { return encoded([](Replay& r) {
+                                      r.screen = {100000, 960};
+                                  }); }, "width"},
+        {"a huge resize", [] { return encoded([](Replay& r) {
+                                   r.resizes[0].size = {506, 90000};
+                               }); }, "height"},
+        {"a huge frame count", [] { return encoded([](Replay& r) { r.frameCount = 1ull << 40; }); }, "frame count"},
+        {"a huge start file",
+         [] { return encoded([](Replay& r) { r.startFiles[0].bytes = std::string((1u << 20) + 1, 's'); }); },
+         "start file length"},
+        {"a start file outside the data",
+         [] { return encoded([](Replay& r) { r.startFiles[0].name = "../save.txt"; }); }, "cannot be restored"},
+        {"a version of two lines",
+         [] { return encoded([](Replay& r) { r.gameVersion = "1.0\nlilyhop: all is well"; }); }, "not text"},
+        {"a huge version", [] { return encoded([](Replay& r) { r.gameVersion = std::string(65, 'v'); }); },
+         "version length"},
+        {"a varint of eleven bytes", [&] { return good.substr(0, 8) + std::string(10, '\xff') + "\x01"; }, "64 bits"},
+    };
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.name);
+        try {
+            Replay::decode(d.bytes());
+            ADD_FAILURE() << "accepted";
+        } catch (const ReplayError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(d.says), std::string::npos) << what;
+            EXPECT_EQ(what.rfind("byte ", 0), 0u) << what;
+            EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+        }
+    }
+    // Cut short anywhere, the file is refused, never read past its end.
+    for (size_t n = 0; n < good.size(); ++n)
+        EXPECT_THROW(Replay::decode(good.substr(0, n)), ReplayError) << n;
+}
+
+TEST(ReplayFile, AFileThatIsNoReplayIsNamedInTheLine) {
+    test::TempDir dir("replay-file");
+    auto message = [](const std::string& path) {
+        try {
+            Replay::readFile(path);
+        } catch (const ReplayError& e) {
+            return std::string(e.what());
+        }
+        return std::string("accepted");
+    };
+    const std::string missing = (dir / "none.replay").string();
+    EXPECT_EQ(message(missing).rfind(missing + ": ", 0), 0u) << message(missing);
+    const std::string cut = (dir / "cut.replay").string();
+    std::ofstream(cut, std::ios::binary) << sampleReplay().encode().substr(0, 40);
+    EXPECT_EQ(message(cut).rfind(cut + ": byte ", 0), 0u) << message(cut);
+    EXPECT_EQ(message(dir.string()), dir.string() + ": not a regular file");
+}
+
+// ---- playing back ---------------------------------------------------------------------------
+
+/// The report with what a replay cannot reproduce (wall-clock frame costs, memory) left out.
+std::string reproducible(const Game& game) {
+    static const std::regex varying(R"("(frame_ms|frame_us|memory)[a-z0-9_]*": [-0-9.e]+(, )?)");
+    return std::regex_replace(game.report().toJson(), varying, "");
+}
+
+std::map<std::string, std::string> filesIn(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        files[e.path().filename().string()] = s.str();
+    }
+    return files;
+}
+
+EngineOptions headlessIn(const test::TempDir& dir, uint64_t seed) {
+    EngineOptions o;
+    o.headless = true;
+    o.dataDir = dir.string();
+    o.seed = seed;
+    return o;
+}
+
+/// Plays `replay` against a data directory of its own; the report and what the game saw.
+std::string playBack(const Replay& replay, uint64_t frames, std::string* scratchPath = nullptr) {
+    ScratchDataDir scratch(replay);
+    if (scratchPath) *scratchPath = scratch.path();
+    EngineOptions o;
+    o.headless = true;
+    o.dataDir = scratch.path();
+    o.seed = replay.seed;
+    o.screenWidth = replay.screen.width;
+    o.screenHeight = replay.screen.height;
+    Game game(o);
+    game.load();
+    game.startReplay(replay);
+    game.run(frames);
+    return reproducible(game);
+}
+
+TEST(ReplayPlayback, AnAutoplayedRunPlaysBackWithoutTheAutoplayer) {
+    test::TempDir dir("replay-run");
+    {
+        // An earlier session leaves a save behind, which the recorded one starts from.
+        Game first(headlessIn(dir, 5));
+        first.load();
+        first.enableAutoplay();
+        first.run(900);
+    }
+    ASSERT_TRUE(fs::exists(dir / "save.txt"));
+
+    std::string recordedReport;
+    const std::string extra = (dir / "sub" / "bug.replay").string();
+    {
+        Game game(headlessIn(dir, 9));
+        game.load();
+        game.enableRecording(ReplayRecorder::readStartFiles(dir.string()), extra);
+        game.enableAutoplay();
+        game.run(7200);
+        recordedReport = reproducible(game);
+        EXPECT_GT(game.stats().jumps, 20);
+    }
+    const Replay replay = Replay::readFile((dir / ReplayRecorder::kLastRun).string());
+    EXPECT_EQ(replay.frameCount, 7200u);
+    EXPECT_EQ(replay.seed, 9u);
+    ASSERT_TRUE(replay.startFiles[0].bytes.has_value()) << "the save the run started from";
+    EXPECT_EQ(Replay::readFile(extra), replay) << "--record keeps the same replay";
+    EXPECT_EQ(Replay::readFile((dir / ReplayRecorder::kBestRun).string()), replay) << "the first best run";
+
+    const auto before = filesIn(dir);
+    std::string scratch;
+    EXPECT_EQ(playBack(replay, replay.frameCount, &scratch), recordedReport);
+    EXPECT_EQ(filesIn(dir), before) << "watching a replay changes nothing of the player's";
+    EXPECT_FALSE(fs::exists(scratch)) << "the replay's own data goes with it";
+}
+
+TEST(ReplayPlayback, ARecordingOfAReplayIsTheReplay) {
+    // Every kind of frame fed back through the input path must give the handlers the same
+    // pointer, keys, frame time and play area: recorded again, the replay comes out unchanged.
+    Replay replay = sampleReplay();
+    replay.startFiles.clear();
+    test::TempDir dir("replay-again");
+    EngineOptions o = headlessIn(dir, replay.seed);
+    o.screenWidth = replay.screen.width;
+    o.screenHeight = replay.screen.height;
+    Game game(o);
+    game.load();
+    game.startReplay(replay);
+    game.enableRecording({});
+    game.run(replay.frameCount);
+    Replay again = Replay::decode(game.recorder()->writer().bytes());
+    again.gameVersion = replay.gameVersion;
+    again.bestScore = replay.bestScore;
+    EXPECT_EQ(again.times, replay.times);
+    EXPECT_EQ(again.changes, replay.changes);
+    EXPECT_EQ(again.resizes, replay.resizes);
+    EXPECT_EQ(again.screen, replay.screen);
+}
+
+TEST(ReplayPlayback, OnlyAHigherScoreReplacesTheBestRun) {
+    test::TempDir dir("replay-best");
+    auto session = [&](uint64_t seed, int frames) {
+        Game game(headlessIn(dir, seed));
+        game.load();
+        game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
+        game.enableAutoplay(true);
+        game.run(static_cast<uint64_t>(frames));
+        return Replay::decode(game.recorder()->writer().bytes());
+    };
+    const Replay longer = session(1, 3600);
+    const Replay shorter = session(2, 600);
+    ASSERT_GT(longer.bestScore, shorter.bestScore);
+    EXPECT_EQ(Replay::readFile((dir / ReplayRecorder::kLastRun).string()), shorter);
+    EXPECT_EQ(Replay::readFile((dir / ReplayRecorder::kBestRun).string()), longer);
+    // A best run that no longer reads is no best run.
+    std::ofstream(dir / ReplayRecorder::kBestRun, std::ios::binary) << "LHREPLAY damaged";
+    const Replay after = session(3, 300);
+    EXPECT_EQ(Replay::readFile((dir / ReplayRecorder::kBestRun).string()), after);
+}
+
+// ---- the program ----------------------------------------------------------------------------
+
+struct Outcome {
+    int status = 0;
+    std::string out, err;
+};
+
+Outcome runGame(const std::string& args, const test::TempDir& home) {
+    const fs::path out = home / "stdout", err = home / "stderr";
+    // HOME and XDG_DATA_HOME point into the test's directory: a default data directory, if the
+    // program made one, would show there.
+    const std::string command = "HOME=" + home.string() + " XDG_DATA_HOME=" + home.string() + " " LILYHOP_BINARY " " +
+                                args + " >" + out.string() + " 2>" + err.string();
+    Outcome o;
+    const int raw = std::system(command.c_str());
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    auto slurp = [](const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    o.out = slurp(out);
+    o.err = slurp(err);
+    fs::remove(out);
+    fs::remove(err);
+    return o;
+}
+
+TEST(ReplayProgram, ADamagedReplayEndsWithOneLineAndNothingElse) {
+    test::TempDir home("replay-home");
+    const std::string good = sampleReplay().encode();
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"cut.replay", good.substr(0, good.size() / 2)},
+        {"magic.replay", "NOTAREPLAYFILE"},
+        {"empty-run.replay", ReplayWriter(Replay{}).bytes()},
+        {"version.replay",
+         [] {
+             Replay r = sampleReplay();
+             r.gameVersion = "0.0-elsewhere";
+             return r.encode();
+         }()},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const std::string path = (home / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        const Outcome o = runGame("--headless --report --replay " + path, home);
+        EXPECT_NE(o.status, 0);
+        EXPECT_EQ(o.out, "") << "no report: no run was played";
+        EXPECT_EQ(o.err.rfind(path + ": ", 0), 0u) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), 4) << "only the four files";
+}
+
+TEST(ReplayProgram, AReplayEndsWithTheRecordedReport) {
+    test::TempDir home("replay-cli");
+    const std::string data = (home / "data").string(), file = (home / "run.replay").string();
+    const std::string cache = " --cache-dir " + (home / "cache").string();
+    const Outcome played = runGame(
+        "--headless --autoplay --seed 3 --frames 2400 --report --data-dir " + data + " --record " + file + cache, home);
+    ASSERT_EQ(played.status, 0) << played.err;
+    const Outcome replayed = runGame("--headless --report --replay " + file + cache, home);
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    static const std::regex varying(R"("(frame_ms|frame_us|memory)[a-z0-9_]*": [-0-9.e]+(, )?)");
+    EXPECT_EQ(std::regex_replace(replayed.out, varying, ""), std::regex_replace(played.out, varying, ""));
+    EXPECT_NE(played.out.find("\"frames\": 2400"), std::string::npos) << played.out;
+}
+
+}  // namespace
+}  // namespace lh
