@@ -22,6 +22,9 @@
 #include "app/ReplayRecorder.h"
 #include "app/RunStats.h"
 #include "platform/input/Input.h"
+#include "platform/net/HttpClient.h"
+#include "platform/scene/Scene.h"
+#include "services/GetTimeFromServer.h"
 #include "platform/time/FrameTime.h"
 
 namespace lh {
@@ -63,8 +66,12 @@ Replay sampleReplay() {
         {headless, at(100, 100, false, false, false, 1u << static_cast<int>(Key::Space)), resized},
         {0.0123f, at(101.5f, 99, false), phone},
     };
-    for (const Step& s : steps)
+    for (const Step& s : steps) {
         w.addFrame(s.dt, s.p, s.size);
+        // What the network answered, in the frames it answered: one good, one refused.
+        if (w.frameCount() == 4) w.addReply({0, true, 200, "12\n", ""});
+        if (w.frameCount() == 9) w.addReply({0, false, 0, "", "Couldn't connect to server"});
+    }
     return Replay::decode(w.bytes());
 }
 
@@ -101,6 +108,9 @@ TEST(ReplayFile, KeepsEveryFrameExactly) {
     EXPECT_EQ(r.changes[5].pointer, at(100, 100, false, true, true)) << "up, down, up: the pointer ends up";
     EXPECT_EQ(r.resizes[0].frame, 7u);
     EXPECT_EQ(r.screen, (PixelSize{540, 960}));
+    ASSERT_EQ(r.replies.size(), 2u);
+    EXPECT_EQ(r.replies[0], (Replay::Reply{4, true, 200, "12\n", ""}));
+    EXPECT_EQ(r.replies[1].frame, 9u);
     const Replay back = Replay::decode(r.encode());
     EXPECT_EQ(back, r);
     // Bit for bit: a frame time is the float the engine used, not one near it.
@@ -145,8 +155,10 @@ TEST(ReplayFile, RefusesDamagedAndForeignFilesNamingThePlace) {
     for (int i = 0; i < 1000; ++i)
         plain.addFrame(1.0f / 60.0f, {}, {540, 960});
     const std::string plainBytes = plain.bytes();
-    auto withCounts = [&](std::string changes, std::string resizes) {
-        std::string b = plainBytes.substr(0, plainBytes.size() - 10) + changes + resizes + std::string(8, '\0');
+    // ... and the reply count 0.
+    auto withCounts = [&](std::string changes, std::string resizes, std::string replies = varint(0)) {
+        std::string b =
+            plainBytes.substr(0, plainBytes.size() - 11) + changes + resizes + replies + std::string(8, '\0');
         return reseal(b);
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -162,7 +174,7 @@ TEST(ReplayFile, RefusesDamagedAndForeignFilesNamingThePlace) {
     const std::vector<Damage> cases = {
         {"wrong magic", [&] { return "LHREPLAX" + good.substr(8); }, "not a replay file"},
         {"empty", [] { return std::string(); }, "not a replay file"},
-        {"another format", [&] { return reseal(good.substr(0, 8) + varint(2) + good.substr(9)); }, "format 2"},
+        {"another format", [&] { return reseal(good.substr(0, 8) + varint(3) + good.substr(9)); }, "format 3"},
         {"changes beyond the file", [&] { return withCounts(varint(900), varint(0)); }, "more than the file holds"},
         {"resizes beyond the file", [&] { return withCounts(varint(0), varint(999)); }, "more than the file holds"},
         {"a count above the frames", [&] { return withCounts(varint(5000), varint(0)); }, "more than 1000"},
@@ -204,6 +216,18 @@ TEST(ReplayFile, RefusesDamagedAndForeignFilesNamingThePlace) {
          [] { return encoded([](Replay& r) { r.gameVersion = "1.0\nlilyhop: all is well"; }); }, "not text"},
         {"a huge version", [] { return encoded([](Replay& r) { r.gameVersion = std::string(65, 'v'); }); },
          "version length"},
+        {"replies beyond the file", [&] { return withCounts(varint(0), varint(0), varint(40)); },
+         "more than the file holds"},
+        {"a reply after the last frame", [] { return encoded([](Replay& r) { r.replies[1].frame = 12; }); },
+         "frames to the next reply"},
+        {"a reply neither good nor failed",
+         [&] { return withCounts(varint(0), varint(0), varint(1) + varint(1) + '\x02' + std::string(3, '\0')); },
+         "neither good nor failed"},
+        {"a huge reply", [] { return encoded([](Replay& r) { r.replies[0].body = std::string(4097, '1'); }); },
+         "reply length"},
+        {"a reason of two lines", [] { return encoded([](Replay& r) { r.replies[1].error = "refused\nall is well"; }); },
+         "not text"},
+        {"a status no server gives", [] { return encoded([](Replay& r) { r.replies[1].status = 1000; }); }, "status"},
         {"a varint of eleven bytes", [&] { return good.substr(0, 8) + std::string(10, '\xff') + "\x01"; }, "64 bits"},
     };
     for (const Damage& d : cases) {
@@ -319,6 +343,49 @@ TEST(ReplayPlayback, AnAutoplayedRunPlaysBackWithoutTheAutoplayer) {
     EXPECT_EQ(playBack(replay, replay.frameCount, &scratch), recordedReport);
     EXPECT_EQ(filesIn(dir), before) << "watching a replay changes nothing of the player's";
     EXPECT_FALSE(fs::exists(scratch)) << "the replay's own data goes with it";
+}
+
+TEST(ReplayPlayback, WhatTheNetworkAnsweredComesBackInTheReplayAndNothingGoesOut) {
+    // The run asks for the month; the answer, "12", opens the December pop-up. Watched again,
+    // the run is handed the same answer in the same frame, and no request leaves the machine.
+    test::TempDir dir("replay-month");
+    uint64_t answeredAt = 0;
+    std::string recordedReport;
+    {
+        Game game(headlessIn(dir, 3));
+        game.load();
+        HttpClient& http = *game.services().http;
+        http.answerFrom([&]() -> std::optional<HttpResponse> {
+            if (game.engine().frameCount() < 30) return std::nullopt;  // the answer takes a while
+            answeredAt = game.engine().frameCount();
+            return HttpResponse{true, 200, "12", ""};
+        });
+        game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
+        game.run(240);
+        ASSERT_NE(game.scene().find<GetTimeFromServer>(), nullptr);
+        EXPECT_EQ(game.scene().find<GetTimeFromServer>()->receivedMonth(), 12);
+        recordedReport = reproducible(game);
+    }
+    ASSERT_EQ(answeredAt, 30u);
+    const Replay replay = Replay::readFile((dir / ReplayRecorder::kLastRun).string());
+    ASSERT_EQ(replay.replies.size(), 1u);
+    EXPECT_EQ(replay.replies[0], (Replay::Reply{30, true, 200, "12", ""}));
+
+    ScratchDataDir scratch(replay);
+    EngineOptions o = headlessIn(dir, replay.seed);
+    o.dataDir = scratch.path();
+    Game game(o);
+    game.load();
+    game.startReplay(replay);
+    int monthAt = 0;
+    for (uint64_t f = 1; f <= replay.frameCount; ++f) {
+        game.engine().frame();
+        const auto* month = game.scene().find<GetTimeFromServer>();
+        if (!monthAt && month && month->receivedMonth() == 12) monthAt = static_cast<int>(f);
+    }
+    EXPECT_EQ(monthAt, 30) << "handed the month in the frame the run was";
+    EXPECT_EQ(game.services().http->pending(), 0u);
+    EXPECT_EQ(reproducible(game), recordedReport);
 }
 
 TEST(ReplayPlayback, ARecordingOfAReplayIsTheReplay) {

@@ -21,6 +21,8 @@ namespace lh {
 //                (code 0: a float follows; n: zigzag(n - 1) ticks more than the last run's)
 //   input changes: count, each frames since the last change, flags (1 byte), [position], [keys]
 //   resizes: count, each frames since the last resize, width, height
+//   replies: count, each frames since the last reply (0: the same frame), ok (1 byte), status,
+//            body(length, bytes), error(length, bytes)
 //   FNV-1a (8 bytes) of everything before it
 //
 // A position is nothing when it is the last change's, two floats (4 bytes each), or, when both
@@ -204,6 +206,7 @@ ReplayWriter::ReplayWriter(const Replay& header) : header_(header) {
     header_.times.clear();
     header_.changes.clear();
     header_.resizes.clear();
+    header_.replies.clear();
 }
 
 void ReplayWriter::addFrame(float dt, const PointerFrame& pointer, PixelSize size) {
@@ -225,6 +228,11 @@ void ReplayWriter::addFrame(float dt, const PointerFrame& pointer, PixelSize siz
         putChange({static_cast<uint32_t>(frame), pointer});
         last_ = pointer;
     }
+}
+
+void ReplayWriter::addReply(Replay::Reply reply) {
+    reply.frame = static_cast<uint32_t>(header_.frameCount);
+    putReply(reply);
 }
 
 void ReplayWriter::raiseBestScore(int64_t score) {
@@ -293,6 +301,17 @@ void ReplayWriter::putResize(const Replay::Resize& r) {
     w.varint(static_cast<uint64_t>(r.size.height));
 }
 
+void ReplayWriter::putReply(const Replay::Reply& r) {
+    Writer w(replies_.bytes);
+    ++replies_.count;
+    w.varint(r.frame - lastReplyFrame_);
+    lastReplyFrame_ = r.frame;
+    w.byte(r.ok ? 1 : 0);
+    w.varint(r.status);
+    w.text(r.body);
+    w.text(r.error);
+}
+
 std::string ReplayWriter::bytes() const {
     std::string out;
     Writer w(out);
@@ -316,11 +335,11 @@ std::string ReplayWriter::bytes() const {
     int64_t ticks = lastTicks_;
     if (openRun_) appendTimes(openRun, ticks, *openRun_);
     out.reserve(out.size() + 3 * 10 + times_.bytes.size() + openRun.size() + changes_.bytes.size() +
-                resizes_.bytes.size() + 8);
+                resizes_.bytes.size() + replies_.bytes.size() + 8);
     w.varint(times_.count + (openRun_ ? 1 : 0));
     w.raw(times_.bytes);
     w.raw(openRun);
-    for (const Section* section : {&changes_, &resizes_}) {
+    for (const Section* section : {&changes_, &resizes_, &replies_}) {
         w.varint(section->count);
         w.raw(section->bytes);
     }
@@ -337,6 +356,8 @@ std::string Replay::encode() const {
         w.putChange(c);
     for (const Resize& r : resizes)
         w.putResize(r);
+    for (const Reply& r : replies)
+        w.putReply(r);
     return w.bytes();
 }
 
@@ -457,6 +478,26 @@ Replay Replay::decode(std::string_view bytes) {
         if (gap == 0 || frame + gap == 1) r.fail("a resize at a frame that cannot have one");
         frame += gap;
         out.resizes.push_back({static_cast<uint32_t>(frame), readSize(r)});
+    }
+
+    r.at("replies");
+    const uint64_t replyCount = r.entries(kMaxReplies, 5, "reply count");
+    frame = 0;
+    for (uint64_t i = 0; i < replyCount; ++i) {
+        r.at("reply " + std::to_string(i + 1) + " of " + std::to_string(replyCount));
+        Reply reply;
+        frame += r.count(out.frameCount - frame, "frames to the next reply");
+        if (frame == 0) r.fail("a reply before the first frame");
+        reply.frame = static_cast<uint32_t>(frame);
+        const uint8_t ok = r.byte();
+        if (ok > 1) r.fail("a reply neither good nor failed");
+        reply.ok = ok == 1;
+        reply.status = static_cast<uint32_t>(r.count(kMaxReplyStatus, "status"));
+        reply.body = r.text(kMaxReplyBytes, "reply length");
+        reply.error = r.text(kMaxReplyErrorBytes, "reason length");
+        if (!printable(reply.error)) r.fail("the reason of a failed reply is not text");
+        if (reply.ok && !reply.error.empty()) r.fail("a good reply with a reason for failing");
+        out.replies.push_back(std::move(reply));
     }
 
     r.at("end");

@@ -31,7 +31,7 @@ struct PointerFrame {
 /// stored once with their length.
 struct Replay {
     /// Bumped whenever the file or what a run depends on changes shape.
-    static constexpr uint32_t kFormat = 1;
+    static constexpr uint32_t kFormat = 2;
     /// Over 90 hours of play at 60 frames a second (a soak run is a few million frames), and
     /// still a replay that plays headless in about a minute.
     static constexpr uint64_t kMaxFrames = 20'000'000;
@@ -45,6 +45,12 @@ struct Replay {
     static constexpr float kMaxPointer = 65536.0f;
     /// A frame time above the engine's cap (0.1 s), with room for its rounding.
     static constexpr float kMaxFrameTime = 0.1001f;
+    /// A run asks the network once or twice; the game's replies are a few bytes (the client
+    /// stops reading long before this), their failures one line.
+    static constexpr size_t kMaxReplies = 1024;
+    static constexpr size_t kMaxReplyBytes = 4096;
+    static constexpr size_t kMaxReplyErrorBytes = 512;
+    static constexpr uint32_t kMaxReplyStatus = 999;
 
     struct StartFile {
         std::string name;
@@ -67,6 +73,15 @@ struct Replay {
         PixelSize size;
         bool operator==(const Resize&) const = default;
     };
+    /// An answer from the network as the game was handed it, and the frame it came in.
+    struct Reply {
+        uint32_t frame = 0;
+        bool ok = false;
+        uint32_t status = 0;
+        std::string body;
+        std::string error;
+        bool operator==(const Reply&) const = default;
+    };
 
     std::string gameVersion;
     uint64_t seed = 1;
@@ -78,6 +93,7 @@ struct Replay {
     std::vector<TimeRun> times;        // covers frames 1 … frameCount in order
     std::vector<InputChange> changes;  // frames whose pointer or keys differ from the frame before
     std::vector<Resize> resizes;       // frames from which the play area has a new size
+    std::vector<Reply> replies;        // in the order they were handed over
 
     bool operator==(const Replay&) const = default;
 
@@ -101,6 +117,8 @@ public:
 
     /// Adds frame `frameCount() + 1`: only what differs from the frame before is kept.
     void addFrame(float dt, const PointerFrame& pointer, PixelSize size);
+    /// An answer from the network handed to the game in the frame now being played.
+    void addReply(Replay::Reply reply);
     void raiseBestScore(int64_t score);
     uint64_t frameCount() const { return header_.frameCount; }
     int64_t bestScore() const { return header_.bestScore; }
@@ -111,6 +129,7 @@ public:
     void putTimes(const Replay::TimeRun& run);
     void putChange(const Replay::InputChange& change);
     void putResize(const Replay::Resize& resize);
+    void putReply(const Replay::Reply& reply);
     void setFrames(uint64_t frames, PixelSize screen);
 
 private:
@@ -119,13 +138,13 @@ private:
         uint64_t count = 0;
     };
     Replay header_;
-    Section times_, changes_, resizes_;
+    Section times_, changes_, resizes_, replies_;
     std::optional<Replay::TimeRun> openRun_;
     PointerFrame last_;
     PixelSize lastSize_;
     // What the entries are stored against.
     int64_t lastTicks_ = 0;
-    uint64_t lastChangeFrame_ = 0, lastResizeFrame_ = 0;
+    uint64_t lastChangeFrame_ = 0, lastResizeFrame_ = 0, lastReplyFrame_ = 0;
     int64_t lastPixelX_ = 0, lastPixelY_ = 0;
     Vec2 lastPosition_;
 };

@@ -7,6 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/net/HttpClient.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/Storage.h"
 
@@ -14,6 +15,19 @@ namespace lh {
 
 ReplayPlayer::ReplayPlayer(Engine& engine, const Replay& replay) : engine_(&engine), replay_(&replay) {
     engine.resizeHeadless(replay.screen);
+    // Nothing goes out while a run is watched again: it is given what it was given then.
+    if (HttpClient* http = engine.services().http) http->answerFrom([this] { return nextReply(); });
+}
+
+ReplayPlayer::~ReplayPlayer() {
+    if (HttpClient* http = engine_->services().http) http->answerFrom(nullptr);
+}
+
+std::optional<HttpResponse> ReplayPlayer::nextReply() {
+    const auto& replies = replay_->replies;
+    if (reply_ >= replies.size() || replies[reply_].frame > engine_->frameCount()) return std::nullopt;
+    const Replay::Reply& r = replies[reply_++];
+    return HttpResponse{r.ok, static_cast<long>(r.status), r.body, r.error};
 }
 
 float ReplayPlayer::frameTime(uint64_t) {

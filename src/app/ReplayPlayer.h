@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 
 #include "app/Replay.h"
 
@@ -8,14 +9,18 @@ namespace lh {
 
 class Engine;
 class Input;
+struct HttpResponse;
 
 /// Plays a recorded run back through the same input path the run took: each frame it feeds the
 /// pointer and keys the run's handlers saw, gives the engine the frame's time, and resizes a
 /// headless play area where the window was resized.
 class ReplayPlayer {
 public:
-    /// `replay` must outlive the player.
+    /// `replay` must outlive the player. The engine's HTTP client answers from the recording.
     ReplayPlayer(Engine& engine, const Replay& replay);
+    ~ReplayPlayer();
+    ReplayPlayer(const ReplayPlayer&) = delete;
+    ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 
     /// The engine's input hook for frame `frame`.
     void beforeFrame(uint64_t frame);
@@ -25,6 +30,7 @@ public:
 
 private:
     void feed(Input& input, const PointerFrame& p);
+    std::optional<HttpResponse> nextReply();
 
     Engine* engine_;
     const Replay* replay_;
@@ -32,6 +38,7 @@ private:
     uint64_t timeLeft_ = 0;
     size_t change_ = 0;
     size_t resize_ = 0;
+    size_t reply_ = 0;
     bool warned_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/net/HttpClient.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/storage/Storage.h"
@@ -56,10 +57,32 @@ Replay headerOf(const Engine& engine, std::vector<Replay::StartFile> startFiles)
     return header;
 }
 
+/// An answer as the file keeps it: within the file's bounds (longer than any the client hands
+/// over) and its reason as one line of text.
+Replay::Reply replyOf(const HttpResponse& r) {
+    Replay::Reply out;
+    out.ok = r.ok;
+    out.status = static_cast<uint32_t>(std::clamp<long>(r.status, 0, Replay::kMaxReplyStatus));
+    out.body = r.body.substr(0, Replay::kMaxReplyBytes);
+    if (!r.ok) {
+        out.error = r.error.substr(0, Replay::kMaxReplyErrorBytes);
+        for (char& c : out.error)
+            if (c < 0x20 || c >= 0x7f) c = '?';
+    }
+    return out;
+}
+
 }  // namespace
 
 ReplayRecorder::ReplayRecorder(Engine& engine, std::vector<Replay::StartFile> startFiles)
-    : engine_(&engine), writer_(headerOf(engine, std::move(startFiles))) {}
+    : engine_(&engine), writer_(headerOf(engine, std::move(startFiles))) {
+    if (HttpClient* http = engine.services().http)
+        http->setObserver([this](const HttpResponse& r) { writer_.addReply(replyOf(r)); });
+}
+
+ReplayRecorder::~ReplayRecorder() {
+    if (HttpClient* http = engine_->services().http) http->setObserver(nullptr);
+}
 
 void ReplayRecorder::afterInput() {
     if (writer_.frameCount() >= Replay::kMaxFrames) return;

@@ -22,7 +22,11 @@ public:
     /// opens them.
     static std::vector<Replay::StartFile> readStartFiles(const std::string& dataDir);
 
+    /// Also keeps what the network answers the run, as the engine's HTTP client hands it over.
     ReplayRecorder(Engine& engine, std::vector<Replay::StartFile> startFiles);
+    ~ReplayRecorder();
+    ReplayRecorder(const ReplayRecorder&) = delete;
+    ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
     void afterInput();
     void afterFrame();

@@ -217,6 +217,11 @@ HttpClient::HttpClient(HttpClientOptions options) : worker_(std::make_unique<Wor
 HttpClient::~HttpClient() = default;
 
 AsyncOp<HttpResponse> HttpClient::send(HttpRequest request) {
+    if (script_) {
+        AsyncOp<HttpResponse> op;
+        scripted_.push_back({op, std::move(request.url)});
+        return op;
+    }
     auto t = std::make_unique<Worker::Transfer>();
     t->request = std::move(request);
     t->limit = worker_->options.bodyLimit;
@@ -233,7 +238,23 @@ AsyncOp<HttpResponse> HttpClient::send(HttpRequest request) {
     return op;
 }
 
+void HttpClient::handOver(AsyncOp<HttpResponse>& op, HttpResponse response, const std::string& url) {
+    if (!response.ok) debugLog::line("http: GET " + url + ": " + response.error);
+    if (observer_) observer_(response);
+    op.complete(std::move(response));
+}
+
 void HttpClient::update() {
+    if (script_) {
+        while (!scripted_.empty()) {
+            std::optional<HttpResponse> answer = script_();
+            if (!answer) break;
+            Waiting w = std::move(scripted_.front());
+            scripted_.pop_front();
+            handOver(w.op, std::move(*answer), w.url);
+        }
+        return;
+    }
     std::vector<Worker::Ended> done;
     {
         std::lock_guard lock(worker_->mutex);
@@ -241,15 +262,21 @@ void HttpClient::update() {
         done.swap(worker_->finished);
         worker_->pendingCount -= done.size();
     }
-    for (auto& e : done) {
-        if (!e.response.ok) debugLog::line("http: GET " + e.url + ": " + e.response.error);
-        e.op.complete(std::move(e.response));
-    }
+    for (auto& e : done)
+        handOver(e.op, std::move(e.response), e.url);
+}
+
+void HttpClient::setObserver(std::function<void(const HttpResponse&)> observer) {
+    observer_ = std::move(observer);
+}
+
+void HttpClient::answerFrom(std::function<std::optional<HttpResponse>()> script) {
+    script_ = std::move(script);
 }
 
 size_t HttpClient::pending() const {
     std::lock_guard lock(worker_->mutex);
-    return worker_->pendingCount;
+    return worker_->pendingCount + scripted_.size();
 }
 
 }  // namespace lh

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstddef>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/time/Routine.h"
@@ -53,9 +56,26 @@ public:
     /// Requests sent whose operations have not completed yet.
     size_t pending() const;
 
+    /// Told of every answer as update() hands it over, in that order: what a recording of the
+    /// run keeps, since the network is the one thing a run cannot take again.
+    void setObserver(std::function<void(const HttpResponse&)> observer);
+    /// From now on nothing goes out: the requests wait, in the order sent, and update() asks
+    /// `script` for the next answer due in this frame until it has none (a replay hands back
+    /// what the recorded run was given, in the frame it was given it).
+    void answerFrom(std::function<std::optional<HttpResponse>()> script);
+
 private:
+    void handOver(AsyncOp<HttpResponse>& op, HttpResponse response, const std::string& url);
+
     struct Worker;
     std::unique_ptr<Worker> worker_;
+    std::function<void(const HttpResponse&)> observer_;
+    std::function<std::optional<HttpResponse>()> script_;
+    struct Waiting {
+        AsyncOp<HttpResponse> op;
+        std::string url;
+    };
+    std::deque<Waiting> scripted_;
 };
 
 }  // namespace lh
