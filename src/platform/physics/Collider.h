@@ -96,6 +96,9 @@ private:
     Body* nearest_ = nullptr;
     bool live_ = false;   // in the world's list of colliders walked each step
     bool dirty_ = false;  // its overlaps are looked for again after the next step
+    int countedLayer_ = -1;        // the layer it is counted on as a shape, -1: none
+    size_t layerSlot_ = 0;         // its place in the list of that layer's colliders
+    int countedSensorLayer_ = -1;  // the layer it is counted on as a trigger shape, -1: none
     std::vector<uint32_t> triggerSlots_;  // its open trigger pairs
     // The behaviours that hear of its events, gathered again once a component has been added
     // anywhere or the collider moved to another body; `listens_` is the events they handle.

@@ -315,6 +315,7 @@ void PhysicsWorld::setLayers(std::vector<std::string> names,
     m.reportedLayers.clear();
     for (Collider* c : m.colliders) {
         m.shapes.resolveLayer(*c);
+        m.contacts.countShape(*c);
         if (c->fixture_) c->fixture_->Refilter();
         if (c->fixture_) m.contacts.markDirty(*c);
     }

@@ -1,5 +1,7 @@
 #include "platform/physics/detail/ContactTracker.h"
 
+#include <bit>
+
 #include <algorithm>
 #include <iterator>
 
@@ -317,6 +319,53 @@ void PhysicsWorld::ContactTracker::closeTrigger(uint32_t slot) {
 }
 
 // Everything the dirty collider's shape overlaps with at least one trigger among the two.
+namespace {
+// Beyond this many shapes that could pair, the tree finds the near ones faster.
+constexpr size_t kDirectCandidates = 8;
+// Units: far more than the exact test's tolerance, far less than any shape.
+constexpr float kTouchRoom = 0.05f;
+}  // namespace
+
+void PhysicsWorld::ContactTracker::LayerCount::move(int layer, int by) {
+    if (layer < 0 || layer >= PhysicsWorld::kMaxLayers) return;
+    onLayer[layer] += by;
+    if (onLayer[layer] > 0)
+        layers |= 1u << layer;
+    else
+        layers &= ~(1u << layer);
+}
+
+void PhysicsWorld::ContactTracker::countShape(Collider& c) {
+    const int layer = c.fixture_ ? c.layerIndex_ : -1;
+    const int sensorLayer = c.fixture_ && c.builtTrigger_ ? c.layerIndex_ : -1;
+    if (layer != c.countedLayer_) {
+        shapesByLayer.move(c.countedLayer_, -1);
+        shapesByLayer.move(layer, +1);
+        if (c.countedLayer_ >= 0 && c.countedLayer_ < PhysicsWorld::kMaxLayers) {
+            std::vector<Collider*>& list = collidersOnLayer[c.countedLayer_];
+            list[c.layerSlot_] = list.back();
+            list[c.layerSlot_]->layerSlot_ = c.layerSlot_;
+            list.pop_back();
+        }
+        if (layer >= 0 && layer < PhysicsWorld::kMaxLayers) {
+            c.layerSlot_ = collidersOnLayer[layer].size();
+            collidersOnLayer[layer].push_back(&c);
+        }
+        c.countedLayer_ = layer;
+    }
+    if (sensorLayer != c.countedSensorLayer_) {
+        sensorsByLayer.move(c.countedSensorLayer_, -1);
+        sensorsByLayer.move(sensorLayer, +1);
+        c.countedSensorLayer_ = sensorLayer;
+    }
+}
+
+bool PhysicsWorld::ContactTracker::meetsAny(int layer, bool sensorsOnly) const {
+    for (uint32_t bits = (sensorsOnly ? sensorsByLayer : shapesByLayer).layers; bits; bits &= bits - 1)
+        if (owner.layersCollide(layer, std::countr_zero(bits))) return true;
+    return false;
+}
+
 void PhysicsWorld::ContactTracker::lookFrom(b2World& world, Collider& d) {
     for (uint32_t slot : d.triggerSlots_)
         triggerPool[slot].lookedAt = stamp;
@@ -324,8 +373,35 @@ void PhysicsWorld::ContactTracker::lookFrom(b2World& world, Collider& d) {
     if (!fd) return;
     b2Body* bd = fd->GetBody();
     if (!bd->IsEnabled()) return;
+    // A solid shape pairs only with triggers, a trigger with any shape: one that no such shape's
+    // layer meets (a moving platform among course triggers that look for the frog alone, the
+    // slingshot's own trigger) has nothing to look for.
+    if (d.triggerSlots_.empty() && !meetsAny(d.layerIndex_, !fd->IsSensor())) return;
     query.found.clear();
-    world.QueryAABB(&query, fd->GetAABB(0));
+    // The shapes that could pair with it, when they are few: a course trigger meets the frog
+    // and the dead bodies alone, and a walk of the tree costs more than testing them.
+    size_t candidates = 0;
+    for (uint32_t bits = shapesByLayer.layers; bits; bits &= bits - 1) {
+        const int layer = std::countr_zero(bits);
+        if (owner.layersCollide(d.layerIndex_, layer)) candidates += collidersOnLayer[layer].size();
+    }
+    if (candidates <= kDirectCandidates) {
+        // Shapes that only touch still overlap for the library's exact test, as they do for
+        // its tree, whose boxes are larger than the shapes: a little room keeps them.
+        b2AABB box = fd->GetAABB(0);
+        box.lowerBound -= b2Vec2(kTouchRoom, kTouchRoom);
+        box.upperBound += b2Vec2(kTouchRoom, kTouchRoom);
+        for (uint32_t bits = shapesByLayer.layers; bits; bits &= bits - 1) {
+            const int layer = std::countr_zero(bits);
+            if (!owner.layersCollide(d.layerIndex_, layer)) continue;
+            for (Collider* o : collidersOnLayer[layer])
+                if (o != &d && o->fixture_ && o->fixture_->GetBody()->IsEnabled() &&
+                    b2TestOverlap(box, o->fixture_->GetAABB(0)))
+                    query.found.push_back(o->fixture_);
+        }
+    } else {
+        world.QueryAABB(&query, fd->GetAABB(0));
+    }
     for (b2Fixture* fo : query.found) {
         if (fo->GetBody() == bd) continue;  // shapes of one body never pair
         if (!fd->IsSensor() && !fo->IsSensor()) continue;

@@ -32,6 +32,14 @@ struct PhysicsWorld::ContactTracker : b2ContactListener {
     /// The collider's shape may now overlap other things than before: it looks again after
     /// the next step.
     void markDirty(Collider& c);
+    /// Keeps the count of shapes and of trigger shapes per layer in step with `c` as it now
+    /// stands in the world. Call after its shape is built, destroyed or moved to another layer.
+    /// A shape the library destroyed behind our back stays counted until then, which only
+    /// costs a query.
+    void countShape(Collider& c);
+    /// True if some shape in the world (with `sensorsOnly`, some trigger) is on a layer that
+    /// meets `layer`.
+    bool meetsAny(int layer, bool sensorsOnly) const;
     /// The collider leaves the world's lists.
     void forget(Collider& c);
 
@@ -57,6 +65,16 @@ struct PhysicsWorld::ContactTracker : b2ContactListener {
 
     size_t openTriggerPairs() const { return triggerSlots.size(); }
     uint64_t overlapTests = 0;
+    /// Shapes and trigger shapes in the world on each layer, and the layers that have any.
+    struct LayerCount {
+        std::array<int, PhysicsWorld::kMaxLayers> onLayer{};
+        uint32_t layers = 0;
+        void move(int layer, int by);
+    };
+    LayerCount shapesByLayer, sensorsByLayer;
+    /// The colliders counted on each layer: where only a few shapes could pair with a moved
+    /// one (the frog, a dead body), they are tested directly instead of through the tree.
+    std::array<std::vector<Collider*>, PhysicsWorld::kMaxLayers> collidersOnLayer;
 
 private:
     // An open touching pair; `a` has the smaller id. An ordered map keeps the order of exit

@@ -223,6 +223,7 @@ void PhysicsWorld::ShapeBuilder::destroyShape(Collider& c) {
     c.ownBody_ = nullptr;
     c.fixture_ = nullptr;
     c.body_ = nullptr;
+    contacts_.countShape(c);
 }
 
 void PhysicsWorld::ShapeBuilder::buildShape(Collider& c, bool report) {
@@ -272,6 +273,7 @@ void PhysicsWorld::ShapeBuilder::buildShape(Collider& c, bool report) {
     fd.friction = kFriction;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = target->CreateFixture(&fd);
+    contacts_.countShape(c);
     c.body_ = body;
     if (body) {
         body->shapes_.push_back(&c);
@@ -322,6 +324,7 @@ void PhysicsWorld::ShapeBuilder::syncCollider(Collider& c, bool bodiesChanged) {
         if (c.layerName_ != e.layer()) {
             resolveLayer(c);
             if (c.fixture_) c.fixture_->Refilter();
+            contacts_.countShape(c);
             contacts_.markDirty(c);
         }
         c.layerSeen_ = Entity::layersChanged();
