@@ -1,6 +1,7 @@
 // The screens over the play field: the start screen and its hint, the settings panel with its
 // switches and the launch lock, and the statistics page.
 #include "GameFixture.h"
+#include "app/RunStats.h"
 #include "course/ResetGameScript.h"
 #include "course/SessionData.h"
 #include "course/ShowPlayerData.h"
@@ -440,6 +441,28 @@ TEST_F(ScreensTest, APressOnAButtonOverTheSlingshotIsTheButtonsAlone) {
     frames(1);
     gripAnchor();
     EXPECT_TRUE(anchor()->isHeld) << "with the button gone the slingshot takes the press";
+}
+
+TEST_F(ScreensTest, TheFourthRunsTutorialClosesWithEscapeAfterItsGuardAndTheAutoplayerGetsPast) {
+    game->load();
+    AssetLibrary* assets = services().assets;
+    scene().setBuilder([assets](Scene& sc) {
+        assets->loadScene(sc, "scenes/play");
+        sc.find<SessionData>()->totalPlaytimes = 3;  // three runs played: this is the fourth
+    });
+    scene().reloadNow();
+    frames(2);
+    Entity& tutorial = at("Game/AimAssist/Tutorial");
+    ASSERT_TRUE(tutorial.activeSelf());
+    frames(30);
+    escape();
+    frames(30);
+    EXPECT_TRUE(tutorial.activeSelf()) << "closed within its guard time";
+
+    game->enableAutoplay(true);
+    ASSERT_TRUE(runUntil([&] { return !tutorial.activeSelf(); }, 300)) << "the autoplayer is stuck behind it";
+    EXPECT_TRUE(scene().find<PlayerScript>()->isAimAssist) << "closing it grants the power-up";
+    EXPECT_TRUE(runUntil([&] { return game->stats().jumps > 0; }, 600));
 }
 
 TEST_F(ScreensTest, EscapeClosesTheOpenPageAndNothingElse) {

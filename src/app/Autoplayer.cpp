@@ -25,6 +25,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiRect.h"
+#include "screens/OverlayPage.h"
 
 namespace lh {
 
@@ -63,6 +64,8 @@ constexpr float kHandAngleError = 3.0f;
 // give each press time to take effect before looking again.
 constexpr int kReadGameOverFrames = 45;
 constexpr int kAfterPressFrames = 40;
+// Between two presses of Escape on a page that stays open.
+constexpr int kPageCloseFrames = 30;
 // Presses of the continue button that find no advertisement ready before giving up on the
 // continue and restarting instead.
 constexpr int kContinueAttempts = 8;
@@ -334,6 +337,19 @@ bool Autoplayer::answerGameOver() {
     return true;
 }
 
+bool Autoplayer::closePages() {
+    if (!launchLocked(engine_->scene())) {
+        pageFrames_ = 0;
+        return false;
+    }
+    Input& input = *engine_->services().input;
+    if (pageFrames_ == 0 && input.pointerHeld()) input.pointerUp(input.pointerPosition());
+    // A page may ignore a close for a while after it opens (so a stray tap does not dismiss it).
+    if (pageFrames_++ % kPageCloseFrames == kPageCloseFrames - 1) input.keyDown(Key::Escape);
+    phase_ = Phase::Waiting;
+    return true;
+}
+
 void Autoplayer::followCamera() {
     if (!carried_) return;
     if (auto* cam = engine_->scene().find<Camera>()) {
@@ -343,7 +359,7 @@ void Autoplayer::followCamera() {
 }
 
 void Autoplayer::beforeFrame(uint64_t) {
-    if (watchAdvertisement() || answerGameOver()) return;
+    if (watchAdvertisement() || answerGameOver() || closePages()) return;
     Scene& scene = engine_->scene();
     Input& input = *engine_->services().input;
     auto* player = scene.find<PlayerScript>();

@@ -80,6 +80,9 @@ private:
     bool watchAdvertisement();
     /// The pointer for the game-over screen; true while it is open.
     bool answerGameOver();
+    /// A page or pop-up over the play field that keeps the slingshot locked: closed the way a
+    /// player on a desktop does, with Escape, now and then until it is gone.
+    bool closePages();
     /// Presses and releases at `at` over the next two frames; true while a tap is under way.
     bool continueTap();
     void tap(Vec2 at);
@@ -115,6 +118,7 @@ private:
     // The game-over screen: frames it has been open, frames to wait before the next choice,
     // continue presses that found no advertisement ready in this run.
     int gameOverFrames_ = 0;
+    int pageFrames_ = 0;
     int cooldown_ = 0;
     int continueAttempts_ = 0;
     EntityRef run_;  // the game-over flow of the run being played; a new one is a new run
