@@ -10,13 +10,19 @@
 #include "frog/AimLine.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
+#include "objects/BeeLogic.h"
+#include "objects/ChompScript.h"
+#include "objects/DeathCheck.h"
+#include "objects/FishLogic.h"
 #include "objects/FlyLogic.h"
+#include "objects/LilypadScript.h"
 #include "platform/Engine.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CircleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -33,6 +39,25 @@ namespace {
 constexpr int kSettleFrames = 24;
 constexpr int kDragFrames = 14;
 constexpr int kHoldFrames = 4;
+// In a hurry (a chomper about to bite, a sinking pad) a person grabs and pulls at once.
+constexpr int kHurriedSettleFrames = 4;
+constexpr int kHurriedDragFrames = 8;
+constexpr int kHurriedHoldFrames = 2;
+// Leave a sinking lilypad this long before it goes under: the pull and the launch take their
+// time too.
+constexpr float kPadMargin = 1.0f;  // seconds
+// Hazards: those this far behind or ahead of the frog are watched; a flight keeps this much
+// room between the frog's reach and a hazard's, checked every this many seconds, and after the
+// landing the frog stands this long on the spot (till its next pull) and must be left alone
+// there too. A frog never waits longer than this for hazards to clear.
+constexpr float kHazardBehind = 3.0f, kHazardAhead = 9.0f;  // units
+constexpr float kFrogReach = 0.3f;                          // units
+constexpr float kHazardMargin = 0.15f;                      // units
+constexpr float kHazardSampleStep = 0.03f;                  // seconds
+constexpr float kStayAfterLanding = 1.0f;                   // seconds
+constexpr float kLongestHazardWait = 12.0f;                 // seconds
+// A hazard that does not repeat is carried on at the speed seen over this long.
+constexpr double kSpeedSpan = 0.1;  // seconds
 // How high the frog's centre stands on a top.
 constexpr float kFrogHalfHeight = 0.25f;
 // Flies: a shot goes for one when the aim line passes this close to it (world units; well inside
@@ -83,6 +108,126 @@ Button* buttonCalling(Entity& root, std::string_view operation) {
 }  // namespace
 
 Autoplayer::Autoplayer(Engine& engine, Hand hand) : engine_(&engine), hand_(hand) {}
+
+namespace {
+// How far from its centre a kill area reaches: its circle, or its box's half diagonal.
+float reachOf(const Entity& area) {
+    const Vec3 s = area.lossyScale();
+    const float scale = std::max(std::fabs(s.x), std::fabs(s.y));
+    if (const auto* c = area.get<CircleCollider>()) return c->radius * scale;
+    if (const auto* b = area.get<BoxCollider>())
+        return std::hypot(b->size.x * std::fabs(s.x), b->size.y * std::fabs(s.y)) / 2;
+    return 0;
+}
+
+// The centre of `area`'s kill collider.
+Vec2 centreOf(const Entity& area) {
+    if (const auto* b = area.get<BoxCollider>()) return area.transformPoint(Vec3(b->offset)).xy();
+    return area.position().xy();
+}
+
+bool insideBox(const Entity& e, const BoxCollider& box, Vec2 at) {
+    const Vec3 s = e.lossyScale();
+    const Vec2 c = e.transformPoint(Vec3(box.offset)).xy();
+    return std::fabs(at.x - c.x) <= box.size.x * std::fabs(s.x) / 2 &&
+           std::fabs(at.y - c.y) <= box.size.y * std::fabs(s.y) / 2;
+}
+}  // namespace
+
+// A hazard's motion repeats every `cycle` seconds (a spider's climb) or goes on as it goes (a
+// snail's crawl, a bee's dive): what it will do is read off what it did.
+void Autoplayer::watchHazards(Vec2 frog) {
+    const double now = engine_->services().time->time;
+    std::vector<Hazard> kept;
+    for (DeathCheck* d : engine_->scene().findAll<DeathCheck>()) {
+        if (d->isWater) continue;
+        Entity& area = d->entity();
+        const Vec2 at = centreOf(area);
+        if (at.x < frog.x - kHazardBehind || at.x > frog.x + kHazardAhead) continue;
+        auto it = std::find_if(hazards_.begin(), hazards_.end(), [&](const Hazard& h) { return h.area == EntityRef(&area); });
+        Hazard h = it != hazards_.end() ? std::move(*it) : Hazard{&area, hazardCycle(area), reachOf(area), {}};
+        h.seen.emplace_back(now, at);
+        const double keep = h.cycle > 0 ? h.cycle + 0.5 : 2 * kSpeedSpan;
+        while (h.seen.size() > 2 && now - h.seen[1].first > keep)
+            h.seen.pop_front();
+        kept.push_back(std::move(h));
+    }
+    hazards_ = std::move(kept);
+}
+
+std::optional<Vec2> Autoplayer::hazardAt(const Hazard& h, double t) const {
+    if (h.seen.empty()) return std::nullopt;
+    const double now = h.seen.back().first;
+    if (h.cycle > 0) {
+        if (now - h.seen.front().first < h.cycle) return std::nullopt;
+        const double then = t - std::ceil((t - now) / h.cycle) * h.cycle;
+        auto it = std::lower_bound(h.seen.begin(), h.seen.end(), then,
+                                   [](const std::pair<double, Vec2>& s, double x) { return s.first < x; });
+        return it == h.seen.end() ? h.seen.back().second : it->second;
+    }
+    // Carried on at the speed of the last few frames.
+    const auto& last = h.seen.back();
+    auto prev = std::find_if(h.seen.rbegin(), h.seen.rend(),
+                             [&](const std::pair<double, Vec2>& s) { return last.first - s.first >= kSpeedSpan; });
+    if (prev == h.seen.rend()) return h.seen.size() > 1 ? std::nullopt : std::optional<Vec2>(last.second);
+    const Vec2 v = (last.second - prev->second) * static_cast<float>(1.0 / (last.first - prev->first));
+    return last.second + v * static_cast<float>(t - last.first);
+}
+
+bool Autoplayer::clearOfHazards(Vec2 hook, Pull p, Vec2 landing, double letGo, float releaseTime, float gravity,
+                                float maxPull, bool& sure) const {
+    sure = true;
+    if (hazards_.empty()) return true;
+    const AimLine line = aimLineOf(hook, p.angle, p.length, maxPull);
+    const auto x = aimLandingX(line, landing.y, std::fabs(gravity));
+    const float vx = line.speed * std::cos(p.angle);
+    if (!x || std::fabs(vx) < 1e-4f) return true;
+    const float flight = (*x - line.start.x) / vx;
+    const double launch = letGo + releaseTime;
+    auto hits = [&](Vec2 frog, double t) {
+        for (const Hazard& h : hazards_) {
+            const auto at = hazardAt(h, t);
+            if (!at) {
+                sure = false;
+                continue;
+            }
+            if ((frog - *at).length() < h.reach + kFrogReach + kHazardMargin) return true;
+        }
+        return false;
+    };
+    for (float t = 0; t < flight; t += kHazardSampleStep)
+        if (hits(aimPointAt(line, t, gravity), launch + t)) return false;
+    const Vec2 end{*x, landing.y};
+    for (float t = 0; t <= kStayAfterLanding; t += kHazardSampleStep)
+        if (hits(end, launch + flight + t)) return false;
+    return true;
+}
+
+bool Autoplayer::creatureAstir() const {
+    Scene& scene = engine_->scene();
+    for (BeeLogic* b : scene.findAll<BeeLogic>()) {
+        const Entity* bee = b->bee.get();
+        if (b->isTriggered && bee && bee->activeInHierarchy()) return true;
+    }
+    for (FishLogic* f : scene.findAll<FishLogic>())
+        if (f->isLeapPending()) return true;
+    return false;
+}
+
+bool Autoplayer::mustHurry(const PlayerScript& player) const {
+    Scene& scene = engine_->scene();
+    const Vec2 frog = player.entity().position().xy();
+    for (ChompScript* c : scene.findAll<ChompScript>()) {
+        if (c->isAlwaysChomping) continue;
+        const auto* sense = c->entity().get<BoxCollider>();
+        if (sense && sense->isTrigger && insideBox(c->entity(), *sense, frog)) return true;
+    }
+    const double now = engine_->services().time->time;
+    for (LilypadScript* pad : scene.findAll<LilypadScript>())
+        if (pad->player.get() == &player.entity() && now - landedAt_ >= LilypadScript::sinkSeconds - kPadMargin)
+            return true;
+    return false;
+}
 
 Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float maxPull) {
     // Try every angle and pull on a grid. Of the shots that come down within a small tolerance of
@@ -226,7 +371,7 @@ std::optional<Autoplayer::Landing> Autoplayer::landingOn(Entity& part) const {
 // might let go: the aim line is solved for where the spot will be when its flight comes down,
 // and the moment is taken if that flight meets the spot and the spot is not rushing past then.
 std::optional<Autoplayer::Pull> Autoplayer::timedPull(Vec2 hook, const Landing& land, float cycle, float gravity,
-                                                      float maxPull, float releaseTime) {
+                                                      float maxPull, float releaseTime, bool hurry) {
     const double now = engine_->services().time->time;
     if (!(part_ == EntityRef(land.on))) {
         part_ = land.on;
@@ -237,15 +382,17 @@ std::optional<Autoplayer::Pull> Autoplayer::timedPull(Vec2 hook, const Landing& 
     while (seen_.size() > 2 && now - seen_[1].t > cycle)
         seen_.pop_front();
     const double watched = now - waitingSince_;
-    if (watched < cycle) return std::nullopt;
+    if (watched < cycle && !hurry) return std::nullopt;
     auto spotAt = [&](double t) -> const Landing& {
+        if (watched < cycle) return seen_.back().land;
         const double back = std::ceil((t - now) / cycle) * cycle;
         const double then = t - back;
         auto it = std::lower_bound(seen_.begin(), seen_.end(), then, [](const Seen& s, double x) { return s.t < x; });
         if (it == seen_.end()) return seen_.back().land;
         return it->land;
     };
-    const double letGo = now + static_cast<double>(kDragFrames + kHoldFrames) / 60.0;
+    const int pullFrames = hurry ? kHurriedDragFrames + kHurriedHoldFrames : kDragFrames + kHoldFrames;
+    const double letGo = now + static_cast<double>(pullFrames) / 60.0;
     float flight = 0;
     const Pull p = aimAhead(
         hook, [&](float t) { return spotAt(letGo + t).at; }, releaseTime, gravity, maxPull, &flight);
@@ -256,7 +403,7 @@ std::optional<Autoplayer::Pull> Autoplayer::timedPull(Vec2 hook, const Landing& 
     const bool meets = x && std::fabs(*x - there.at.x) <= there.slack / 2;
     const bool steady =
         std::fabs(after.at.x - before.at.x) <= there.slack && std::fabs(after.at.y - before.at.y) <= kSteadyRise;
-    if ((meets && steady) || watched >= kLongestWaitCycles * cycle) return p;
+    if ((meets && steady) || hurry || watched >= kLongestWaitCycles * cycle) return p;
     return std::nullopt;
 }
 
@@ -342,6 +489,11 @@ void Autoplayer::beforeFrame(uint64_t) {
     Input& input = *engine_->services().input;
     auto* player = scene.find<PlayerScript>();
     auto* anchor = scene.find<AnchorBehavior>();
+    const double now = engine_->services().time->time;
+    const bool flying = player && player->target;
+    if (flying_ && !flying) landedAt_ = now;
+    flying_ = flying;
+    if (player) watchHazards(player->entity().position().xy());
 
     switch (phase_) {
         case Phase::Waiting: {
@@ -352,10 +504,13 @@ void Autoplayer::beforeFrame(uint64_t) {
             if (!(anchor_ == EntityRef(&anchor->entity()))) {
                 anchor_ = &anchor->entity();
                 armedFrames_ = 0;
+                armedAt_ = now;
                 part_ = nullptr;
                 seen_.clear();
+                stillPull_.reset();
             }
-            if (++armedFrames_ < kSettleFrames) return;
+            const bool hurry = mustHurry(*player);
+            if (++armedFrames_ < (hurry ? kHurriedSettleFrames : kSettleFrames)) return;
             auto cam = scene.find<Camera>();
             if (!cam) return;
             Vec2 hook = anchor->hookRb->position();
@@ -371,14 +526,31 @@ void Autoplayer::beforeFrame(uint64_t) {
             const float cycle = motionCycle(*land->on);
             Pull p;
             if (cycle > 0) {
-                auto timed = timedPull(hook, *land, cycle, g, anchor->maxDragDistance, anchor->releaseTime);
+                auto timed = timedPull(hook, *land, cycle, g, anchor->maxDragDistance, anchor->releaseTime, hurry);
                 if (!timed) return;
                 p = *timed;
             } else {
-                p = choosePull(hook, *land, g, anchor->maxDragDistance);
+                if (!stillPull_ || !(stillFor_ == EntityRef(land->on))) {
+                    stillPull_ = choosePull(hook, *land, g, anchor->maxDragDistance);
+                    stillFor_ = land->on;
+                }
+                p = *stillPull_;
+            }
+            dragFrames_ = hurry ? kHurriedDragFrames : kDragFrames;
+            holdFrames_ = hurry ? kHurriedHoldFrames : kHoldFrames;
+            // Hazards: hold the pull while a flight let go now would meet one, or one is not yet
+            // known well enough to tell, unless the frog must go or has waited long enough.
+            if (!hurry && now - armedAt_ < kLongestHazardWait) {
+                if (creatureAstir()) return;
+                bool sure = true;
+                const double letGo = now + static_cast<double>(dragFrames_ + holdFrames_) / 60.0;
+                if (!clearOfHazards(hook, p, land->at, letGo, anchor->releaseTime, g, anchor->maxDragDistance, sure) ||
+                    !sure)
+                    return;
             }
             part_ = nullptr;
             seen_.clear();
+            stillPull_.reset();
             // A person's hand is not exact: a little error in every pull (from the seeded random
             // source, so a seed replays the same run), enough to miss a narrow hop now and then.
             if (hand_ == Hand::Unsteady) {
@@ -400,9 +572,9 @@ void Autoplayer::beforeFrame(uint64_t) {
         case Phase::Dragging: {
             ++step_;
             followCamera();
-            float t = std::min(1.0f, static_cast<float>(step_) / kDragFrames);
+            float t = std::min(1.0f, static_cast<float>(step_) / static_cast<float>(dragFrames_));
             input.pointerMove(from_ + (to_ - from_) * t);
-            if (step_ >= kDragFrames) {
+            if (step_ >= dragFrames_) {
                 phase_ = Phase::Holding;
                 step_ = 0;
             }
@@ -411,7 +583,7 @@ void Autoplayer::beforeFrame(uint64_t) {
         case Phase::Holding:
             followCamera();
             input.pointerMove(to_);
-            if (++step_ >= kHoldFrames) {
+            if (++step_ >= holdFrames_) {
                 input.pointerUp(to_);
                 phase_ = Phase::Released;
             }

@@ -3,6 +3,8 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/scene/Handle.h"
@@ -12,6 +14,7 @@ namespace lh {
 class Engine;
 class AnchorBehavior;
 class Entity;
+class PlayerScript;
 
 /// The built-in player. It plays through the same input path as a person: a press on the
 /// anchor's collider, a drag, a release; and it aims with the aim line's formula at the next
@@ -68,10 +71,34 @@ private:
     std::optional<Landing> landingOn(Entity& part) const;
     /// On a moving target: watches it for a cycle, then the pull of the first moment whose
     /// flight comes down on it while it holds still enough; nothing while the frog waits.
+    /// In a `hurry` it takes the best pull it has at once, aimed at where the target is now
+    /// when it has not yet watched it for a cycle.
     std::optional<Pull> timedPull(Vec2 hook, const Landing& land, float cycle, float gravity, float maxPull,
-                                  float releaseTime);
+                                  float releaseTime, bool hurry);
     /// The pull to `land`, through a fly on the way when a safe shot passes one.
     Pull choosePull(Vec2 hook, const Landing& land, float gravity, float maxPull) const;
+
+    // Hazards: every kill area near the frog, where it was seen frame by frame, so that where it
+    // will be during a flight and after the landing can be read off its last cycle.
+    struct Hazard {
+        EntityRef area;
+        float cycle = 0;  // seconds after which its motion repeats; 0 when it does not
+        float reach = 0;  // units from its centre
+        std::deque<std::pair<double, Vec2>> seen;
+    };
+    void watchHazards(Vec2 frog);
+    /// Where `h` will be at `t` (seconds since the start): read off its last cycle, or, for a
+    /// hazard that does not repeat, carried on at its speed; nothing while that is not known.
+    std::optional<Vec2> hazardAt(const Hazard& h, double t) const;
+    /// The flight of `p` let go at `letGo`, and a stay on `landing` after it, keep clear of
+    /// every hazard seen; `sure` turns false when a hazard on the way is not known well enough.
+    bool clearOfHazards(Vec2 hook, Pull p, Vec2 landing, double letGo, float releaseTime, float gravity,
+                        float maxPull, bool& sure) const;
+    /// A startled bee on its dive, or a fish about to leap or leaping: let it pass first.
+    bool creatureAstir() const;
+    /// The frog must go now: an ordinary chomper it stands beside is waiting to bite, or the
+    /// lilypad under it is about to go under.
+    bool mustHurry(const PlayerScript& player) const;
 
     /// A drag from a carried frog: the screen points of the grip and the ball, again.
     void followCamera();
@@ -88,7 +115,16 @@ private:
     Phase phase_ = Phase::Waiting;
     EntityRef anchor_;
     int armedFrames_ = 0;
+    double armedAt_ = 0;  // seconds since the start when the anchor it waits on appeared
     int step_ = 0;
+    int dragFrames_ = 0, holdFrames_ = 0;
+    // When the last flight ended: a lilypad starts to sink as the frog lands.
+    bool flying_ = false;
+    double landedAt_ = 0;
+    std::vector<Hazard> hazards_;
+    // The pull at a target that stays put, kept while the frog waits for the hazards.
+    std::optional<Pull> stillPull_;
+    EntityRef stillFor_;
     Vec2 from_, to_;
     // A drag from a part that carries the frog: the camera follows the frog, so the pointer
     // follows the ball's place in the world, not on the screen.
