@@ -116,7 +116,12 @@ void PlayerScript::update() {
     if (Entity* t = target.get()) {
         if (auto* ballBody = t->get<Body>()) velc = ballBody->velocity();
         if (velc.y > 0) {
-            if (entity().parent()) entity().setParent(nullptr);
+            if (entity().parent()) {
+                entity().setParent(nullptr);
+                // Upright again after a part that turned (a swing's seat): the next anchor is
+                // made with the frog's rotation.
+                entity().setRotation(0);
+            }
             show(jump);
             isUpSfxPlayed = true;
         }
