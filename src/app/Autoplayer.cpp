@@ -43,9 +43,11 @@ constexpr int kHoldFrames = 4;
 constexpr int kHurriedSettleFrames = 4;
 constexpr int kHurriedDragFrames = 8;
 constexpr int kHurriedHoldFrames = 2;
-// Leave a sinking lilypad this long before it goes under: the pull and the launch take their
-// time too.
-constexpr float kPadMargin = 1.0f;  // seconds
+// Start the pull this long before a chomper bites or a lilypad goes under: the pull, the
+// launch and the climb out of reach take their time too.
+constexpr double kLeaveLead = 1.0;  // seconds
+// A bite's jaws stay out about this long.
+constexpr double kBiteLasts = 1.0;  // seconds
 // Hazards: those this far behind or ahead of the frog are watched; a flight keeps this much
 // room between the frog's reach and a hazard's, checked every this many seconds, and after the
 // landing the frog stands this long on the spot (till its next pull) and must be left alone
@@ -56,8 +58,15 @@ constexpr float kHazardMargin = 0.15f;                      // units
 constexpr float kHazardSampleStep = 0.03f;                  // seconds
 constexpr float kStayAfterLanding = 1.0f;                   // seconds
 constexpr float kLongestHazardWait = 12.0f;                 // seconds
-// A hazard that does not repeat is carried on at the speed seen over this long.
-constexpr double kSpeedSpan = 0.1;  // seconds
+// A hazard that does not repeat is carried on at the speed seen over this long. One whose cycle
+// nothing tells (a snail round its stone) is watched this long for coming back to where it was,
+// moving the same way, after at least the shortest cycle; a cycle so found is dropped as soon
+// as the hazard strays from it (a bee that starts its dive).
+constexpr double kSpeedSpan = 0.1;      // seconds
+constexpr double kLongestFound = 12.0;  // seconds
+constexpr double kShortestFound = 1.0;  // seconds
+constexpr float kSamePlace = 0.04f;     // units
+constexpr float kStray = 0.15f;         // units
 // How high the frog's centre stands on a top.
 constexpr float kFrogHalfHeight = 0.25f;
 // Flies: a shot goes for one when the aim line passes this close to it (world units; well inside
@@ -126,11 +135,12 @@ Vec2 centreOf(const Entity& area) {
     return area.position().xy();
 }
 
-bool insideBox(const Entity& e, const BoxCollider& box, Vec2 at) {
+// A box of `size` at `at` overlaps `e`'s box collider.
+bool overlapsBox(const Entity& e, const BoxCollider& box, Vec2 at, Vec2 size) {
     const Vec3 s = e.lossyScale();
     const Vec2 c = e.transformPoint(Vec3(box.offset)).xy();
-    return std::fabs(at.x - c.x) <= box.size.x * std::fabs(s.x) / 2 &&
-           std::fabs(at.y - c.y) <= box.size.y * std::fabs(s.y) / 2;
+    return std::fabs(at.x - c.x) <= (box.size.x * std::fabs(s.x) + size.x) / 2 &&
+           std::fabs(at.y - c.y) <= (box.size.y * std::fabs(s.y) + size.y) / 2;
 }
 }  // namespace
 
@@ -145,14 +155,37 @@ void Autoplayer::watchHazards(Vec2 frog) {
         const Vec2 at = centreOf(area);
         if (at.x < frog.x - kHazardBehind || at.x > frog.x + kHazardAhead) continue;
         auto it = std::find_if(hazards_.begin(), hazards_.end(), [&](const Hazard& h) { return h.area == EntityRef(&area); });
-        Hazard h = it != hazards_.end() ? std::move(*it) : Hazard{&area, hazardCycle(area), reachOf(area), {}};
+        Hazard h = it != hazards_.end() ? std::move(*it) : Hazard{&area, hazardCycle(area), false, reachOf(area), {}};
+        if (h.found) {
+            const auto expected = hazardAt(h, now);
+            if (!expected || (*expected - at).length() > kStray) h.cycle = 0, h.found = false;
+        }
+        if (h.cycle == 0) findCycle(h, now, at);
         h.seen.emplace_back(now, at);
-        const double keep = h.cycle > 0 ? h.cycle + 0.5 : 2 * kSpeedSpan;
+        const double keep = h.found || h.cycle == 0 ? kLongestFound : h.cycle + 0.5;
         while (h.seen.size() > 2 && now - h.seen[1].first > keep)
             h.seen.pop_front();
         kept.push_back(std::move(h));
     }
     hazards_ = std::move(kept);
+}
+
+// Back where it was a while ago, going the same way: that while is its cycle.
+void Autoplayer::findCycle(Hazard& h, double now, Vec2 at) {
+    if (h.seen.size() < 2) return;
+    const Vec2 step = at - h.seen.back().second;
+    if (step.length() < 1e-4f) return;  // still: nothing to tell one moment from another
+    for (size_t i = h.seen.size() - 1; i-- > 1;) {
+        const double then = h.seen[i].first;
+        if (now - then < kShortestFound) continue;
+        const Vec2 was = h.seen[i].second, before = h.seen[i - 1].second;
+        const Vec2 stepThen = was - before;
+        if ((was - at).length() <= kSamePlace && stepThen.x * step.x + stepThen.y * step.y > 0) {
+            h.cycle = static_cast<float>(now - then);
+            h.found = true;
+            return;
+        }
+    }
 }
 
 std::optional<Vec2> Autoplayer::hazardAt(const Hazard& h, double t) const {
@@ -214,19 +247,31 @@ bool Autoplayer::creatureAstir() const {
     return false;
 }
 
-bool Autoplayer::mustHurry(const PlayerScript& player) const {
-    Scene& scene = engine_->scene();
-    const Vec2 frog = player.entity().position().xy();
-    for (ChompScript* c : scene.findAll<ChompScript>()) {
-        if (c->isAlwaysChomping) continue;
-        const auto* sense = c->entity().get<BoxCollider>();
-        if (sense && sense->isTrigger && insideBox(c->entity(), *sense, frog)) return true;
-    }
+void Autoplayer::watchChompers(Vec2 frog) {
     const double now = engine_->services().time->time;
-    for (LilypadScript* pad : scene.findAll<LilypadScript>())
-        if (pad->player.get() == &player.entity() && now - landedAt_ >= LilypadScript::sinkSeconds - kPadMargin)
-            return true;
-    return false;
+    std::vector<EntityRef> in;
+    for (ChompScript* c : engine_->scene().findAll<ChompScript>()) {
+        const auto* sense = c->entity().get<BoxCollider>();
+        if (c->isAlwaysChomping || !sense || !sense->isTrigger || !overlapsBox(c->entity(), *sense, frog, kFrogSize))
+            continue;
+        const EntityRef ref(&c->entity());
+        in.push_back(ref);
+        if (std::find(chompersIn_.begin(), chompersIn_.end(), ref) == chompersIn_.end()) bites_.push_back(now + c->WaitTime);
+    }
+    chompersIn_ = std::move(in);
+    std::erase_if(bites_, [&](double bite) { return bite + kBiteLasts < now; });
+}
+
+std::optional<double> Autoplayer::leaveBy(const PlayerScript& player) const {
+    std::optional<double> by;
+    auto sooner = [&](double t) { by = by ? std::min(*by, t) : t; };
+    // A bite threatens only while the frog is still beside a chomper.
+    if (!chompersIn_.empty())
+        for (double bite : bites_)
+            sooner(bite - kLeaveLead);
+    for (LilypadScript* pad : engine_->scene().findAll<LilypadScript>())
+        if (pad->player.get() == &player.entity()) sooner(landedAt_ + LilypadScript::sinkSeconds - kLeaveLead);
+    return by;
 }
 
 Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float maxPull) {
@@ -391,8 +436,7 @@ std::optional<Autoplayer::Pull> Autoplayer::timedPull(Vec2 hook, const Landing& 
         if (it == seen_.end()) return seen_.back().land;
         return it->land;
     };
-    const int pullFrames = hurry ? kHurriedDragFrames + kHurriedHoldFrames : kDragFrames + kHoldFrames;
-    const double letGo = now + static_cast<double>(pullFrames) / 60.0;
+    const double letGo = now + static_cast<double>(dragFrames_ + holdFrames_) / 60.0;
     float flight = 0;
     const Pull p = aimAhead(
         hook, [&](float t) { return spotAt(letGo + t).at; }, releaseTime, gravity, maxPull, &flight);
@@ -493,7 +537,10 @@ void Autoplayer::beforeFrame(uint64_t) {
     const bool flying = player && player->target;
     if (flying_ && !flying) landedAt_ = now;
     flying_ = flying;
-    if (player) watchHazards(player->entity().position().xy());
+    if (player) {
+        watchHazards(player->entity().position().xy());
+        watchChompers(player->entity().position().xy());
+    }
 
     switch (phase_) {
         case Phase::Waiting: {
@@ -509,8 +556,12 @@ void Autoplayer::beforeFrame(uint64_t) {
                 seen_.clear();
                 stillPull_.reset();
             }
-            const bool hurry = mustHurry(*player);
-            if (++armedFrames_ < (hurry ? kHurriedSettleFrames : kSettleFrames)) return;
+            // Something threatens where the frog stands: no dawdling over the grip, and once it
+            // is time to go, no waiting for anything either.
+            const std::optional<double> deadline = leaveBy(*player);
+            const bool pressed = deadline.has_value();
+            const bool hurry = pressed && now >= *deadline;
+            if (++armedFrames_ < (pressed ? kHurriedSettleFrames : kSettleFrames)) return;
             auto cam = scene.find<Camera>();
             if (!cam) return;
             Vec2 hook = anchor->hookRb->position();
@@ -524,6 +575,8 @@ void Autoplayer::beforeFrame(uint64_t) {
             if (!land) return;
             float g = engine_->services().physics ? engine_->services().physics->generalGravity().y : -9.81f;
             const float cycle = motionCycle(*land->on);
+            dragFrames_ = pressed ? kHurriedDragFrames : kDragFrames;
+            holdFrames_ = pressed ? kHurriedHoldFrames : kHoldFrames;
             Pull p;
             if (cycle > 0) {
                 auto timed = timedPull(hook, *land, cycle, g, anchor->maxDragDistance, anchor->releaseTime, hurry);
@@ -536,8 +589,6 @@ void Autoplayer::beforeFrame(uint64_t) {
                 }
                 p = *stillPull_;
             }
-            dragFrames_ = hurry ? kHurriedDragFrames : kDragFrames;
-            holdFrames_ = hurry ? kHurriedHoldFrames : kHoldFrames;
             // Hazards: hold the pull while a flight let go now would meet one, or one is not yet
             // known well enough to tell, unless the frog must go or has waited long enough.
             if (!hurry && now - armedAt_ < kLongestHazardWait) {

@@ -72,7 +72,7 @@ private:
     /// On a moving target: watches it for a cycle, then the pull of the first moment whose
     /// flight comes down on it while it holds still enough; nothing while the frog waits.
     /// In a `hurry` it takes the best pull it has at once, aimed at where the target is now
-    /// when it has not yet watched it for a cycle.
+    /// when it has not yet watched it for a cycle. The pull takes `dragFrames_ + holdFrames_`.
     std::optional<Pull> timedPull(Vec2 hook, const Landing& land, float cycle, float gravity, float maxPull,
                                   float releaseTime, bool hurry);
     /// The pull to `land`, through a fly on the way when a safe shot passes one.
@@ -82,11 +82,13 @@ private:
     // will be during a flight and after the landing can be read off its last cycle.
     struct Hazard {
         EntityRef area;
-        float cycle = 0;  // seconds after which its motion repeats; 0 when it does not
-        float reach = 0;  // units from its centre
+        float cycle = 0;  // seconds after which its motion repeats; 0 while that is not known
+        bool found = false;  // the cycle was found by watching it come round, not told
+        float reach = 0;     // units from its centre
         std::deque<std::pair<double, Vec2>> seen;
     };
     void watchHazards(Vec2 frog);
+    static void findCycle(Hazard& h, double now, Vec2 at);
     /// Where `h` will be at `t` (seconds since the start): read off its last cycle, or, for a
     /// hazard that does not repeat, carried on at its speed; nothing while that is not known.
     std::optional<Vec2> hazardAt(const Hazard& h, double t) const;
@@ -96,9 +98,12 @@ private:
                         float maxPull, bool& sure) const;
     /// A startled bee on its dive, or a fish about to leap or leaping: let it pass first.
     bool creatureAstir() const;
-    /// The frog must go now: an ordinary chomper it stands beside is waiting to bite, or the
-    /// lilypad under it is about to go under.
-    bool mustHurry(const PlayerScript& player) const;
+    /// Ordinary chompers: each entry of the frog into one's sensing area brings a bite its
+    /// `WaitTime` later.
+    void watchChompers(Vec2 frog);
+    /// When the frog must be off where it stands (a chomper's next bite, a lilypad going
+    /// under), less the time a hurried pull takes; nothing when no such thing threatens it.
+    std::optional<double> leaveBy(const PlayerScript& player) const;
 
     /// A drag from a carried frog: the screen points of the grip and the ball, again.
     void followCamera();
@@ -122,6 +127,8 @@ private:
     bool flying_ = false;
     double landedAt_ = 0;
     std::vector<Hazard> hazards_;
+    std::vector<EntityRef> chompersIn_;  // the chompers whose sensing area the frog is in
+    std::vector<double> bites_;          // when their bites come
     // The pull at a target that stays put, kept while the frog waits for the hazards.
     std::optional<Pull> stillPull_;
     EntityRef stillFor_;
