@@ -48,6 +48,8 @@ constexpr int kHurriedHoldFrames = 2;
 constexpr double kLeaveLead = 1.0;  // seconds
 // A bite's jaws stay out about this long.
 constexpr double kBiteLasts = 1.0;  // seconds
+// How far ahead a hazard coming to where the frog stands is looked for.
+constexpr double kLookAhead = 2.5;  // seconds
 // Hazards: those this far behind or ahead of the frog are watched; a flight keeps this much
 // room between the frog's reach and a hazard's, checked every this many seconds, and after the
 // landing the frog stands this long on the spot (till its next pull) and must be left alone
@@ -271,6 +273,15 @@ std::optional<double> Autoplayer::leaveBy(const PlayerScript& player) const {
             sooner(bite - kLeaveLead);
     for (LilypadScript* pad : engine_->scene().findAll<LilypadScript>())
         if (pad->player.get() == &player.entity()) sooner(landedAt_ + LilypadScript::sinkSeconds - kLeaveLead);
+    // A hazard on its way to where the frog stands (a snail crawling over its stone).
+    const double now = engine_->services().time->time;
+    const Vec2 frog = player.entity().position().xy();
+    for (const Hazard& h : hazards_)
+        for (double t = now; t < now + kLookAhead; t += kHazardSampleStep)
+            if (const auto at = hazardAt(h, t); at && (frog - *at).length() < h.reach + kFrogReach + kHazardMargin) {
+                sooner(t - kLeaveLead);
+                break;
+            }
     return by;
 }
 
@@ -355,17 +366,50 @@ std::optional<Autoplayer::Pull> Autoplayer::aimThrough(Vec2 hook, Vec2 target, f
     return best;
 }
 
+// Where the frog can be: its box touches nothing solid but the top it lands on, whose surface
+// it only reaches at the very end.
+bool Autoplayer::frogFits(Vec2 at, float landY) const {
+    const PhysicsWorld* physics = engine_->services().physics;
+    if (!physics || at.y < landY + kFlightClearance) return true;
+    for (Collider* c : physics->overlapBox(at, kFrogSize))
+        if (!c->isTrigger && !c->entity().compareTag("Player") && c->entity().layer() != "Anchor") return false;
+    return true;
+}
+
+// At each angle the landing x grows with the pull, so halving the interval finds the pull.
+std::vector<Autoplayer::Pull> Autoplayer::otherPulls(Vec2 hook, const Landing& land, float gravity,
+                                                     float maxPull) const {
+    constexpr int kSteepest = 80, kFlattest = 25, kStep = 5;
+    constexpr int kHalvings = 24;
+    const float g = std::fabs(gravity);
+    std::vector<Pull> out;
+    for (int a = kSteepest; a >= kFlattest; a -= kStep) {
+        const float angle = degToRad(static_cast<float>(a));
+        auto landsAt = [&](float pull) { return aimLandingX(aimLineOf(hook, angle, pull, maxPull), land.at.y, g); };
+        const auto far = landsAt(maxPull);
+        if (!far || *far < land.at.x) continue;
+        float lo = 0, hi = maxPull;
+        for (int i = 0; i < kHalvings; ++i) {
+            const float mid = (lo + hi) / 2;
+            const auto x = landsAt(mid);
+            (!x || *x < land.at.x ? lo : hi) = mid;
+        }
+        const AimLine line = aimLineOf(hook, angle, hi, maxPull);
+        const auto x = aimLandingX(line, land.at.y, g);
+        if (!x || std::fabs(*x - land.at.x) > land.slack / 2) continue;
+        const float vx = line.speed * std::cos(angle);
+        const float flight = std::fabs(vx) > 1e-4f ? (*x - line.start.x) / vx : 0.0f;
+        bool fits = true;
+        for (float t = 0; t < flight && fits; t += kFlightSampleStep)
+            fits = frogFits(aimPointAt(line, t, gravity), land.at.y);
+        if (fits) out.push_back({angle, hi, std::fabs(*x - land.at.x)});
+    }
+    return out;
+}
+
 Autoplayer::Pull Autoplayer::choosePull(Vec2 hook, const Landing& land, float gravity, float maxPull) const {
     Scene& scene = engine_->scene();
-    const PhysicsWorld* physics = engine_->services().physics;
-    // Where the frog can be: its box touches nothing solid but the top it lands on, whose
-    // surface it only reaches at the very end.
-    auto clear = [&](Vec2 at) {
-        if (!physics || at.y < land.at.y + kFlightClearance) return true;
-        for (Collider* c : physics->overlapBox(at, kFrogSize))
-            if (!c->isTrigger && !c->entity().compareTag("Player") && c->entity().layer() != "Anchor") return false;
-        return true;
-    };
+    auto clear = [&](Vec2 at) { return frogFits(at, land.at.y); };
     std::optional<Pull> best;
     for (FlyLogic* fly : scene.findAll<FlyLogic>()) {
         if (fly->type == FlyLogic::bugType::bee) continue;
@@ -585,23 +629,35 @@ void Autoplayer::beforeFrame(uint64_t) {
             } else {
                 if (!stillPull_ || !(stillFor_ == EntityRef(land->on))) {
                     stillPull_ = choosePull(hook, *land, g, anchor->maxDragDistance);
+                    otherPulls_.clear();
                     stillFor_ = land->on;
                 }
                 p = *stillPull_;
             }
             // Hazards: hold the pull while a flight let go now would meet one, or one is not yet
             // known well enough to tell, unless the frog must go or has waited long enough.
+            // A still target can be reached by another arc when the first meets a hazard.
             if (!hurry && now - armedAt_ < kLongestHazardWait) {
                 if (creatureAstir()) return;
-                bool sure = true;
                 const double letGo = now + static_cast<double>(dragFrames_ + holdFrames_) / 60.0;
-                if (!clearOfHazards(hook, p, land->at, letGo, anchor->releaseTime, g, anchor->maxDragDistance, sure) ||
-                    !sure)
-                    return;
+                auto safe = [&](const Pull& q) {
+                    bool sure = true;
+                    return clearOfHazards(hook, q, land->at, letGo, anchor->releaseTime, g, anchor->maxDragDistance,
+                                          sure) &&
+                           sure;
+                };
+                if (!safe(p)) {
+                    if (cycle > 0) return;
+                    if (otherPulls_.empty()) otherPulls_ = otherPulls(hook, *land, g, anchor->maxDragDistance);
+                    auto other = std::find_if(otherPulls_.begin(), otherPulls_.end(), safe);
+                    if (other == otherPulls_.end()) return;
+                    p = *other;
+                }
             }
             part_ = nullptr;
             seen_.clear();
             stillPull_.reset();
+            otherPulls_.clear();
             // A person's hand is not exact: a little error in every pull (from the seeded random
             // source, so a seed replays the same run), enough to miss a narrow hop now and then.
             if (hand_ == Hand::Unsteady) {

@@ -77,6 +77,11 @@ private:
                                   float releaseTime, bool hurry);
     /// The pull to `land`, through a fly on the way when a safe shot passes one.
     Pull choosePull(Vec2 hook, const Landing& land, float gravity, float maxPull) const;
+    /// Other pulls to `land`, one an angle, steepest first, whose flight touches nothing
+    /// solid on the way: for a hazard that stands in the way of the first choice.
+    std::vector<Pull> otherPulls(Vec2 hook, const Landing& land, float gravity, float maxPull) const;
+    /// The frog's box at `at` touches nothing solid, or it is arriving on a top at `landY`.
+    bool frogFits(Vec2 at, float landY) const;
 
     // Hazards: every kill area near the frog, where it was seen frame by frame, so that where it
     // will be during a flight and after the landing can be read off its last cycle.
@@ -131,6 +136,7 @@ private:
     std::vector<double> bites_;          // when their bites come
     // The pull at a target that stays put, kept while the frog waits for the hazards.
     std::optional<Pull> stillPull_;
+    std::vector<Pull> otherPulls_;
     EntityRef stillFor_;
     Vec2 from_, to_;
     // A drag from a part that carries the frog: the camera follows the frog, so the pointer
