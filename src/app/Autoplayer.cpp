@@ -69,6 +69,11 @@ constexpr double kLongestFound = 12.0;  // seconds
 constexpr double kShortestFound = 1.0;  // seconds
 constexpr float kSamePlace = 0.04f;     // units
 constexpr float kStray = 0.15f;         // units
+// Where it aims on a top: a little before the middle (a share of the half width, at most so
+// much), short of the far edge; on a narrow top less so, down to the middle itself.
+constexpr float kSpotBefore = 0.3f;
+constexpr float kSpotBeforeMost = 0.4f;  // units
+constexpr float kNarrowTop = 0.45f;      // units of half width
 // How high the frog's centre stands on a top.
 constexpr float kFrogHalfHeight = 0.25f;
 // Flies: a shot goes for one when the aim line passes this close to it (world units; well inside
@@ -119,6 +124,10 @@ Button* buttonCalling(Entity& root, std::string_view operation) {
 }  // namespace
 
 Autoplayer::Autoplayer(Engine& engine, Hand hand) : engine_(&engine), hand_(hand) {}
+
+float Autoplayer::spotOn(float centreX, float halfWidth) {
+    return centreX - std::min({halfWidth * kSpotBefore, kSpotBeforeMost, std::max(0.0f, halfWidth - kNarrowTop)});
+}
 
 namespace {
 // How far from its centre a kill area reaches: its circle, or its box's half diagonal.
@@ -209,33 +218,32 @@ std::optional<Vec2> Autoplayer::hazardAt(const Hazard& h, double t) const {
     return last.second + v * static_cast<float>(t - last.first);
 }
 
-bool Autoplayer::clearOfHazards(Vec2 hook, Pull p, Vec2 landing, double letGo, float releaseTime, float gravity,
-                                float maxPull, bool& sure) const {
+float Autoplayer::hazardRoom(Vec2 hook, Pull p, Vec2 landing, double letGo, float releaseTime, float gravity,
+                             float maxPull, bool& sure) const {
     sure = true;
-    if (hazards_.empty()) return true;
+    float room = std::numeric_limits<float>::max();
+    if (hazards_.empty()) return room;
     const AimLine line = aimLineOf(hook, p.angle, p.length, maxPull);
     const auto x = aimLandingX(line, landing.y, std::fabs(gravity));
     const float vx = line.speed * std::cos(p.angle);
-    if (!x || std::fabs(vx) < 1e-4f) return true;
+    if (!x || std::fabs(vx) < 1e-4f) return room;
     const float flight = (*x - line.start.x) / vx;
     const double launch = letGo + releaseTime;
-    auto hits = [&](Vec2 frog, double t) {
+    auto near = [&](Vec2 frog, double t) {
         for (const Hazard& h : hazards_) {
             const auto at = hazardAt(h, t);
-            if (!at) {
+            if (!at)
                 sure = false;
-                continue;
-            }
-            if ((frog - *at).length() < h.reach + kFrogReach + kHazardMargin) return true;
+            else
+                room = std::min(room, (frog - *at).length() - h.reach - kFrogReach);
         }
-        return false;
     };
     for (float t = 0; t < flight; t += kHazardSampleStep)
-        if (hits(aimPointAt(line, t, gravity), launch + t)) return false;
+        near(aimPointAt(line, t, gravity), launch + t);
     const Vec2 end{*x, landing.y};
     for (float t = 0; t <= kStayAfterLanding; t += kHazardSampleStep)
-        if (hits(end, launch + flight + t)) return false;
-    return true;
+        near(end, launch + flight + t);
+    return room;
 }
 
 bool Autoplayer::creatureAstir() const {
@@ -435,7 +443,7 @@ std::optional<Autoplayer::Landing> Autoplayer::nextLanding(const Vec2& frog, con
         if (centre.x - halfW <= frog.x + 0.3f) continue;  // the one we stand on, or behind
         if (top > frog.y + 3.0f) continue;                // out of reach upward
         // Aim a little before the middle on long tops: short of the far edge is safe.
-        Vec2 land{centre.x - std::min(halfW * 0.3f, 0.4f), top + kFrogHalfHeight};
+        Vec2 land{spotOn(centre.x, halfW), top + kFrogHalfHeight};
         // Either side of the aim point, at least a frog's half width from both edges.
         const float slack =
             std::max(0.0f, std::min(land.x - (centre.x - halfW), centre.x + halfW - land.x) - kEdgeMargin);
@@ -450,7 +458,7 @@ std::optional<Autoplayer::Landing> Autoplayer::landingOn(Entity& part) const {
     const Vec3 scale = part.lossyScale();
     const Vec3 centre = part.transformPoint(Vec3(box->offset));
     const float halfW = box->size.x * std::fabs(scale.x) / 2, halfH = box->size.y * std::fabs(scale.y) / 2;
-    const Vec2 land{centre.x - std::min(halfW * 0.3f, 0.4f), centre.y + halfH + kFrogHalfHeight};
+    const Vec2 land{spotOn(centre.x, halfW), centre.y + halfH + kFrogHalfHeight};
     const float slack = std::max(0.0f, std::min(land.x - (centre.x - halfW), centre.x + halfW - land.x) - kEdgeMargin);
     return Landing{land, slack, &part};
 }
@@ -636,22 +644,32 @@ void Autoplayer::beforeFrame(uint64_t) {
             }
             // Hazards: hold the pull while a flight let go now would meet one, or one is not yet
             // known well enough to tell, unless the frog must go or has waited long enough.
-            // A still target can be reached by another arc when the first meets a hazard.
-            if (!hurry && now - armedAt_ < kLongestHazardWait) {
-                if (creatureAstir()) return;
-                const double letGo = now + static_cast<double>(dragFrames_ + holdFrames_) / 60.0;
-                auto safe = [&](const Pull& q) {
-                    bool sure = true;
-                    return clearOfHazards(hook, q, land->at, letGo, anchor->releaseTime, g, anchor->maxDragDistance,
-                                          sure) &&
-                           sure;
-                };
-                if (!safe(p)) {
-                    if (cycle > 0) return;
+            // A still target can be reached by another arc when the first meets a hazard; a frog
+            // that must go takes the arc that passes furthest from every hazard.
+            const bool patient = !hurry && now - armedAt_ < kLongestHazardWait;
+            if (patient && creatureAstir()) return;
+            const double letGo = now + static_cast<double>(dragFrames_ + holdFrames_) / 60.0;
+            auto room = [&](const Pull& q, bool& sure) {
+                return hazardRoom(hook, q, land->at, letGo, anchor->releaseTime, g, anchor->maxDragDistance, sure);
+            };
+            bool sure = true;
+            if (room(p, sure) < kHazardMargin || !sure) {
+                if (cycle > 0 && patient) return;
+                if (cycle == 0) {
                     if (otherPulls_.empty()) otherPulls_ = otherPulls(hook, *land, g, anchor->maxDragDistance);
-                    auto other = std::find_if(otherPulls_.begin(), otherPulls_.end(), safe);
-                    if (other == otherPulls_.end()) return;
-                    p = *other;
+                    std::optional<Pull> best;
+                    float widest = -std::numeric_limits<float>::max();
+                    for (const Pull& q : otherPulls_) {
+                        bool known = true;
+                        const float r = room(q, known);
+                        if (r >= kHazardMargin && known) {
+                            best = q;
+                            break;
+                        }
+                        if (!patient && r > widest) widest = r, best = q;
+                    }
+                    if (best) p = *best;
+                    else if (patient) return;
                 }
             }
             part_ = nullptr;

@@ -39,6 +39,8 @@ public:
         float error = 0;  // horizontal miss of the predicted landing, world units
     };
     static Pull aim(Vec2 hook, Vec2 target, float gravity, float maxPull);
+    /// Where on a top of `halfWidth` about `centreX` the frog aims.
+    static float spotOn(float centreX, float halfWidth);
 
     /// The pull at a target that moves: `landingAt(t)` is where the frog's centre must come
     /// down if it lands `t` seconds after the let-go, `delay` the seconds from the let-go to
@@ -97,10 +99,11 @@ private:
     /// Where `h` will be at `t` (seconds since the start): read off its last cycle, or, for a
     /// hazard that does not repeat, carried on at its speed; nothing while that is not known.
     std::optional<Vec2> hazardAt(const Hazard& h, double t) const;
-    /// The flight of `p` let go at `letGo`, and a stay on `landing` after it, keep clear of
-    /// every hazard seen; `sure` turns false when a hazard on the way is not known well enough.
-    bool clearOfHazards(Vec2 hook, Pull p, Vec2 landing, double letGo, float releaseTime, float gravity,
-                        float maxPull, bool& sure) const;
+    /// How near the flight of `p` let go at `letGo`, and a stay on `landing` after it, come
+    /// to a hazard: the least room between the frog's reach and a hazard's, units; `sure` turns
+    /// false when a hazard on the way is not known well enough.
+    float hazardRoom(Vec2 hook, Pull p, Vec2 landing, double letGo, float releaseTime, float gravity,
+                     float maxPull, bool& sure) const;
     /// A startled bee on its dive, or a fish about to leap or leaping: let it pass first.
     bool creatureAstir() const;
     /// Ordinary chompers: each entry of the frog into one's sensing area brings a bite its

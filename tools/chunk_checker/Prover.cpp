@@ -28,9 +28,9 @@ constexpr int kReleaseMoments = 8;
 constexpr float kLongestFlight = 3.5f;  // seconds
 constexpr int kSearchShotsPerMoment = 40;
 
-// Where the built-in player aims on a top: a little before the middle.
+// Where the built-in player aims on a top.
 float autoplayerSpot(const Top& t) {
-    return t.centre() - std::min(t.half() * 0.3f, 0.4f);
+    return lh::Autoplayer::spotOn(t.centre(), t.half());
 }
 
 // Where the aim line comes down through the height `y`, or nothing if it never gets that high.
