@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "objects/ChompScript.h"
 #include "objects/MovingPlatform.h"
 #include "objects/SpiderScript.h"
 #include "objects/Swing.h"
@@ -43,9 +42,6 @@ float motionCycle(const Entity& part) {
 float hazardCycle(const Entity& area) {
     for (const Entity* e = &area; e; e = e->parent())
         if (const auto* s = e->get<SpiderScript>()) return s->cycle();
-    // A red chomper's jaws are its kill area's parent.
-    for (const Entity* e = &area; e; e = e->parent())
-        if (const auto* c = e->get<ChompScript>()) return c->cycle();
     return 0;
 }
 
