@@ -324,6 +324,10 @@ Vec2 PlayerScript::motion() const {
 void PlayerScript::RespawnPlayer(Vec3 pos) {
     aimCountDown = false;
     iframes = kRespawnIframes;
+    // A frog killed on a part that carried it (a raft never lets go of its own) would come back
+    // still riding it, away from its checkpoint, and tilted as a seat left it.
+    if (entity().parent()) entity().setParent(nullptr);
+    entity().setRotation(0);
     entity().setActive(true);
     target = nullptr;
     Entity& frogBody = rb ? rb->entity() : entity();
