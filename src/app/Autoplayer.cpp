@@ -165,7 +165,8 @@ void Autoplayer::watchHazards(Vec2 frog) {
         Entity& area = d->entity();
         const Vec2 at = centreOf(area);
         if (at.x < frog.x - kHazardBehind || at.x > frog.x + kHazardAhead) continue;
-        auto it = std::find_if(hazards_.begin(), hazards_.end(), [&](const Hazard& h) { return h.area == EntityRef(&area); });
+        auto it =
+            std::find_if(hazards_.begin(), hazards_.end(), [&](const Hazard& h) { return h.area == EntityRef(&area); });
         Hazard h = it != hazards_.end() ? std::move(*it) : Hazard{&area, hazardCycle(area), false, reachOf(area), {}};
         if (h.found) {
             const auto expected = hazardAt(h, now);
@@ -266,7 +267,8 @@ void Autoplayer::watchChompers(Vec2 frog) {
             continue;
         const EntityRef ref(&c->entity());
         in.push_back(ref);
-        if (std::find(chompersIn_.begin(), chompersIn_.end(), ref) == chompersIn_.end()) bites_.push_back(now + c->WaitTime);
+        if (std::find(chompersIn_.begin(), chompersIn_.end(), ref) == chompersIn_.end())
+            bites_.push_back(now + c->WaitTime);
     }
     chompersIn_ = std::move(in);
     std::erase_if(bites_, [&](double bite) { return bite + kBiteLasts < now; });
@@ -668,8 +670,8 @@ void Autoplayer::beforeFrame(uint64_t) {
                         }
                         if (!patient && r > widest) widest = r, best = q;
                     }
+                    if (!best && patient) return;
                     if (best) p = *best;
-                    else if (patient) return;
                 }
             }
             part_ = nullptr;

@@ -196,9 +196,13 @@ Chunk inspect(const lh::EntityTemplate& tmpl, lh::Scene& scene, const PlaySetup&
         for (const lh::SnailTrigger* t : turns) {
             if (t->snail.get() != s->snail.get()) continue;
             const lh::Vec3 p = t->entity().position();
-            left = std::min(left, p.x), right = std::max(right, p.x), bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            bottom = std::min(bottom, p.y);
+            top = std::max(top, p.y);
         }
-        if (right > left && s->speed > 0) c.hazardCycle = std::max(c.hazardCycle, 2 * (right - left + top - bottom) / s->speed);
+        if (right > left && s->speed > 0)
+            c.hazardCycle = std::max(c.hazardCycle, 2 * (right - left + top - bottom) / s->speed);
     }
     scene.discardUnfinished(root);
     std::sort(c.tops.begin(), c.tops.end(), [](const Top& a, const Top& b) { return a.centre() < b.centre(); });

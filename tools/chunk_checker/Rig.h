@@ -22,7 +22,17 @@ struct Shot {
 };
 
 struct Outcome {
-    enum Kind { OnTarget, Elsewhere, Water, Killed, Restless, OffScreen, CarriedIntoWater, CarriedIntoWall, CarriedOff };
+    enum Kind {
+        OnTarget,
+        Elsewhere,
+        Water,
+        Killed,
+        Restless,
+        OffScreen,
+        CarriedIntoWater,
+        CarriedIntoWall,
+        CarriedOff
+    };
     Kind kind = Restless;
     lh::Vec2 at;
     float targetX = 0;  // the middle of the target's top when it ended (a moving top moves)
