@@ -85,5 +85,51 @@ TEST_F(AutoplayerMotionTest, TellsMovingPartsAndTheirCycles) {
     }
 }
 
+// The built-in player among hazards, steady hand: the bank, then two stumps over the water with
+// a hazard in each case. It gets across both without a death, however long it has to wait.
+TEST_F(AutoplayerMotionTest, ReadsTheHazardsAndGetsPastThem) {
+    const std::string course = R"(
+      {"name": "Main Camera", "position": [1.3, -1.5, -10], "components": [{"type": "Camera", "orthographicSize": 5}]},
+      {"template": "templates/course/waterLine", "name": "Water", "position": [4, -5.75, -1]},
+      {"template": "templates/course/bank", "name": "Bank", "position": [-1.0, -3.55]},
+      {"template": "templates/course/stump", "name": "Stump 1", "position": [2.7, -2.8]},
+      {"template": "templates/course/stump", "name": "Stump 2", "position": [5.4, -2.8]},
+      {"template": "templates/frog", "name": "Frog", "position": [0, -3.3, 0]},
+      {"template": "templates/anchor", "name": "Anchor", "position": [0, -2.55, -0.16]})";
+    const struct Case {
+        const char* what;
+        const char* hazard;
+    } cases[] = {
+        // Over each gap, dropping below the tops and climbing well above them.
+        {"spiders in the flight paths",
+         R"({"name": "Top A", "position": [1.55, 0.2]}, {"name": "Bottom A", "position": [1.55, -3.2]},
+            {"template": "templates/hazards/spider", "name": "Spider A", "position": [1.55, 0.2],
+             "set": {"SpiderScript": {"start": "Top A", "end": "Bottom A", "direction": "down", "speed": 1.0, "delay": 0.6}}},
+            {"name": "Top B", "position": [4.05, 0.2]}, {"name": "Bottom B", "position": [4.05, -3.2]},
+            {"template": "templates/hazards/spider", "name": "Spider B", "position": [4.05, 0.2],
+             "set": {"SpiderScript": {"start": "Top B", "end": "Bottom B", "direction": "up", "speed": 1.3, "delay": 0.9}}})"},
+        // Beside the first stump, biting a little after the frog comes.
+        {"a chomper on the first stump",
+         R"({"template": "templates/hazards/chomper", "name": "Chomper", "position": [3.25, -3.25], "set": {"ChompScript": {"WaitTime": 2.0}}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = std::make_unique<Game>([&] {
+            EngineOptions o;
+            o.headless = true;
+            o.dataDir = dataDir.string();
+            return o;
+        }());
+        game->loadProject();
+        loadScene(std::string(R"({"entities": [)") + course + ",\n" + c.hazard + "]}");
+        game->enableAutoplay(true);
+        // A killed frog's entity leaves play (this small scene keeps no score of deaths).
+        Entity& frog = scene().find<PlayerScript>()->entity();
+        ASSERT_TRUE(runUntil([&] { return game->stats().landings >= 2 || !frog.activeInHierarchy(); }, 3600));
+        EXPECT_TRUE(frog.activeInHierarchy()) << "killed at x " << frog.position().x;
+        EXPECT_EQ(game->stats().landings, 2);
+    }
+}
+
 }  // namespace
 }  // namespace lh::test

@@ -416,6 +416,26 @@ TEST_F(DeathTest, RespawnBringsTheFrogBackAtTheCheckpointInvulnerableFor200Frame
     ASSERT_TRUE(runUntil([&] { return !f.entity().activeSelf(); }, 10)) << "vulnerable again";
 }
 
+// A frog killed while a part carried it (a raft never lets go of its own) comes back at its
+// checkpoint on its own feet: not still riding the part away from there, nor tilted by it.
+TEST_F(DeathTest, AFrogKilledWhileCarriedComesBackFreeAndUpright) {
+    load(pond(hazard("spider")));
+    PlayerScript& f = frog();
+    Entity& raft = scene().createEntity("Raft");
+    raft.setPosition(f.entity().position() - Vec3{0, 0.25f, 0});
+    f.entity().setParent(&raft);
+    raft.setRotation(15);
+    f.KillPlayer(false);
+    ASSERT_FALSE(f.entity().activeSelf());
+
+    const Vec3 checkpoint{0.5f, -2.25f, 0};
+    f.RespawnPlayer(checkpoint);
+    EXPECT_EQ(f.entity().parent(), nullptr);
+    EXPECT_NEAR(f.entity().rotation(), 0, 1e-4f);
+    raft.setPosition(raft.position() + Vec3{3, 0, 0});
+    EXPECT_EQ(f.entity().position(), checkpoint) << "the part goes on without it";
+}
+
 // ---- content --------------------------------------------------------------------------------
 
 TEST_F(DeathTest, EveryChunkHasDeadlyWaterAlongItsWholeLength) {

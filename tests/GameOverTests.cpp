@@ -7,6 +7,7 @@
 
 #include "GameFixture.h"
 #include "app/RunStats.h"
+#include "course/BrainScript.h"
 #include "course/ChallengeTransition.h"
 #include "course/GameOverCanvasScript.h"
 #include "course/NemesisScript.h"
@@ -458,6 +459,34 @@ TEST_F(PlayGameOverTest, RestartReloadsTheSceneWhileTheThemePlaysOn) {
     EXPECT_EQ(AudioManager::instance(services()), music);
     EXPECT_EQ(sounds.playCount("Theme"), 1) << "not started again";
     EXPECT_EQ(sounds.stopCount("Theme"), 0);
+}
+
+// The report's course counters follow the run being played: after a restart they are the new
+// spawner's, not what the run before had got to.
+TEST_F(PlayGameOverTest, AfterARestartTheReportCountsTheNewRunsChunks) {
+    loadPlay();
+    auto* brain = scene().find<BrainScript>();
+    ASSERT_NE(brain, nullptr);
+    brain->SpawnRepeat(6);
+    brain->current_chunk = 5;
+    frames(1);
+    ASSERT_EQ(game->stats().currentChunk, 5);
+    ASSERT_EQ(game->stats().chunksSpawned, brain->chunks_spawned);
+    const int64_t coins = game->stats().coins;
+
+    drown();
+    frames(40);
+    Vec2 c = centreOf(gameOver("Panel/Restart"), *services().canvas);
+    frameWith([=](Input& in) { in.pointerDown(c); });
+    frameWith([=](Input& in) { in.pointerUp(c); });
+    frames(1);
+    ASSERT_EQ(game->stats().runs, 2);
+    auto* fresh = scene().find<BrainScript>();
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_LT(fresh->chunks_spawned, 7) << "the new run has placed only its first chunks";
+    EXPECT_EQ(game->stats().chunksSpawned, fresh->chunks_spawned);
+    EXPECT_EQ(game->stats().currentChunk, fresh->current_chunk);
+    EXPECT_EQ(game->stats().coins, coins) << "coins add up over every run";
 }
 
 TEST_F(PlayGameOverTest, TheBuiltInPlayerContinuesOnceThenRestarts) {

@@ -217,6 +217,38 @@ TEST_F(MovingPlatformTest, AParentingObjectCarriesTheFrogOnlyWhileItTouches) {
     EXPECT_EQ(frog.position(), (Vec3{2.5f, 1.5f, 0})) << "let go where it is";
 }
 
+// A swing's seat turns the frog it carries; whichever way the frog leaves it (the seat lets go
+// at the end of the contact, the controller when a flight rises), it is upright again, or the
+// tilt would stay and every anchor made above it would be tilted by it.
+TEST_F(MovingPlatformTest, AFrogLetGoByATurningSeatStandsUpright) {
+    loadScene(R"({"entities": [
+      {"name": "Seat", "position": [1, 0, 0], "components": [{"type": "ParentingObject"}]}]})");
+    Entity& seat = named("Seat");
+    Entity& frog = stubFrog({1.2f, 0.3f, 0});
+    seat.get<ParentingObject>()->onCollisionEnter(touching(frog));
+    seat.setRotation(20);
+    EXPECT_NEAR(frog.rotation(), 20, 1e-4f) << "carried, it turns with the seat";
+    seat.get<ParentingObject>()->onCollisionExit(touching(frog));
+    EXPECT_EQ(frog.parent(), nullptr);
+    EXPECT_NEAR(frog.rotation(), 0, 1e-4f);
+}
+
+TEST_F(MovingPlatformTest, AFrogThatJumpsOffASwingingSeatFliesUpright) {
+    loadScene(R"({"entities": [
+      {"name": "Main Camera", "position": [1.3, -1.5, -10], "components": [{"type": "Camera", "orthographicSize": 5}]},
+      {"template": "templates/course/swing", "name": "Swing", "position": [0, -1.4]},
+      {"template": "templates/course/stump", "name": "Stump", "position": [2.8, -2.8]},
+      {"template": "templates/frog", "name": "Frog", "position": [0, -3.17, 0]},
+      {"template": "templates/anchor", "name": "Anchor", "position": [0, -2.62, -0.16]}]})");
+    auto& player = *scene().find<PlayerScript>();
+    Entity& frog = player.entity();
+    ASSERT_TRUE(runUntil([&] { return frog.parent() != nullptr; }, 30)) << "the seat carries the frog";
+    game->enableAutoplay(true);
+    ASSERT_TRUE(runUntil([&] { return player.target && !frog.parent(); }, 600)) << "a flight off the seat";
+    EXPECT_GT(std::fabs(named("Swing").rotation()), 5.0f) << "the seat had turned by the time the frog left";
+    EXPECT_NEAR(frog.rotation(), 0, 1e-3f);
+}
+
 // --- TireLogic --------------------------------------------------------------------------
 
 TEST_F(MovingPlatformTest, ATyreBulgesOnlyAtTheFirstLandingOfItsLife) {

@@ -158,6 +158,36 @@ edge_chunk(away "${water}${farRaft}{\"template\": \"templates/course/stump\", \"
 expect_fault(no_release_moment_lands "${away}" 1
              "cannot be passed: pond/fault: hop 1 -> 2 \\(Bank at -1.0 -> Raft at 5.8\\) from x [-0-9.]+: no release moment within a cycle of 5.0 s lands")
 
+# Hazards. A spider on its thread between two points of the chunk, climbing `speed` seconds and
+# resting `delay` at each end.
+function(spider out name x top bottom speed delay)
+  set(${out} "{\"name\": \"${name} Top\", \"position\": [${x}, ${top}]},
+    {\"name\": \"${name} Bottom\", \"position\": [${x}, ${bottom}]},
+    {\"template\": \"templates/hazards/spider\", \"name\": \"${name}\", \"position\": [${x}, ${top}],
+     \"set\": {\"SpiderScript\": {\"start\": \"${name} Top\", \"end\": \"${name} Bottom\", \"direction\": \"down\",
+                                    \"speed\": ${speed}, \"delay\": ${delay}}}}," PARENT_SCOPE)
+endfunction()
+
+# A spider over the gap between the log and the stump, dropping below the stump's top and
+# climbing high above it: some moment lets the frog by, and nothing reaches a waiting frog.
+spider(highSpider "Spider" 3.9 0.5 -2.6 1.2 0.8)
+edge_chunk(timedSpider "${log}${highSpider}${stump}${lastStump}" "${end}" "Chunk")
+expect_fault(sound_spider_chunk "${timedSpider}" 0 "every chunk passes")
+
+# Spiders bobbing on the stump's top at every moment: no landing there, whenever the frog goes.
+spider(spiderLeft "Spider L" 4.8 -2.45 -2.6 0.6 0.3)
+spider(spiderRight "Spider R" 5.4 -2.45 -2.6 0.6 0.3)
+edge_chunk(guarded "${log}${spiderLeft}${spiderRight}${stump}${lastStump}" "${end}" "Chunk")
+expect_fault(spider_on_the_only_landing "${guarded}" 1
+             "cannot be passed: pond/fault: hop 2 -> 3 \\(Log at 2.6 -> Stump at 5.1\\) from x [-0-9.]+: no pull lands at any release moment within the hazards' cycle of 1.8 s")
+
+# A spider that drops onto the log now and then: a frog that lands there and waits for its
+# next pull is killed without warning.
+spider(dropping "Spider" 2.6 0.5 -3.1 1.0 1.0)
+edge_chunk(ambush "${log}${dropping}${stump}${lastStump}" "${end}" "Chunk")
+expect_fault(waiting_frog_killed "${ambush}" 1
+             "cannot be passed: pond/fault: Log at 2.6: a frog waiting there at x 2.60 is killed .* with no warning \\(a spider\\)")
+
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} broken libraries passed the chunk checker")
 endif()

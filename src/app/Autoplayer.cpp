@@ -10,13 +10,19 @@
 #include "frog/AimLine.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
+#include "objects/BeeLogic.h"
+#include "objects/ChompScript.h"
+#include "objects/DeathCheck.h"
+#include "objects/FishLogic.h"
 #include "objects/FlyLogic.h"
+#include "objects/LilypadScript.h"
 #include "platform/Engine.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CircleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -34,6 +40,41 @@ namespace {
 constexpr int kSettleFrames = 24;
 constexpr int kDragFrames = 14;
 constexpr int kHoldFrames = 4;
+// In a hurry (a chomper about to bite, a sinking pad) a person grabs and pulls at once.
+constexpr int kHurriedSettleFrames = 4;
+constexpr int kHurriedDragFrames = 8;
+constexpr int kHurriedHoldFrames = 2;
+// Start the pull this long before a chomper bites or a lilypad goes under: the pull, the
+// launch and the climb out of reach take their time too.
+constexpr double kLeaveLead = 1.0;  // seconds
+// A bite's jaws stay out about this long.
+constexpr double kBiteLasts = 1.0;  // seconds
+// How far ahead a hazard coming to where the frog stands is looked for.
+constexpr double kLookAhead = 2.5;  // seconds
+// Hazards: those this far behind or ahead of the frog are watched; a flight keeps this much
+// room between the frog's reach and a hazard's, checked every this many seconds, and after the
+// landing the frog stands this long on the spot (till its next pull) and must be left alone
+// there too. A frog never waits longer than this for hazards to clear.
+constexpr float kHazardBehind = 3.0f, kHazardAhead = 9.0f;  // units
+constexpr float kFrogReach = 0.3f;                          // units
+constexpr float kHazardMargin = 0.15f;                      // units
+constexpr float kHazardSampleStep = 0.03f;                  // seconds
+constexpr float kStayAfterLanding = 1.0f;                   // seconds
+constexpr float kLongestHazardWait = 12.0f;                 // seconds
+// A hazard that does not repeat is carried on at the speed seen over this long. One whose cycle
+// nothing tells (a snail round its stone) is watched this long for coming back to where it was,
+// moving the same way, after at least the shortest cycle; a cycle so found is dropped as soon
+// as the hazard strays from it (a bee that starts its dive).
+constexpr double kSpeedSpan = 0.1;      // seconds
+constexpr double kLongestFound = 12.0;  // seconds
+constexpr double kShortestFound = 1.0;  // seconds
+constexpr float kSamePlace = 0.04f;     // units
+constexpr float kStray = 0.15f;         // units
+// Where it aims on a top: a little before the middle (a share of the half width, at most so
+// much), short of the far edge; on a narrow top less so, down to the middle itself.
+constexpr float kSpotBefore = 0.3f;
+constexpr float kSpotBeforeMost = 0.4f;  // units
+constexpr float kNarrowTop = 0.45f;      // units of half width
 // How high the frog's centre stands on a top.
 constexpr float kFrogHalfHeight = 0.25f;
 // Flies: a shot goes for one when the aim line passes this close to it (world units; well inside
@@ -92,6 +133,176 @@ constexpr uint64_t kHandSeedMix = 0x9e3779b97f4a7c15ULL;
 
 Autoplayer::Autoplayer(Engine& engine, Hand hand)
     : engine_(&engine), hand_(hand), handError_(engine.options().seed ^ kHandSeedMix) {}
+
+float Autoplayer::spotOn(float centreX, float halfWidth) {
+    return centreX - std::min({halfWidth * kSpotBefore, kSpotBeforeMost, std::max(0.0f, halfWidth - kNarrowTop)});
+}
+
+namespace {
+// How far from its centre a kill area reaches: its circle, or its box's half diagonal.
+float reachOf(const Entity& area) {
+    const Vec3 s = area.lossyScale();
+    const float scale = std::max(std::fabs(s.x), std::fabs(s.y));
+    if (const auto* c = area.get<CircleCollider>()) return c->radius * scale;
+    if (const auto* b = area.get<BoxCollider>())
+        return std::hypot(b->size.x * std::fabs(s.x), b->size.y * std::fabs(s.y)) / 2;
+    return 0;
+}
+
+// The centre of `area`'s kill collider.
+Vec2 centreOf(const Entity& area) {
+    if (const auto* b = area.get<BoxCollider>()) return area.transformPoint(Vec3(b->offset)).xy();
+    return area.position().xy();
+}
+
+// A box of `size` at `at` overlaps `e`'s box collider.
+bool overlapsBox(const Entity& e, const BoxCollider& box, Vec2 at, Vec2 size) {
+    const Vec3 s = e.lossyScale();
+    const Vec2 c = e.transformPoint(Vec3(box.offset)).xy();
+    return std::fabs(at.x - c.x) <= (box.size.x * std::fabs(s.x) + size.x) / 2 &&
+           std::fabs(at.y - c.y) <= (box.size.y * std::fabs(s.y) + size.y) / 2;
+}
+}  // namespace
+
+// A hazard's motion repeats every `cycle` seconds (a spider's climb) or goes on as it goes (a
+// snail's crawl, a bee's dive): what it will do is read off what it did.
+void Autoplayer::watchHazards(Vec2 frog) {
+    const double now = engine_->services().time->time;
+    std::vector<Hazard> kept;
+    for (DeathCheck* d : engine_->scene().findAll<DeathCheck>()) {
+        if (d->isWater) continue;
+        Entity& area = d->entity();
+        const Vec2 at = centreOf(area);
+        if (at.x < frog.x - kHazardBehind || at.x > frog.x + kHazardAhead) continue;
+        auto it =
+            std::find_if(hazards_.begin(), hazards_.end(), [&](const Hazard& h) { return h.area == EntityRef(&area); });
+        Hazard h = it != hazards_.end() ? std::move(*it) : Hazard{&area, hazardCycle(area), false, reachOf(area), {}};
+        if (h.found) {
+            const auto expected = hazardAt(h, now);
+            if (!expected || (*expected - at).length() > kStray) h.cycle = 0, h.found = false;
+        }
+        if (h.cycle == 0) findCycle(h, now, at);
+        h.seen.emplace_back(now, at);
+        const double keep = h.found || h.cycle == 0 ? kLongestFound : h.cycle + 0.5;
+        while (h.seen.size() > 2 && now - h.seen[1].first > keep)
+            h.seen.pop_front();
+        kept.push_back(std::move(h));
+    }
+    hazards_ = std::move(kept);
+}
+
+// Back where it was a while ago, going the same way: that while is its cycle.
+void Autoplayer::findCycle(Hazard& h, double now, Vec2 at) {
+    if (h.seen.size() < 2) return;
+    const Vec2 step = at - h.seen.back().second;
+    if (step.length() < 1e-4f) return;  // still: nothing to tell one moment from another
+    for (size_t i = h.seen.size() - 1; i-- > 1;) {
+        const double then = h.seen[i].first;
+        if (now - then < kShortestFound) continue;
+        const Vec2 was = h.seen[i].second, before = h.seen[i - 1].second;
+        const Vec2 stepThen = was - before;
+        if ((was - at).length() <= kSamePlace && stepThen.x * step.x + stepThen.y * step.y > 0) {
+            h.cycle = static_cast<float>(now - then);
+            h.found = true;
+            return;
+        }
+    }
+}
+
+std::optional<Vec2> Autoplayer::hazardAt(const Hazard& h, double t) const {
+    if (h.seen.empty()) return std::nullopt;
+    const double now = h.seen.back().first;
+    if (h.cycle > 0) {
+        if (now - h.seen.front().first < h.cycle) return std::nullopt;
+        const double then = t - std::ceil((t - now) / h.cycle) * h.cycle;
+        auto it = std::lower_bound(h.seen.begin(), h.seen.end(), then,
+                                   [](const std::pair<double, Vec2>& s, double x) { return s.first < x; });
+        return it == h.seen.end() ? h.seen.back().second : it->second;
+    }
+    // Carried on at the speed of the last few frames.
+    const auto& last = h.seen.back();
+    auto prev = std::find_if(h.seen.rbegin(), h.seen.rend(),
+                             [&](const std::pair<double, Vec2>& s) { return last.first - s.first >= kSpeedSpan; });
+    if (prev == h.seen.rend()) return h.seen.size() > 1 ? std::nullopt : std::optional<Vec2>(last.second);
+    const Vec2 v = (last.second - prev->second) * static_cast<float>(1.0 / (last.first - prev->first));
+    return last.second + v * static_cast<float>(t - last.first);
+}
+
+float Autoplayer::hazardRoom(Vec2 hook, Pull p, Vec2 landing, double letGo, float releaseTime, float gravity,
+                             float maxPull, bool& sure) const {
+    sure = true;
+    float room = std::numeric_limits<float>::max();
+    if (hazards_.empty()) return room;
+    const AimLine line = aimLineOf(hook, p.angle, p.length, maxPull);
+    const auto x = aimLandingX(line, landing.y, std::fabs(gravity));
+    const float vx = line.speed * std::cos(p.angle);
+    if (!x || std::fabs(vx) < 1e-4f) return room;
+    const float flight = (*x - line.start.x) / vx;
+    const double launch = letGo + releaseTime;
+    auto near = [&](Vec2 frog, double t) {
+        for (const Hazard& h : hazards_) {
+            const auto at = hazardAt(h, t);
+            if (!at)
+                sure = false;
+            else
+                room = std::min(room, (frog - *at).length() - h.reach - kFrogReach);
+        }
+    };
+    for (float t = 0; t < flight; t += kHazardSampleStep)
+        near(aimPointAt(line, t, gravity), launch + t);
+    const Vec2 end{*x, landing.y};
+    for (float t = 0; t <= kStayAfterLanding; t += kHazardSampleStep)
+        near(end, launch + flight + t);
+    return room;
+}
+
+bool Autoplayer::creatureAstir() const {
+    Scene& scene = engine_->scene();
+    for (BeeLogic* b : scene.findAll<BeeLogic>()) {
+        const Entity* bee = b->bee.get();
+        if (b->isTriggered && bee && bee->activeInHierarchy()) return true;
+    }
+    for (FishLogic* f : scene.findAll<FishLogic>())
+        if (f->isLeapPending()) return true;
+    return false;
+}
+
+void Autoplayer::watchChompers(Vec2 frog) {
+    const double now = engine_->services().time->time;
+    std::vector<EntityRef> in;
+    for (ChompScript* c : engine_->scene().findAll<ChompScript>()) {
+        const auto* sense = c->entity().get<BoxCollider>();
+        if (c->isAlwaysChomping || !sense || !sense->isTrigger || !overlapsBox(c->entity(), *sense, frog, kFrogSize))
+            continue;
+        const EntityRef ref(&c->entity());
+        in.push_back(ref);
+        if (std::find(chompersIn_.begin(), chompersIn_.end(), ref) == chompersIn_.end())
+            bites_.push_back(now + c->WaitTime);
+    }
+    chompersIn_ = std::move(in);
+    std::erase_if(bites_, [&](double bite) { return bite + kBiteLasts < now; });
+}
+
+std::optional<double> Autoplayer::leaveBy(const PlayerScript& player) const {
+    std::optional<double> by;
+    auto sooner = [&](double t) { by = by ? std::min(*by, t) : t; };
+    // A bite threatens only while the frog is still beside a chomper.
+    if (!chompersIn_.empty())
+        for (double bite : bites_)
+            sooner(bite - kLeaveLead);
+    for (LilypadScript* pad : engine_->scene().findAll<LilypadScript>())
+        if (pad->player.get() == &player.entity()) sooner(landedAt_ + LilypadScript::sinkSeconds - kLeaveLead);
+    // A hazard on its way to where the frog stands (a snail crawling over its stone).
+    const double now = engine_->services().time->time;
+    const Vec2 frog = player.entity().position().xy();
+    for (const Hazard& h : hazards_)
+        for (double t = now; t < now + kLookAhead; t += kHazardSampleStep)
+            if (const auto at = hazardAt(h, t); at && (frog - *at).length() < h.reach + kFrogReach + kHazardMargin) {
+                sooner(t - kLeaveLead);
+                break;
+            }
+    return by;
+}
 
 Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float maxPull) {
     // Try every angle and pull on a grid. Of the shots that come down within a small tolerance of
@@ -174,17 +385,50 @@ std::optional<Autoplayer::Pull> Autoplayer::aimThrough(Vec2 hook, Vec2 target, f
     return best;
 }
 
+// Where the frog can be: its box touches nothing solid but the top it lands on, whose surface
+// it only reaches at the very end.
+bool Autoplayer::frogFits(Vec2 at, float landY) const {
+    const PhysicsWorld* physics = engine_->services().physics;
+    if (!physics || at.y < landY + kFlightClearance) return true;
+    for (Collider* c : physics->overlapBox(at, kFrogSize))
+        if (!c->isTrigger && !c->entity().compareTag("Player") && c->entity().layer() != "Anchor") return false;
+    return true;
+}
+
+// At each angle the landing x grows with the pull, so halving the interval finds the pull.
+std::vector<Autoplayer::Pull> Autoplayer::otherPulls(Vec2 hook, const Landing& land, float gravity,
+                                                     float maxPull) const {
+    constexpr int kSteepest = 80, kFlattest = 25, kStep = 5;
+    constexpr int kHalvings = 24;
+    const float g = std::fabs(gravity);
+    std::vector<Pull> out;
+    for (int a = kSteepest; a >= kFlattest; a -= kStep) {
+        const float angle = degToRad(static_cast<float>(a));
+        auto landsAt = [&](float pull) { return aimLandingX(aimLineOf(hook, angle, pull, maxPull), land.at.y, g); };
+        const auto far = landsAt(maxPull);
+        if (!far || *far < land.at.x) continue;
+        float lo = 0, hi = maxPull;
+        for (int i = 0; i < kHalvings; ++i) {
+            const float mid = (lo + hi) / 2;
+            const auto x = landsAt(mid);
+            (!x || *x < land.at.x ? lo : hi) = mid;
+        }
+        const AimLine line = aimLineOf(hook, angle, hi, maxPull);
+        const auto x = aimLandingX(line, land.at.y, g);
+        if (!x || std::fabs(*x - land.at.x) > land.slack / 2) continue;
+        const float vx = line.speed * std::cos(angle);
+        const float flight = std::fabs(vx) > 1e-4f ? (*x - line.start.x) / vx : 0.0f;
+        bool fits = true;
+        for (float t = 0; t < flight && fits; t += kFlightSampleStep)
+            fits = frogFits(aimPointAt(line, t, gravity), land.at.y);
+        if (fits) out.push_back({angle, hi, std::fabs(*x - land.at.x)});
+    }
+    return out;
+}
+
 Autoplayer::Pull Autoplayer::choosePull(Vec2 hook, const Landing& land, float gravity, float maxPull) const {
     Scene& scene = engine_->scene();
-    const PhysicsWorld* physics = engine_->services().physics;
-    // Where the frog can be: its box touches nothing solid but the top it lands on, whose
-    // surface it only reaches at the very end.
-    auto clear = [&](Vec2 at) {
-        if (!physics || at.y < land.at.y + kFlightClearance) return true;
-        for (Collider* c : physics->overlapBox(at, kFrogSize))
-            if (!c->isTrigger && !c->entity().compareTag("Player") && c->entity().layer() != "Anchor") return false;
-        return true;
-    };
+    auto clear = [&](Vec2 at) { return frogFits(at, land.at.y); };
     std::optional<Pull> best;
     for (FlyLogic* fly : scene.findAll<FlyLogic>()) {
         if (fly->type == FlyLogic::bugType::bee) continue;
@@ -210,7 +454,7 @@ std::optional<Autoplayer::Landing> Autoplayer::nextLanding(const Vec2& frog, con
         if (centre.x - halfW <= frog.x + 0.3f) continue;  // the one we stand on, or behind
         if (top > frog.y + 3.0f) continue;                // out of reach upward
         // Aim a little before the middle on long tops: short of the far edge is safe.
-        Vec2 land{centre.x - std::min(halfW * 0.3f, 0.4f), top + kFrogHalfHeight};
+        Vec2 land{spotOn(centre.x, halfW), top + kFrogHalfHeight};
         // Either side of the aim point, at least a frog's half width from both edges.
         const float slack =
             std::max(0.0f, std::min(land.x - (centre.x - halfW), centre.x + halfW - land.x) - kEdgeMargin);
@@ -225,7 +469,7 @@ std::optional<Autoplayer::Landing> Autoplayer::landingOn(Entity& part) const {
     const Vec3 scale = part.lossyScale();
     const Vec3 centre = part.transformPoint(Vec3(box->offset));
     const float halfW = box->size.x * std::fabs(scale.x) / 2, halfH = box->size.y * std::fabs(scale.y) / 2;
-    const Vec2 land{centre.x - std::min(halfW * 0.3f, 0.4f), centre.y + halfH + kFrogHalfHeight};
+    const Vec2 land{spotOn(centre.x, halfW), centre.y + halfH + kFrogHalfHeight};
     const float slack = std::max(0.0f, std::min(land.x - (centre.x - halfW), centre.x + halfW - land.x) - kEdgeMargin);
     return Landing{land, slack, &part};
 }
@@ -235,7 +479,7 @@ std::optional<Autoplayer::Landing> Autoplayer::landingOn(Entity& part) const {
 // might let go: the aim line is solved for where the spot will be when its flight comes down,
 // and the moment is taken if that flight meets the spot and the spot is not rushing past then.
 std::optional<Autoplayer::Pull> Autoplayer::timedPull(Vec2 hook, const Landing& land, float cycle, float gravity,
-                                                      float maxPull, float releaseTime) {
+                                                      float maxPull, float releaseTime, bool hurry) {
     const double now = engine_->services().time->time;
     if (!(part_ == EntityRef(land.on))) {
         part_ = land.on;
@@ -246,15 +490,16 @@ std::optional<Autoplayer::Pull> Autoplayer::timedPull(Vec2 hook, const Landing& 
     while (seen_.size() > 2 && now - seen_[1].t > cycle)
         seen_.pop_front();
     const double watched = now - waitingSince_;
-    if (watched < cycle) return std::nullopt;
+    if (watched < cycle && !hurry) return std::nullopt;
     auto spotAt = [&](double t) -> const Landing& {
+        if (watched < cycle) return seen_.back().land;
         const double back = std::ceil((t - now) / cycle) * cycle;
         const double then = t - back;
         auto it = std::lower_bound(seen_.begin(), seen_.end(), then, [](const Seen& s, double x) { return s.t < x; });
         if (it == seen_.end()) return seen_.back().land;
         return it->land;
     };
-    const double letGo = now + static_cast<double>(kDragFrames + kHoldFrames) / 60.0;
+    const double letGo = now + static_cast<double>(dragFrames_ + holdFrames_) / 60.0;
     float flight = 0;
     const Pull p = aimAhead(
         hook, [&](float t) { return spotAt(letGo + t).at; }, releaseTime, gravity, maxPull, &flight);
@@ -265,7 +510,7 @@ std::optional<Autoplayer::Pull> Autoplayer::timedPull(Vec2 hook, const Landing& 
     const bool meets = x && std::fabs(*x - there.at.x) <= there.slack / 2;
     const bool steady =
         std::fabs(after.at.x - before.at.x) <= there.slack && std::fabs(after.at.y - before.at.y) <= kSteadyRise;
-    if ((meets && steady) || watched >= kLongestWaitCycles * cycle) return p;
+    if ((meets && steady) || hurry || watched >= kLongestWaitCycles * cycle) return p;
     return std::nullopt;
 }
 
@@ -364,6 +609,14 @@ void Autoplayer::beforeFrame(uint64_t) {
     Input& input = *engine_->services().input;
     auto* player = scene.find<PlayerScript>();
     auto* anchor = scene.find<AnchorBehavior>();
+    const double now = engine_->services().time->time;
+    const bool flying = player && player->target;
+    if (flying_ && !flying) landedAt_ = now;
+    flying_ = flying;
+    if (player) {
+        watchHazards(player->entity().position().xy());
+        watchChompers(player->entity().position().xy());
+    }
 
     switch (phase_) {
         case Phase::Waiting: {
@@ -374,10 +627,17 @@ void Autoplayer::beforeFrame(uint64_t) {
             if (!(anchor_ == EntityRef(&anchor->entity()))) {
                 anchor_ = &anchor->entity();
                 armedFrames_ = 0;
+                armedAt_ = now;
                 part_ = nullptr;
                 seen_.clear();
+                stillPull_.reset();
             }
-            if (++armedFrames_ < kSettleFrames) return;
+            // Something threatens where the frog stands: no dawdling over the grip, and once it
+            // is time to go, no waiting for anything either.
+            const std::optional<double> deadline = leaveBy(*player);
+            const bool pressed = deadline.has_value();
+            const bool hurry = pressed && now >= *deadline;
+            if (++armedFrames_ < (pressed ? kHurriedSettleFrames : kSettleFrames)) return;
             auto cam = scene.find<Camera>();
             if (!cam) return;
             Vec2 hook = anchor->hookRb->position();
@@ -391,16 +651,55 @@ void Autoplayer::beforeFrame(uint64_t) {
             if (!land) return;
             float g = engine_->services().physics ? engine_->services().physics->generalGravity().y : -9.81f;
             const float cycle = motionCycle(*land->on);
+            dragFrames_ = pressed ? kHurriedDragFrames : kDragFrames;
+            holdFrames_ = pressed ? kHurriedHoldFrames : kHoldFrames;
             Pull p;
             if (cycle > 0) {
-                auto timed = timedPull(hook, *land, cycle, g, anchor->maxDragDistance, anchor->releaseTime);
+                auto timed = timedPull(hook, *land, cycle, g, anchor->maxDragDistance, anchor->releaseTime, hurry);
                 if (!timed) return;
                 p = *timed;
             } else {
-                p = choosePull(hook, *land, g, anchor->maxDragDistance);
+                if (!stillPull_ || !(stillFor_ == EntityRef(land->on))) {
+                    stillPull_ = choosePull(hook, *land, g, anchor->maxDragDistance);
+                    otherPulls_.clear();
+                    stillFor_ = land->on;
+                }
+                p = *stillPull_;
+            }
+            // Hazards: hold the pull while a flight let go now would meet one, or one is not yet
+            // known well enough to tell, unless the frog must go or has waited long enough.
+            // A still target can be reached by another arc when the first meets a hazard; a frog
+            // that must go takes the arc that passes furthest from every hazard.
+            const bool patient = !hurry && now - armedAt_ < kLongestHazardWait;
+            if (patient && creatureAstir()) return;
+            const double letGo = now + static_cast<double>(dragFrames_ + holdFrames_) / 60.0;
+            auto room = [&](const Pull& q, bool& sure) {
+                return hazardRoom(hook, q, land->at, letGo, anchor->releaseTime, g, anchor->maxDragDistance, sure);
+            };
+            bool sure = true;
+            if (room(p, sure) < kHazardMargin || !sure) {
+                if (cycle > 0 && patient) return;
+                if (cycle == 0) {
+                    if (otherPulls_.empty()) otherPulls_ = otherPulls(hook, *land, g, anchor->maxDragDistance);
+                    std::optional<Pull> best;
+                    float widest = -std::numeric_limits<float>::max();
+                    for (const Pull& q : otherPulls_) {
+                        bool known = true;
+                        const float r = room(q, known);
+                        if (r >= kHazardMargin && known) {
+                            best = q;
+                            break;
+                        }
+                        if (!patient && r > widest) widest = r, best = q;
+                    }
+                    if (!best && patient) return;
+                    if (best) p = *best;
+                }
             }
             part_ = nullptr;
             seen_.clear();
+            stillPull_.reset();
+            otherPulls_.clear();
             // A person's hand is not exact: a little error in every pull (seeded, so a seed
             // replays the same run), enough to miss a narrow hop now and then.
             if (hand_ == Hand::Unsteady) {
@@ -422,9 +721,9 @@ void Autoplayer::beforeFrame(uint64_t) {
         case Phase::Dragging: {
             ++step_;
             followCamera();
-            float t = std::min(1.0f, static_cast<float>(step_) / kDragFrames);
+            float t = std::min(1.0f, static_cast<float>(step_) / static_cast<float>(dragFrames_));
             input.pointerMove(from_ + (to_ - from_) * t);
-            if (step_ >= kDragFrames) {
+            if (step_ >= dragFrames_) {
                 phase_ = Phase::Holding;
                 step_ = 0;
             }
@@ -433,7 +732,7 @@ void Autoplayer::beforeFrame(uint64_t) {
         case Phase::Holding:
             followCamera();
             input.pointerMove(to_);
-            if (++step_ >= kHoldFrames) {
+            if (++step_ >= holdFrames_) {
                 input.pointerUp(to_);
                 phase_ = Phase::Released;
             }

@@ -3,6 +3,8 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
@@ -13,6 +15,7 @@ namespace lh {
 class Engine;
 class AnchorBehavior;
 class Entity;
+class PlayerScript;
 
 /// The built-in player. It plays through the same input path as a person: a press on the
 /// anchor's collider, a drag, a release; and it aims with the aim line's formula at the next
@@ -37,6 +40,8 @@ public:
         float error = 0;  // horizontal miss of the predicted landing, world units
     };
     static Pull aim(Vec2 hook, Vec2 target, float gravity, float maxPull);
+    /// Where on a top of `halfWidth` about `centreX` the frog aims.
+    static float spotOn(float centreX, float halfWidth);
 
     /// The pull at a target that moves: `landingAt(t)` is where the frog's centre must come
     /// down if it lands `t` seconds after the let-go, `delay` the seconds from the let-go to
@@ -69,10 +74,45 @@ private:
     std::optional<Landing> landingOn(Entity& part) const;
     /// On a moving target: watches it for a cycle, then the pull of the first moment whose
     /// flight comes down on it while it holds still enough; nothing while the frog waits.
+    /// In a `hurry` it takes the best pull it has at once, aimed at where the target is now
+    /// when it has not yet watched it for a cycle. The pull takes `dragFrames_ + holdFrames_`.
     std::optional<Pull> timedPull(Vec2 hook, const Landing& land, float cycle, float gravity, float maxPull,
-                                  float releaseTime);
+                                  float releaseTime, bool hurry);
     /// The pull to `land`, through a fly on the way when a safe shot passes one.
     Pull choosePull(Vec2 hook, const Landing& land, float gravity, float maxPull) const;
+    /// Other pulls to `land`, one an angle, steepest first, whose flight touches nothing
+    /// solid on the way: for a hazard that stands in the way of the first choice.
+    std::vector<Pull> otherPulls(Vec2 hook, const Landing& land, float gravity, float maxPull) const;
+    /// The frog's box at `at` touches nothing solid, or it is arriving on a top at `landY`.
+    bool frogFits(Vec2 at, float landY) const;
+
+    // Hazards: every kill area near the frog, where it was seen frame by frame, so that where it
+    // will be during a flight and after the landing can be read off its last cycle.
+    struct Hazard {
+        EntityRef area;
+        float cycle = 0;  // seconds after which its motion repeats; 0 while that is not known
+        bool found = false;  // the cycle was found by watching it come round, not told
+        float reach = 0;     // units from its centre
+        std::deque<std::pair<double, Vec2>> seen;
+    };
+    void watchHazards(Vec2 frog);
+    static void findCycle(Hazard& h, double now, Vec2 at);
+    /// Where `h` will be at `t` (seconds since the start): read off its last cycle, or, for a
+    /// hazard that does not repeat, carried on at its speed; nothing while that is not known.
+    std::optional<Vec2> hazardAt(const Hazard& h, double t) const;
+    /// How near the flight of `p` let go at `letGo`, and a stay on `landing` after it, come
+    /// to a hazard: the least room between the frog's reach and a hazard's, units; `sure` turns
+    /// false when a hazard on the way is not known well enough.
+    float hazardRoom(Vec2 hook, Pull p, Vec2 landing, double letGo, float releaseTime, float gravity,
+                     float maxPull, bool& sure) const;
+    /// A startled bee on its dive, or a fish about to leap or leaping: let it pass first.
+    bool creatureAstir() const;
+    /// Ordinary chompers: each entry of the frog into one's sensing area brings a bite its
+    /// `WaitTime` later.
+    void watchChompers(Vec2 frog);
+    /// When the frog must be off where it stands (a chomper's next bite, a lilypad going
+    /// under), less the time a hurried pull takes; nothing when no such thing threatens it.
+    std::optional<double> leaveBy(const PlayerScript& player) const;
 
     /// A drag from a carried frog: the screen points of the grip and the ball, again.
     void followCamera();
@@ -95,7 +135,19 @@ private:
     Phase phase_ = Phase::Waiting;
     EntityRef anchor_;
     int armedFrames_ = 0;
+    double armedAt_ = 0;  // seconds since the start when the anchor it waits on appeared
     int step_ = 0;
+    int dragFrames_ = 0, holdFrames_ = 0;
+    // When the last flight ended: a lilypad starts to sink as the frog lands.
+    bool flying_ = false;
+    double landedAt_ = 0;
+    std::vector<Hazard> hazards_;
+    std::vector<EntityRef> chompersIn_;  // the chompers whose sensing area the frog is in
+    std::vector<double> bites_;          // when their bites come
+    // The pull at a target that stays put, kept while the frog waits for the hazards.
+    std::optional<Pull> stillPull_;
+    std::vector<Pull> otherPulls_;
+    EntityRef stillFor_;
     Vec2 from_, to_;
     // A drag from a part that carries the frog: the camera follows the frog, so the pointer
     // follows the ball's place in the world, not on the screen.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "objects/MovingPlatform.h"
+#include "objects/SpiderScript.h"
 #include "objects/Swing.h"
 #include "objects/WaterFountain.h"
 #include "platform/scene/Entity.h"
@@ -36,6 +37,12 @@ float motionCycle(const Entity& part) {
         if (selfOrAbove(part, moved ? *moved : m->entity())) cycle = std::max(cycle, m->cycle());
     }
     return cycle;
+}
+
+float hazardCycle(const Entity& area) {
+    for (const Entity* e = &area; e; e = e->parent())
+        if (const auto* s = e->get<SpiderScript>()) return s->cycle();
+    return 0;
 }
 
 bool isMovingPart(const Entity& part) {

@@ -15,4 +15,9 @@ float motionCycle(const Entity& part);
 /// that something else moves counts too), or it or an entity above it is tagged "Moving".
 bool isMovingPart(const Entity& part);
 
+/// Seconds after which the kill area `area` comes round to where it was (a spider's climb); 0
+/// for one whose motion does not repeat on a clock of its own (a snail's crawl, a bee's dive)
+/// or that stays put.
+float hazardCycle(const Entity& area);
+
 }  // namespace lh

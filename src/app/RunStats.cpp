@@ -63,9 +63,10 @@ void RunStats::observeCourse(Engine& engine) {
         }
         coins += brain->current_chunk - lastCurrentChunk_;
         lastCurrentChunk_ = brain->current_chunk;
-        // The furthest any run of this program got: a restart begins a fresh spawner.
-        chunksSpawned = std::max(chunksSpawned, static_cast<int64_t>(brain->chunks_spawned));
-        currentChunk = std::max(currentChunk, static_cast<int64_t>(brain->current_chunk));
+        // The run being played: a restart begins a fresh spawner, and the report tells where
+        // this run is, not where an earlier one got.
+        chunksSpawned = brain->chunks_spawned;
+        currentChunk = brain->current_chunk;
     }
     if (SessionData* session = scene.find<SessionData>()) {
         if (session_.get() != session) {

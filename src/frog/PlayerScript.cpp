@@ -116,7 +116,12 @@ void PlayerScript::update() {
     if (Entity* t = target.get()) {
         if (auto* ballBody = t->get<Body>()) velc = ballBody->velocity();
         if (velc.y > 0) {
-            if (entity().parent()) entity().setParent(nullptr);
+            if (entity().parent()) {
+                entity().setParent(nullptr);
+                // Upright again after a part that turned (a swing's seat): the next anchor is
+                // made with the frog's rotation.
+                entity().setRotation(0);
+            }
             show(jump);
             isUpSfxPlayed = true;
         }
@@ -319,6 +324,10 @@ Vec2 PlayerScript::motion() const {
 void PlayerScript::RespawnPlayer(Vec3 pos) {
     aimCountDown = false;
     iframes = kRespawnIframes;
+    // A frog killed on a part that carried it (a raft never lets go of its own) would come back
+    // still riding it, away from its checkpoint, and tilted as a seat left it.
+    if (entity().parent()) entity().setParent(nullptr);
+    entity().setRotation(0);
     entity().setActive(true);
     target = nullptr;
     Entity& frogBody = rb ? rb->entity() : entity();

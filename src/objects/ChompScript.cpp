@@ -72,6 +72,15 @@ void ChompScript::resetDefault() {
     if (isAlwaysChomping) startRoutine(Bite());
 }
 
+float ChompScript::cycle() const {
+    if (!isAlwaysChomping) return 0;
+    float bite = 0;
+    if (const Animator* a = animator.get())
+        for (const AnimatorState& s : a->states)
+            if (s.name == kRedBite) bite = s.length;
+    return WaitTime + bite;
+}
+
 void ChompScript::PlayJaw() {
     if (!listenerNear()) return;
     if (auto* audio = scene().find<AudioManager>()) audio->PlayPitch("Jaw", kPitchMin, kPitchMax);

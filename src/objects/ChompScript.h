@@ -50,6 +50,11 @@ public:
     void onTriggerEnter(Collider& other) override;
     void onTriggerStay(Collider& other) override;
 
+    /// Seconds from one bite of a red chomper to the next: the wait and the bite's animation,
+    /// whose end calls `resetDefault()`; 0 for an ordinary one, which bites only when the frog
+    /// comes near.
+    float cycle() const;
+
 private:
     void bite();
     void play(const char* ordinary, const char* red);

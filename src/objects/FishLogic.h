@@ -29,6 +29,9 @@ private:
     friend void registerObjectTypes(TypeRegistry& types);
 
 public:
+    /// The frog has startled it and it has not yet dropped back: a leap is coming or under way.
+    bool isLeapPending() const { return (isAlarmed || hasFishSpawned) && !oneAndDone; }
+
     Routine SpawnFish();
     void FishDone();
 

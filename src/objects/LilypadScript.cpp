@@ -10,7 +10,6 @@
 namespace lh {
 
 namespace {
-constexpr float kSinkAfter = 3.0f;        // seconds of standing before the pad goes under
 constexpr float kUnderWaterFor = 2.0f;    // seconds before it comes back up
 constexpr float kWaterSurfaceY = -4.75f;  // where every splash of a pad is made
 constexpr float kSweatAbove = 1.35f;      // sweat drops appear this far above the frog
@@ -68,7 +67,7 @@ void LilypadScript::update() {
 
 Routine LilypadScript::SinkLilypad() {
     debugLog::line("Wait");
-    co_await wait(kSinkAfter);
+    co_await wait(sinkSeconds);
     makeSplash();
     isFalling = false;
     showPad(false);

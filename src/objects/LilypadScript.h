@@ -14,6 +14,9 @@ class TypeRegistry;
 /// back up with another splash. Jumping off in time stops the sinking.
 class LilypadScript : public Behaviour {
 public:
+    /// Seconds of standing before the pad goes under.
+    static constexpr float sinkSeconds = 3.0f;
+
     /// A drop of sweat above the frog on a long stay.
     const EntityTemplate* sweat = nullptr;
     /// The splash made on the water's surface as the pad goes under and comes up.

@@ -16,7 +16,11 @@ void ParentingObject::onCollisionEnter(const Collision& collision) {
 void ParentingObject::onCollisionExit(const Collision& collision) {
     Entity* frog = collision.other;
     if (!frog || !frog->compareTag("Player")) return;
-    if (frog->parent() == &entity()) frog->setParent(nullptr);
+    if (frog->parent() != &entity()) return;
+    frog->setParent(nullptr);
+    // A carrier that turns (a swing's seat) turned the frog with it; let go, it stands upright
+    // again, or it would keep the tilt, and every anchor made above it would be tilted too.
+    frog->setRotation(0);
 }
 
 }  // namespace lh

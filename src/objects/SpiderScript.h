@@ -44,6 +44,9 @@ public:
     /// The puff made where the spider is touched.
     const EntityTemplate* poff = nullptr;
 
+    /// Seconds after which the climb repeats: a move and a rest each way.
+    float cycle() const { return 2 * (speed + delay); }
+
     void TweenDown();
     void TweenUp();
     /// The rest at an end, then the move `direction` names.

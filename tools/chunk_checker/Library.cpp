@@ -13,7 +13,11 @@
 #include "course/Variance.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
+#include "objects/ChompScript.h"
 #include "objects/DeathCheck.h"
+#include "objects/SnailTrigger.h"
+#include "objects/SnailoLogic.h"
+#include "objects/SpiderScript.h"
 #include "objects/Swing.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/physics/BoxCollider.h"
@@ -134,12 +138,24 @@ Chunk inspect(const lh::EntityTemplate& tmpl, lh::Scene& scene, const PlaySetup&
     };
     findOptional(root);
 
+    std::vector<const lh::SnailoLogic*> snails;
+    std::vector<const lh::SnailTrigger*> turns;
     // The solid boxes of `e`'s tree; an optional obstacle's own go to it, and it may only be a wall.
     std::function<void(lh::Entity&, Optional*)> walk = [&](lh::Entity& e, Optional* in) {
         if (auto it = optionalAt.find(&e); !in && it != optionalAt.end()) in = &c.optional[it->second];
         if (const std::optional<float> w = waterSurface(e); w && (!c.waterY || *w > *c.waterY)) c.waterY = w;
         if (const auto* marker = e.get<lh::SpawnAFly>()) c.flies.push_back(flyMarker(e, *marker, scene));
         if (const auto* swing = e.get<lh::Swing>(); swing && c.swingCycle == 0) c.swingCycle = swing->cycle();
+        if (const auto* spider = e.get<lh::SpiderScript>()) {
+            c.hazardCycle = std::max(c.hazardCycle, spider->cycle());
+            if (c.unannounced.empty()) c.unannounced = "a spider";
+        }
+        if (const auto* chomper = e.get<lh::ChompScript>(); chomper && chomper->isAlwaysChomping) {
+            c.hazardCycle = std::max(c.hazardCycle, chomper->cycle());
+            if (c.unannounced.empty()) c.unannounced = "a red chomper";
+        }
+        if (const auto* snail = e.get<lh::SnailoLogic>()) snails.push_back(snail);
+        if (const auto* turn = e.get<lh::SnailTrigger>()) turns.push_back(turn);
         int boxes = 0;
         for (const auto& comp : e.components()) {
             auto* box = dynamic_cast<lh::BoxCollider*>(comp.get());
@@ -174,6 +190,20 @@ Chunk inspect(const lh::EntityTemplate& tmpl, lh::Scene& scene, const PlaySetup&
             walk(*child, in);
     };
     walk(root, nullptr);
+    // A snail's lap: round the box its turn markers make, at its speed.
+    for (const lh::SnailoLogic* s : snails) {
+        float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+        for (const lh::SnailTrigger* t : turns) {
+            if (t->snail.get() != s->snail.get()) continue;
+            const lh::Vec3 p = t->entity().position();
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            bottom = std::min(bottom, p.y);
+            top = std::max(top, p.y);
+        }
+        if (right > left && s->speed > 0)
+            c.hazardCycle = std::max(c.hazardCycle, 2 * (right - left + top - bottom) / s->speed);
+    }
     scene.discardUnfinished(root);
     std::sort(c.tops.begin(), c.tops.end(), [](const Top& a, const Top& b) { return a.centre() < b.centre(); });
     for (Top& t : c.tops)

@@ -86,6 +86,13 @@ struct Chunk {
     // A swing keeps the game's clock, not the chunk's: the rig starts each flight of a chunk
     // with one at the same point of its swing.
     float swingCycle = 0;
+    // Hazards on a clock of their own (a spider's climb, a red chomper's bites, a snail's lap):
+    // the longest of their cycles, which a frog may wait out for a moment to jump, and the
+    // first of them that kills a frog waiting in its reach without warning (a spider, a red
+    // chomper), if any. A chomper that bites only after the frog lingers, a startled bee and a
+    // fish are seen coming, and a snail crawls in sight.
+    float hazardCycle = 0;
+    std::string unannounced;
 };
 
 // More combinations than this and a chunk's variants are each obstacle alone and all at once.

@@ -28,9 +28,9 @@ constexpr int kReleaseMoments = 8;
 constexpr float kLongestFlight = 3.5f;  // seconds
 constexpr int kSearchShotsPerMoment = 40;
 
-// Where the built-in player aims on a top: a little before the middle.
+// Where the built-in player aims on a top.
 float autoplayerSpot(const Top& t) {
-    return t.centre() - std::min(t.half() * 0.3f, 0.4f);
+    return lh::Autoplayer::spotOn(t.centre(), t.half());
 }
 
 // Where the aim line comes down through the height `y`, or nothing if it never gets that high.
@@ -90,6 +90,11 @@ HopCheck checkHop(Prover& prover, Hop hop, const std::vector<float>& stands, con
                               "%s from x %.2f: no release moment within a cycle of %.1f s lands (closest: %s at x "
                               "%.2f)",
                               label.c_str(), hop.standX, hop.to.cycle, kindName(r.closest.kind), r.closest.at.x);
+            else if (const float cycle = hazardCycleOf(hop); cycle > 0)
+                std::snprintf(buf, sizeof buf,
+                              "%s from x %.2f: no pull lands at any release moment within the hazards' cycle of %.1f "
+                              "s (closest: %s at x %.2f)",
+                              label.c_str(), hop.standX, cycle, kindName(r.closest.kind), r.closest.at.x);
             else
                 std::snprintf(buf, sizeof buf, "%s from x %.2f: no pull lands (closest: %s at x %.2f)", label.c_str(),
                               hop.standX, kindName(r.closest.kind), r.closest.at.x);
@@ -104,10 +109,40 @@ HopCheck checkHop(Prover& prover, Hop hop, const std::vector<float>& stands, con
     return c;
 }
 
+// A frog waiting on a still top, wherever it may stand, lives through a whole cycle of the
+// chunk's hazards, unless what kills it gives warning; the first that does not is the failure.
+std::string waitingKilled(Prover& prover, const Chunk& c, const Top& top, const std::vector<float>& stands) {
+    constexpr float kWaitBeyondCycle = 0.5f;  // seconds
+    if (c.unannounced.empty() || c.hazardCycle <= 0 || top.moves()) return {};
+    Hop hop;
+    hop.placed = {{&c, 0.0f}};
+    hop.from = hop.to = top;
+    for (float stand : stands) {
+        hop.standX = stand;
+        if (const auto at = prover.killedWaiting(hop, c.hazardCycle + kWaitBeyondCycle)) {
+            char buf[320];
+            std::snprintf(buf, sizeof buf,
+                          "%s: a frog waiting there at x %.2f is killed at (%.2f, %.2f) within the hazards' cycle of "
+                          "%.1f s, with no warning (%s)",
+                          describe(top).c_str(), stand, at->x, at->y, c.hazardCycle, c.unannounced.c_str());
+            return buf;
+        }
+    }
+    return {};
+}
+
 // The hops inside a chunk; `opensRun` for a chunk the run starts on, where the frog begins at
 // the scene's start or comes back at the first platform's checkpoint, and never lands there.
 void checkInside(Prover& prover, const Chunk& c, bool opensRun, float frogStartX, bool measure, ChunkCheck& out) {
     std::vector<Arrival> arrivals;  // where the last hop's landings on a moving part came to rest
+    for (size_t i = 0; i < c.tops.size(); ++i) {
+        std::vector<float> stands = standingPoints(c.tops[i]);
+        if (i == 0 && opensRun) stands = {frogStartX, c.tops[i].centre()};
+        if (std::string killed = waitingKilled(prover, c, c.tops[i], stands); !killed.empty()) {
+            out.failure = killed;
+            return;
+        }
+    }
     for (size_t i = 0; i + 1 < c.tops.size(); ++i) {
         Hop hop;
         hop.placed = {{&c, 0.0f}};
@@ -154,12 +189,39 @@ void checkEntries(Prover& prover, const Chunk& c, const std::set<const Chunk*>& 
 
 }  // namespace
 
-// Finds a pull that lands; with `measure`, also how wide the good pull is where widest.
+float hazardCycleOf(const Hop& hop) {
+    float cycle = 0;
+    for (const auto& [chunk, x] : hop.placed)
+        cycle = std::max(cycle, chunk->hazardCycle);
+    return cycle;
+}
+
+// Finds a pull that lands; with `measure`, also how wide the good pull is where widest. Among
+// hazards on a clock of their own the frog may wait for its moment: when no pull lands at
+// once, the release moments spread over their cycle are tried in turn.
 HopResult Prover::prove(const Hop& hop, bool measure) {
     if (hop.to.moves()) return proveMoving(hop, measure);
     HopResult r;
     closestMiss_ = 1e9f;
     searchShots_ = 0;
+    searchStill(hop, r);
+    const float cycle = hazardCycleOf(hop);
+    Hop h = hop;
+    for (int k = 1; k < kReleaseMoments && !r.passed && cycle > 0; ++k) {
+        h.wait = cycle * static_cast<float>(k) / kReleaseMoments;
+        searchShots_ = 0;
+        searchStill(h, r);
+        if (r.passed) r.wait = h.wait;
+    }
+    if (!r.passed || !measure) return r;
+    h.wait = r.wait;
+    for (int deg : kMeasureAngles)
+        if (auto s = landAt(h, lh::degToRad(static_cast<float>(deg)), r)) r.window = std::max(r.window, window(h, *s));
+    if (r.window == 0) r.window = window(h, r.shot);
+    return r;
+}
+
+void Prover::searchStill(const Hop& hop, HopResult& r) {
     const lh::Vec2 hook = hop.hook(setup_);
     const float landY = hop.to.y + setup_.frogHalfHeight;
 
@@ -171,7 +233,7 @@ HopResult Prover::prove(const Hop& hop, bool measure) {
                     hop.to.centre() + 0.8f * usable}) {
         const auto p = lh::Autoplayer::aim(hook, {x, landY}, -g_, maxPull_);
         const Shot s{p.angle, p.length};
-        if (x == autoX) {
+        if (x == autoX && hop.wait == 0) {
             const Outcome a = rig_.fly(hop, s, true);
             r.autoplayerLands = a.kind == Outcome::OnTarget;
             if (verbose_)
@@ -188,13 +250,10 @@ HopResult Prover::prove(const Hop& hop, bool measure) {
     // 2. Every angle, steepest first: high arcs clear walls.
     for (int deg = 80; !r.passed && deg >= 25; deg -= 5)
         if (auto s = landAt(hop, lh::degToRad(static_cast<float>(deg)), r)) r.passed = true, r.shot = *s;
-    if (!r.passed || !measure) return r;
+}
 
-    for (int deg : kMeasureAngles)
-        if (auto s = landAt(hop, lh::degToRad(static_cast<float>(deg)), r))
-            r.window = std::max(r.window, window(hop, *s));
-    if (r.window == 0) r.window = window(hop, r.shot);
-    return r;
+std::optional<lh::Vec2> Prover::killedWaiting(const Hop& hop, float seconds) {
+    return rig_.killedWaiting(hop, seconds);
 }
 
 std::optional<Outcome> Prover::attempt(const Hop& hop, Shot s, HopResult& r) {

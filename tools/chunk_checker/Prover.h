@@ -33,11 +33,15 @@ public:
 
     // Finds a pull that lands; with `measure`, also how wide the good pull is where widest.
     HopResult prove(const Hop& hop, bool measure);
+    // Where a frog standing as `hop` puts it for `seconds`, nobody pulling, is killed by a
+    // hazard that gives no warning, if it is.
+    std::optional<lh::Vec2> killedWaiting(const Hop& hop, float seconds);
     // A pull that lands and on the way brings the frog's box within `reach` of `fly`.
     std::optional<Shot> catchOnTheWay(const Hop& hop, lh::Vec2 fly, float reach);
 
 private:
     HopResult proveMoving(const Hop& hop, bool measure);
+    void searchStill(const Hop& hop, HopResult& r);
     std::optional<Outcome> landAtMoving(const Hop& hop, float angle, HopResult& r);
     const Top& trackedAt(const Hop& hop, float seconds) const;
     std::optional<Outcome> attempt(const Hop& hop, Shot s, HopResult& r);
@@ -55,6 +59,9 @@ private:
     int searchShots_ = 0;
     std::vector<Top> track_;  // a moving target's top, frame by frame of the hop's clock
 };
+
+// The longest cycle of the hazards among the chunks of a hop.
+float hazardCycleOf(const Hop& hop);
 
 struct HopCheck {
     bool passed = false;

@@ -10,6 +10,10 @@
 #include "course/Variance.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
+#include "objects/BeeLogic.h"
+#include "objects/ChompScript.h"
+#include "objects/FishLogic.h"
+#include "objects/SnailoLogic.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
@@ -61,6 +65,8 @@ const char* kindName(Outcome::Kind k) {
             return "came to rest elsewhere";
         case Outcome::Water:
             return "fell in the water";
+        case Outcome::Killed:
+            return "killed by a hazard";
         case Outcome::Restless:
             return "never came to rest";
         case Outcome::OffScreen:
@@ -202,8 +208,11 @@ Outcome Rig::fly(const Hop& hop, Shot shot, bool anywhere) {
         lh::Entity& body = frog->entity();
         const lh::Vec3 p = body.position();
         path_.push_back({p.x, p.y});
-        if (!body.activeInHierarchy() || (water && p.y < *water - setup_.frogHalfHeight))
-            return {Outcome::Water, {p.x, p.y}, hop.to.centre(), clock};
+        // A frog taken out of play above the water was killed by a hazard.
+        const bool wet = water && p.y < *water - setup_.frogHalfHeight;
+        const bool atWater = !water || p.y < *water + setup_.frogHalfHeight;
+        if (wet || (!body.activeInHierarchy() && atWater)) return {Outcome::Water, {p.x, p.y}, hop.to.centre(), clock};
+        if (!body.activeInHierarchy()) return {Outcome::Killed, {p.x, p.y}, hop.to.centre(), clock};
         if (frog->target) flown = true;
         auto* next = scene.find<lh::AnchorBehavior>();
         if (flown && !frog->target && next && !next->isShot) {
@@ -249,6 +258,28 @@ Outcome Rig::ride(const Hop& hop, float water) {
             return {Outcome::CarriedOff, at, 0, 0};
     }
     return {Outcome::OnTarget, {}, 0, 0};
+}
+
+std::optional<lh::Vec2> Rig::killedWaiting(const Hop& hop, float seconds) {
+    ++flights_;
+    if (!prepare(hop)) return std::nullopt;
+    lh::Scene& scene = game_.scene();
+    for (lh::ChompScript* c : scene.findAll<lh::ChompScript>())
+        if (!c->isAlwaysChomping) c->entity().setActive(false);
+    for (lh::BeeLogic* b : scene.findAll<lh::BeeLogic>())
+        b->entity().setActive(false);
+    for (lh::FishLogic* f : scene.findAll<lh::FishLogic>())
+        f->entity().setActive(false);
+    for (lh::SnailoLogic* s : scene.findAll<lh::SnailoLogic>())
+        s->entity().setActive(false);
+    auto* frog = scene.find<lh::PlayerScript>();
+    if (!frog) return std::nullopt;
+    lh::Entity& body = frog->entity();
+    for (int f = static_cast<int>(std::lround(seconds * kFramesPerSecond)); f > 0; --f) {
+        game_.engine().frame();
+        if (!body.activeInHierarchy()) return body.position().xy();
+    }
+    return std::nullopt;
 }
 
 Arrival Rig::arrivalOf(const Hop& hop, const Outcome& o) const {

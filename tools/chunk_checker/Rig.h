@@ -22,7 +22,17 @@ struct Shot {
 };
 
 struct Outcome {
-    enum Kind { OnTarget, Elsewhere, Water, Restless, OffScreen, CarriedIntoWater, CarriedIntoWall, CarriedOff };
+    enum Kind {
+        OnTarget,
+        Elsewhere,
+        Water,
+        Killed,
+        Restless,
+        OffScreen,
+        CarriedIntoWater,
+        CarriedIntoWall,
+        CarriedOff
+    };
     Kind kind = Restless;
     lh::Vec2 at;
     float targetX = 0;  // the middle of the target's top when it ended (a moving top moves)
@@ -79,6 +89,10 @@ public:
     // The target's top in each of the first `frames` frames of the hop's clock, the frog
     // standing still: where a moving target will be.
     std::vector<Top> track(const Hop& hop, int frames);
+    // The frog stands where `hop` puts it for `seconds` and nobody pulls: where a hazard that
+    // gives no warning killed it, if one did. Those that do warn (a chomper that bites after the
+    // frog lingers, a bee, a fish, a snail in sight) are switched off for it.
+    std::optional<lh::Vec2> killedWaiting(const Hop& hop, float seconds);
     // Where and when, counted from the scene's start, a flight of `hop` that ended in `o` came
     // to rest: the arrival of the next hop from the same part.
     Arrival arrivalOf(const Hop& hop, const Outcome& o) const;
