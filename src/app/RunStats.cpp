@@ -60,9 +60,12 @@ void RunStats::observeCourse(Engine& engine) {
         if (brain_.get() != brain) {
             brain_ = brain;
             lastCurrentChunk_ = 0;  // a new run's spawner starts from nothing
+            lastChunksSpawned_ = 0;
         }
         coins += brain->current_chunk - lastCurrentChunk_;
         lastCurrentChunk_ = brain->current_chunk;
+        chunksSpawnedAllRuns += brain->chunks_spawned - lastChunksSpawned_;
+        lastChunksSpawned_ = brain->chunks_spawned;
         // The run being played: a restart begins a fresh spawner, and the report tells where
         // this run is, not where an earlier one got.
         chunksSpawned = brain->chunks_spawned;
@@ -103,6 +106,7 @@ void RunStats::addTo(Report& report) const {
     report.add("moving_landings", movingLandings);
     report.add("chunks_spawned", chunksSpawned);
     report.add("current_chunk", currentChunk);
+    report.add("chunks_spawned_all_runs", chunksSpawnedAllRuns);
     report.add("combos", combos);
     report.add("coins", coins);
     report.add("deaths", deaths);

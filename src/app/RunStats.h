@@ -27,6 +27,8 @@ public:
     /// "Moving" (whatever is right under the frog when its flight ends).
     int64_t movingLandings = 0;
     int64_t chunksSpawned = 0;
+    /// Chunks built over every run of the session, for costs that must not grow with the course.
+    int64_t chunksSpawnedAllRuns = 0;
     int64_t currentChunk = 0;
     /// Point markers counted: landings that scored and markers jumped over.
     int64_t coins = 0;
@@ -55,6 +57,7 @@ private:
     Ref<BrainScript> brain_;
     Ref<SessionData> session_;
     int lastCurrentChunk_ = 0;
+    int lastChunksSpawned_ = 0;
     bool granted_ = false;
     int lastTotalCombos_ = 0;
     int lastCollectedFlies_ = 0;

@@ -176,13 +176,13 @@ int main(int argc, char** argv) {
             const double simulated = static_cast<double>(deepFrames) / 60.0;
             auto v = [&](const std::string& r, const char* key) { return reportValue(r, key).value_or(0); };
             const double first = v(*report, "frame_us_p50_first10"), last = v(*report, "frame_us_p50_last10");
-            const double chunks = v(*report, "chunks_spawned") - v(*early, "chunks_spawned");
+            const double chunks = v(*report, "chunks_spawned_all_runs") - v(*early, "chunks_spawned_all_runs");
             const double grown = (v(*report, "memory_mb") - v(*early, "memory_mb")) * 1024;
             std::printf(
-                "deep run: %llu frames, %.0f jumps, %.0f chunks built, %.0f markers passed, %.1f s wall, "
+                "deep run: %llu frames, %.0f jumps in %.0f runs, %.0f chunks built, %.0f markers passed, %.1f s wall, "
                 "%.0f x real time\n",
-                static_cast<unsigned long long>(deepFrames), v(*report, "jumps"), v(*report, "chunks_spawned"),
-                v(*report, "current_chunk"), wall, simulated / wall);
+                static_cast<unsigned long long>(deepFrames), v(*report, "jumps"), v(*report, "runs"),
+                v(*report, "chunks_spawned_all_runs"), v(*report, "coins"), wall, simulated / wall);
             std::printf("  frame p50 first tenth %.2f us, last tenth %.2f us, late/early %.2f\n", first, last,
                         first > 0 ? last / first : 0);
             std::printf("  memory %.1f MB at frame %llu, %.1f MB at the end: %.2f KB per chunk built since\n",
