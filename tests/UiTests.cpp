@@ -796,6 +796,53 @@ TEST_F(UiTest, LabelPixelsCarryTheirSpansColours) {
     EXPECT_GT(target.lastTexture->height(), oneLine * 3 / 2);
 }
 
+TEST_F(UiTest, AnOutlinedLabelDrawsAWhiteSilhouetteTintedRoundItsTextUnderneath) {
+    if (!fontsAvailable()) GTEST_SKIP() << "DejaVu fonts are not installed";
+    Entity& root = makeRoot();
+    Entity& e = element(root, "Score", {0, 0}, {1000, 200});
+    auto& label = e.add<Label>();
+    label.fontSize = 60;
+    label.color = Color::rgba8(20, 40, 60);
+    label.text = "<color=red>12</color>3";
+    label.outline = 4;
+    label.outlineColor = Color::rgba8(255, 240, 200, 128);
+    RecordingTarget target({1080, 1920});
+    canvas.draw(scene, target);
+    std::vector<DrawCall> texts;
+    for (const DrawCall& c : target.calls)
+        if (c.kind == DrawCall::Texture) texts.push_back(c);
+    ASSERT_EQ(texts.size(), 9u) << "eight copies round the text, then the text";
+    const DrawCall& text = texts.back();
+    EXPECT_EQ(text.color, Color::white());
+    const auto* silhouette = static_cast<const RecordedTexture*>(texts[0].what);
+    ASSERT_NE(silhouette, text.what);
+    float farthest = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(texts[i].what, silhouette);
+        EXPECT_EQ(texts[i].color, label.outlineColor);
+        const float dx = texts[i].rect.x - text.rect.x, dy = texts[i].rect.y - text.rect.y;
+        farthest = std::max(farthest, std::hypot(dx, dy));
+        EXPECT_GT(std::hypot(dx, dy), 2.0f) << i;
+    }
+    EXPECT_NEAR(farthest, 4 * canvas.scale(), 1.0f);
+    // The silhouette is the letters in white, whatever their colours: the tint gives the ring its colour.
+    int white = 0, coloured = 0;
+    for (size_t i = 0; i < silhouette->pixels.size(); i += 4) {
+        const uint8_t* p = &silhouette->pixels[i];
+        if (p[3] < 200) continue;
+        (p[0] > 240 && p[1] > 240 && p[2] > 240 ? white : coloured)++;
+    }
+    EXPECT_GT(white, 100);
+    EXPECT_EQ(coloured, 0);
+
+    label.outline = 0;
+    target.calls.clear();
+    canvas.draw(scene, target);
+    EXPECT_EQ(std::count_if(target.calls.begin(), target.calls.end(),
+                            [](const DrawCall& c) { return c.kind == DrawCall::Texture; }),
+              1);
+}
+
 TEST_F(UiTest, LabelRendersOnlyWhenItsTextChanges) {
     if (!fontsAvailable()) GTEST_SKIP() << "DejaVu fonts are not installed";
     Entity& root = makeRoot();

@@ -180,6 +180,7 @@ struct Label::Rendered {
     float horizontal = 0.5f;
     const RenderTarget* target = nullptr;
     uint64_t fontGeneration = 0;
+    bool outlined = false;
     bool operator==(const Rendered&) const = default;
 };
 
@@ -203,7 +204,8 @@ void Label::draw(const UiDrawContext& context) {
                  lineSpacing,
                  horizontalFactor(alignment),
                  &context.target,
-                 FontLibrary::instance().generation()};
+                 FontLibrary::instance().generation(),
+                 outline > 0};
     if (!key_ || !(*key_ == key)) {
         key_ = std::make_unique<Rendered>(key);
         if (!renderText(context, pixelSize, wrapPixels)) texture_.reset();
@@ -215,6 +217,20 @@ void Label::draw(const UiDrawContext& context) {
     const ScreenRect& r = box.rect;
     ScreenRect at{std::round(r.x + horizontalFactor(alignment) * (r.w - tw)),
                   std::round(r.y + verticalFactor(alignment) * (r.h - th)), tw, th};
+    const float ring = outline * context.canvas.scale();
+    if (ring > 0 && silhouette_) {
+        // Eight copies of the white letters round the text, tinted: a ring wide enough to read
+        // with no gaps at the letters' corners.
+        DrawOptions around;
+        around.tint = outlineColor;
+        around.tint.a *= context.tint.a;
+        constexpr float kDiagonal = 0.7071f;
+        const Vec2 offsets[] = {{1, 0},  {-1, 0}, {0, 1},  {0, -1}, {kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal},
+                                {kDiagonal, -kDiagonal}, {-kDiagonal, -kDiagonal}};
+        for (Vec2 o : offsets)
+            context.target.drawTexture(*silhouette_, {at.x + std::round(o.x * ring), at.y + std::round(o.y * ring), at.w, at.h},
+                                       around);
+    }
     DrawOptions options;
     options.tint = context.tint;  // the text's colours are in the texture
     context.target.drawTexture(*texture_, at, options);
@@ -242,6 +258,8 @@ bool Label::renderText(const UiDrawContext& context, int pixelSize, int wrapPixe
     if (texH <= 0) return false;
 
     std::vector<uint8_t> pixels(static_cast<size_t>(texW) * texH * 4, 0);
+    std::vector<uint8_t> white;
+    if (outline > 0) white.assign(pixels.size(), 0);
     float h = horizontalFactor(alignment);
     for (size_t i = 0; i < lines.size(); ++i) {
         int x = static_cast<int>(std::lround(h * (texW - widths[i])));
@@ -251,10 +269,18 @@ bool Label::renderText(const UiDrawContext& context, int pixelSize, int wrapPixe
             if (run) {
                 sdl::SurfacePtr rgba(SDL_ConvertSurfaceFormat(run.get(), SDL_PIXELFORMAT_RGBA32, 0));
                 if (rgba) composite(pixels, texW, texH, *rgba, x, y, s.color);
+                if (rgba && !white.empty()) composite(white, texW, texH, *rgba, x, y, Color::white());
             }
             x += textWidth(font, s.text);
         }
     }
+    if (white.empty())
+        silhouette_.reset();
+    else if (silhouette_ && silhouette_->width() == texW && silhouette_->height() == texH &&
+             lastTarget_ == &context.target)
+        silhouette_->update(white.data());
+    else
+        silhouette_ = context.target.createTexture(texW, texH, white.data());
 
     if (texture_ && texture_->width() == texW && texture_->height() == texH && lastTarget_ == &context.target)
         texture_->update(pixels.data());

@@ -46,6 +46,10 @@ public:
     TextAlignment alignment = TextAlignment::MiddleCenter;
     /// Multiplies the font's own distance between lines.
     float lineSpacing = 1;
+    /// A ring of this colour round every letter, `outline` canvas units wide (0: none): words
+    /// that must read on any background, light or dark.
+    Color outlineColor = Color::rgba8(255, 255, 255);
+    float outline = 0;
 
     Label();
     ~Label() override;
@@ -63,6 +67,7 @@ private:
     bool renderText(const UiDrawContext& context, int pixelSize, int wrapPixels);
 
     std::unique_ptr<Texture> texture_;
+    std::unique_ptr<Texture> silhouette_;  // the letters in white, for the outline
     std::unique_ptr<Rendered> key_;
     const RenderTarget* lastTarget_ = nullptr;
     uint64_t renderCount_ = 0;

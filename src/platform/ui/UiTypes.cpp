@@ -25,7 +25,9 @@ void registerUiTypes(TypeRegistry& types) {
         .field("color", &Label::color)
         .field("bold", &Label::bold)
         .field("alignment", &Label::alignment)
-        .field("lineSpacing", &Label::lineSpacing);
+        .field("lineSpacing", &Label::lineSpacing)
+        .field("outlineColor", &Label::outlineColor)
+        .field("outline", &Label::outline);
     types.add<UiImage>("Image")
         .field("picture", &UiImage::picture)
         .field("color", &UiImage::color)
