@@ -150,6 +150,26 @@ TEST_F(GameOverTest, OpeningSlidesThePanelInShowsTheRunSavesAndBringsThePadsBack
     EXPECT_EQ(at("Panel").get<UiRect>()->screenPosition(), (Vec2{static_cast<float>(screen.width / 2), -314}));
 }
 
+TEST_F(GameOverTest, ARunThatBeatTheStoredBestSaysSo) {
+    load();
+    const struct Case {
+        int score, best;
+        bool newBest;
+    } cases[] = {{9, 10, false}, {10, 10, false}, {11, 10, true}, {1, 0, true}, {0, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.score) + " against " + std::to_string(c.best));
+        SessionData::statics(services()).score = c.score;
+        session().highscore = c.best;
+        frames(1);
+        flow().SetOverScreen();
+        frames(31);
+        EXPECT_EQ(at("Panel/NewBest").activeSelf(), c.newBest);
+        EXPECT_EQ(text("Panel/Highscore"), std::to_string(c.best)) << "the best stored before this run";
+        flow().DisableGameOver();
+        frames(1);
+    }
+}
+
 TEST_F(GameOverTest, EachChallengeIsWonAtItsThresholdAndOnlyOnce) {
     load();
     // Each case also lists a skin its counter wins at a lower threshold, won before the case.

@@ -100,6 +100,7 @@ void registerCourseTypes(TypeRegistry& types) {
         .field("aimButton", &GameOverCanvasScript::aimButton)
         .field("scoreUI", &GameOverCanvasScript::scoreUI)
         .field("highUI", &GameOverCanvasScript::highUI)
+        .field("newBest", &GameOverCanvasScript::newBest)
         .field("collectedFlies", &GameOverCanvasScript::collectedFlies)
         .field("isPlayerUsedAimAssist", &GameOverCanvasScript::isPlayerUsedAimAssist)
         .op("CheckForUnlocks", &GameOverCanvasScript::CheckForUnlocks);

@@ -42,6 +42,7 @@ void GameOverCanvasScript::onEnable() {
         if (Label* l = scoreUI.get()) l->setText(std::to_string(session->_score));
         if (Label* l = highUI.get()) l->setText(std::to_string(session->highscore));
     }
+    if (Entity* badge = newBest.get()) badge->setActive(session && session->_score > session->highscore);
     CheckForUnlocks();
     // On disk before the player chooses: the unlocks just won and the run's statistics.
     if (session) session->SaveSessionData();

@@ -22,6 +22,9 @@ public:
     Ref<Label> scoreUI;
     /// The stored high score.
     Ref<Label> highUI;
+    /// Shown when the run beat the best stored before it, so a score above "BEST" does not
+    /// read as a mistake.
+    EntityRef newBest;
     /// The run's flies.
     Ref<Label> collectedFlies;
 
