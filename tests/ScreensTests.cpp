@@ -465,6 +465,23 @@ TEST_F(ScreensTest, TheFourthRunsTutorialClosesWithEscapeAfterItsGuardAndTheAuto
     EXPECT_TRUE(runUntil([&] { return game->stats().jumps > 0; }, 600));
 }
 
+TEST_F(ScreensTest, APausedWindowShowsThePausedPageAndComingBackHidesIt) {
+    loadPlay();
+    Entity* page = nullptr;
+    for (Entity* root : scene().roots())
+        if (root->name() == Game::kPausedScreen) page = root;
+    ASSERT_NE(page, nullptr) << "the play scene has the page";
+    EXPECT_FALSE(page->activeSelf());
+    game->showPaused(true);
+    EXPECT_TRUE(page->activeInHierarchy());
+    ASSERT_NE(page->child("Title"), nullptr);
+    EXPECT_EQ(page->child("Title")->get<Label>()->text, "PAUSED");
+    game->showPaused(false);
+    EXPECT_FALSE(page->activeSelf());
+    gripAnchor();
+    EXPECT_TRUE(anchor()->isHeld) << "nothing of the page is left over the slingshot";
+}
+
 TEST_F(ScreensTest, EscapeClosesTheOpenPageAndNothingElse) {
     loadPlay();
     escape();

@@ -63,6 +63,13 @@ Game::Game(EngineOptions options)
         saveSession(engine_->scene());
         if (recorder_) recorder_->save(recordPath_);
     });
+    engine_->setPauseHook([this](bool paused) { showPaused(paused); });
+}
+
+void Game::showPaused(bool paused) {
+    // Found among the inactive too: the page is switched off while the game runs.
+    for (Entity* root : engine_->scene().roots())
+        if (root->name() == kPausedScreen) root->setActive(paused);
 }
 
 Game::~Game() = default;

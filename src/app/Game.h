@@ -49,6 +49,9 @@ public:
     const ReplayRecorder* recorder() const { return recorder_.get(); }
     void run(uint64_t frames) { engine_->run(frames); }
     Report report() const;
+    /// Shows or hides the page a paused window shows (the root entity named `kPausedScreen`).
+    void showPaused(bool paused);
+    static constexpr const char* kPausedScreen = "Paused";
     const RunStats& stats() const { return *stats_; }
 
 private:

@@ -157,12 +157,19 @@ void Engine::frame() {
         if (p.window->paused()) {
             // In the background the game stands still; the frame after coming back
             // must not see the whole pause as one long frame.
-            if (!wasPaused_ && suspendHook_) suspendHook_();
+            if (!wasPaused_) {
+                if (suspendHook_) suspendHook_();
+                if (pauseHook_) {
+                    pauseHook_(true);
+                    p.renderer->render(*scene_);
+                }
+            }
             wasPaused_ = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             lastFrame_ = std::chrono::steady_clock::now();
             return;
         }
+        if (wasPaused_ && pauseHook_) pauseHook_(false);
         wasPaused_ = false;
         dt = frameTimeSource_ ? pacedFrameTime(frameTimeSource_(p.time.frameCount + 1)) : measuredFrameTime();
     } else {

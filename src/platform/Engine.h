@@ -84,6 +84,10 @@ public:
     }
     /// Called when the program goes to the background or is about to end (the game saves).
     void setSuspendHook(std::function<void()> hook) { suspendHook_ = std::move(hook); }
+    /// Called when the window loses the player (focus, minimised, background) with true, and
+    /// when it has them back with false. The frame it pauses in is drawn once more after the
+    /// hook, so what the hook shows (a "Paused" page) is what stays on the screen.
+    void setPauseHook(std::function<void(bool)> hook) { pauseHook_ = std::move(hook); }
 
     /// The screen point (play-area pixels) mapped into the world through the main camera.
     std::optional<Vec3> screenToWorld(Vec2 screen, float z = 0) const;
@@ -114,6 +118,7 @@ private:
     std::function<void(uint64_t)> inputHook_;
     std::function<float(uint64_t)> frameTimeSource_;
     std::function<void()> suspendHook_;
+    std::function<void(bool)> pauseHook_;
     std::function<void(std::chrono::nanoseconds)> fixedStepObserver_;
     std::vector<std::function<void(uint64_t)>> observers_;
     EntityRef pressed_;
