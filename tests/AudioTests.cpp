@@ -765,6 +765,27 @@ TEST_F(Capture, ALoopedVoicePlaysOnUntilStopped) {
     EXPECT_EQ(audio_->stopCount("Theme"), 1);
 }
 
+TEST_F(Capture, TheMasterGainScalesEverythingAlreadyPlaying) {
+    ClipHandle clip = audio_->createClip("Theme", tone(300, 0.5f), 44100);
+    VoiceHandle v = audio_->createVoice();
+    audio_->setClip(v, clip);
+    audio_->setLoop(v, true);
+    audio_->play(v);
+    run(1, 10);
+    audio_->setMasterGain(0.25f);
+    run(11, 20);
+    audio_->setMasterGain(7.0f);  // beyond 1 is 1: never louder than the mix
+    run(21, 30);
+    EXPECT_EQ(audio_->masterGain(), 1.0f);
+    const auto& s = audio_->samples();
+    const float full = peakOf(s, 5 * kSamplesPerFrame, 10 * kSamplesPerFrame);
+    const float ducked = peakOf(s, 13 * kSamplesPerFrame, 20 * kSamplesPerFrame);
+    const float back = peakOf(s, 23 * kSamplesPerFrame, 30 * kSamplesPerFrame);
+    ASSERT_GT(full, 0.3f);
+    EXPECT_NEAR(ducked / full, 0.25f, 0.03f);
+    EXPECT_NEAR(back / full, 1.0f, 0.03f);
+}
+
 TEST(CaptureFile, TheWaveFileHoldsTheSameMixAsMemory) {
     // Stereo 16-bit, the other layout the capture offers; the reader folds it to mono.
     test::TempDir dir("capture");

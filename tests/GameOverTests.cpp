@@ -341,6 +341,25 @@ TEST_F(GameOverTest, AWatchedAdvertisementBringsTheFrogBackOnceAndPaysTheFlies) 
     EXPECT_EQ(log.count("Player respawn"), 2);
 }
 
+TEST_F(GameOverTest, TheGamesOwnSoundStepsBackWhileTheAdvertisementShowsAndComesBackAfter) {
+    ads.script(kContinue, {true, ScriptedAdService::Outcome::Finish, 120});
+    load();
+    AudioSystem& audio = *services().audio;
+    ASSERT_EQ(audio.masterGain(), 1.0f);
+    drown();
+    EXPECT_EQ(audio.masterGain(), 1.0f) << "the game-over screen is the game's own";
+    press(at("Panel/Continue"));
+    frames(6);
+    ASSERT_TRUE(ads.isShowing());
+    EXPECT_LT(audio.masterGain(), 1.0f);
+    EXPECT_GT(audio.masterGain(), 0.25f) << "a step down over a moment, not a cut";
+    frames(40);
+    EXPECT_NEAR(audio.masterGain(), 0.25f, 1e-4f);
+    ASSERT_TRUE(runUntil([&] { return !ads.isShowing(); }, 200));
+    frames(40);
+    EXPECT_EQ(audio.masterGain(), 1.0f);
+}
+
 TEST_F(GameOverTest, ASkippedOrFailedAdvertisementGrantsNothingAndTheOfferStays) {
     struct Case {
         ScriptedAdService::Placement script;

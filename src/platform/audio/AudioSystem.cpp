@@ -1,11 +1,21 @@
 #include "platform/audio/AudioSystem.h"
 
+#include <algorithm>
+
 #include "platform/audio/CaptureAudio.h"
 #include "platform/audio/NullAudio.h"
 #include "platform/audio/OpenAlAudio.h"
 #include "platform/core/Log.h"
 
 namespace lh {
+
+void AudioSystem::setMasterGain(float gain) {
+    if (!(gain >= 0)) gain = 0;  // NaN too
+    gain = std::min(gain, 1.0f);
+    if (gain == masterGain_) return;
+    masterGain_ = gain;
+    applyMasterGain(gain);
+}
 
 std::unique_ptr<AudioSystem> makeAudioSystem(AudioMode mode, std::string waveFile) {
     std::string why;

@@ -61,6 +61,17 @@ public:
 
     /// The record of plays and stops, for backends that keep one (null and capture), else null.
     virtual AudioEventLog* eventLog() { return nullptr; }
+
+    /// Scales everything the game plays, 0 to 1 (1: as mixed). The engine lowers it while an
+    /// advertisement has the screen.
+    void setMasterGain(float gain);
+    float masterGain() const { return masterGain_; }
+
+protected:
+    virtual void applyMasterGain(float) {}
+
+private:
+    float masterGain_ = 1;
 };
 
 /// Picks the backend. `waveFile` (capture only) receives the mix as it is rendered; with an

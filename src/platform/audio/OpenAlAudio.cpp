@@ -275,6 +275,10 @@ void OpenAlAudio::destroyVoice(VoiceHandle h) {
 
 void OpenAlAudio::update(uint64_t, float) {}
 
+void OpenAlAudio::applyMasterGain(float gain) {
+    alListenerf(AL_GAIN, gain);
+}
+
 void OpenAlAudio::renderSamples(void* out, int frames) {
     if (!impl_->renderSamples || frames <= 0) return;
     impl_->bind();

@@ -29,6 +29,9 @@ public:
     void update(uint64_t frame, float dt) override;
 
 protected:
+    void applyMasterGain(float gain) override;
+
+protected:
     struct LoopbackFormat {
         int sampleRate = 44100;
         int channels = 1;     ///< 1 or 2
