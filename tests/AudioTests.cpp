@@ -197,8 +197,10 @@ TEST(SoundTable, HasEveryNameTheGamePlays) {
         EXPECT_EQ(e->loop, std::string_view(name) == "Theme");
     }
     const AudioClip* theme = library.find("Theme");
-    EXPECT_GE(theme->duration(), 30.0f);
-    EXPECT_LE(theme->duration(), 60.0f);
+    // Long enough not to be heard coming round every few minutes, short enough to keep in
+    // memory whole (two minutes of mono samples are about 21 MB).
+    EXPECT_GE(theme->duration(), 80.0f);
+    EXPECT_LE(theme->duration(), 120.0f);
     EXPECT_LT(library.find("Jump")->duration(), 2.0f);
 }
 
