@@ -16,6 +16,7 @@ class Engine;
 class AnchorBehavior;
 class Entity;
 class PlayerScript;
+class Swoop;
 
 /// The built-in player. It plays through the same input path as a person: a press on the
 /// anchor's collider, a drag, a release; and it aims with the aim line's formula at the next
@@ -105,8 +106,22 @@ private:
     /// false when a hazard on the way is not known well enough.
     float hazardRoom(Vec2 hook, Pull p, Vec2 landing, double letGo, float releaseTime, float gravity,
                      float maxPull, bool& sure) const;
-    /// A startled bee on its dive, or a fish about to leap or leaping: let it pass first.
-    bool creatureAstir() const;
+    // Creatures on a swoop (a startled bee's dive and fly-away, a startled fish's leap): their
+    // whole path is known from the moment they are startled, so where they will be is worked
+    // out from the swoop itself rather than read off what they did.
+    struct Startled {
+        EntityRef who;     // the BeeLogic's or the FishLogic's entity
+        double seenAt = 0;  // seconds since the start when it was first seen startled
+    };
+    struct SwoopPath {
+        Vec3 from;           // where the swoop starts
+        double startAt = 0;  // seconds since the start; harmless before (hovering, or hidden)
+        const Swoop* swoop = nullptr;
+        float reach = 0;       // units from its centre
+        bool fliesAway = false;  // a bee rises out of the picture after it; a fish is gone
+    };
+    void watchSwoopers(Vec2 frog);
+    std::optional<Vec2> pathAt(const SwoopPath& p, double t) const;
     /// Ordinary chompers: each entry of the frog into one's sensing area brings a bite its
     /// `WaitTime` later.
     void watchChompers(Vec2 frog);
@@ -142,6 +157,8 @@ private:
     bool flying_ = false;
     double landedAt_ = 0;
     std::vector<Hazard> hazards_;
+    std::vector<Startled> startled_;
+    std::vector<SwoopPath> swoopPaths_;
     std::vector<EntityRef> chompersIn_;  // the chompers whose sensing area the frog is in
     std::vector<double> bites_;          // when their bites come
     // The pull at a target that stays put, kept while the frog waits for the hazards.

@@ -31,6 +31,15 @@ public:
     /// The single sweep is over.
     bool swoopDone = false;
 
+    /// Where the sweep puts its entity `seconds` after it starts (a single sweep rests where it
+    /// ended), from `from`: the whole path is known the moment it begins.
+    Vec3 positionAt(Vec3 from, float seconds) const;
+    /// Where this sweep started and how long it has run; meaningful once it is under way.
+    Vec3 origin() const { return initialPosition; }
+    float elapsed() const { return time; }
+    /// Seconds a single sweep takes.
+    float sweepSeconds() const;
+
     void start() override;
     void update() override;
 };
