@@ -282,7 +282,8 @@ void Autoplayer::watchSwoopers(Vec2 frog) {
     Scene& scene = engine_->scene();
     std::vector<Startled> kept;
     auto startledAt = [&](Entity& e) {
-        auto it = std::find_if(startled_.begin(), startled_.end(), [&](const Startled& s) { return s.who == EntityRef(&e); });
+        auto it =
+            std::find_if(startled_.begin(), startled_.end(), [&](const Startled& s) { return s.who == EntityRef(&e); });
         kept.push_back(it != startled_.end() ? *it : Startled{&e, now - kFrightSeenLate});
         return kept.back().seenAt;
     };

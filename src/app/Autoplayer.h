@@ -91,7 +91,7 @@ private:
     // will be during a flight and after the landing can be read off its last cycle.
     struct Hazard {
         EntityRef area;
-        float cycle = 0;  // seconds after which its motion repeats; 0 while that is not known
+        float cycle = 0;     // seconds after which its motion repeats; 0 while that is not known
         bool found = false;  // the cycle was found by watching it come round, not told
         float reach = 0;     // units from its centre
         std::deque<std::pair<double, Vec2>> seen;
@@ -104,20 +104,20 @@ private:
     /// How near the flight of `p` let go at `letGo`, and a stay on `landing` after it, come
     /// to a hazard: the least room between the frog's reach and a hazard's, units; `sure` turns
     /// false when a hazard on the way is not known well enough.
-    float hazardRoom(Vec2 hook, Pull p, Vec2 landing, double letGo, float releaseTime, float gravity,
-                     float maxPull, bool& sure) const;
+    float hazardRoom(Vec2 hook, Pull p, Vec2 landing, double letGo, float releaseTime, float gravity, float maxPull,
+                     bool& sure) const;
     // Creatures on a swoop (a startled bee's dive and fly-away, a startled fish's leap): their
     // whole path is known from the moment they are startled, so where they will be is worked
     // out from the swoop itself rather than read off what they did.
     struct Startled {
-        EntityRef who;     // the BeeLogic's or the FishLogic's entity
+        EntityRef who;      // the BeeLogic's or the FishLogic's entity
         double seenAt = 0;  // seconds since the start when it was first seen startled
     };
     struct SwoopPath {
         Vec3 from;           // where the swoop starts
         double startAt = 0;  // seconds since the start; harmless before (hovering, or hidden)
         const Swoop* swoop = nullptr;
-        float reach = 0;       // units from its centre
+        float reach = 0;         // units from its centre
         bool fliesAway = false;  // a bee rises out of the picture after it; a fish is gone
     };
     void watchSwoopers(Vec2 frog);

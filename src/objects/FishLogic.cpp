@@ -11,7 +11,7 @@
 namespace lh {
 
 namespace {
-constexpr float kTurnTo = 90.0f;    // degrees: nose up at the leap, level at the top
+constexpr float kTurnTo = 90.0f;  // degrees: nose up at the leap, level at the top
 constexpr float kTurnTime = 1.25f;
 constexpr float kDropSplashBelow = 0.3f;  // the second splash is made under the fish's nose
 constexpr float kSplashPitchMin = 0.9f, kSplashPitchMax = 1.25f;

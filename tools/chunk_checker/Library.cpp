@@ -15,13 +15,13 @@
 #include "frog/PlayerScript.h"
 #include "objects/BeeLogic.h"
 #include "objects/ChompScript.h"
-#include "objects/FishLogic.h"
 #include "objects/DeathCheck.h"
+#include "objects/FishLogic.h"
 #include "objects/SnailTrigger.h"
 #include "objects/SnailoLogic.h"
 #include "objects/SpiderScript.h"
-#include "objects/Swoop.h"
 #include "objects/Swing.h"
+#include "objects/Swoop.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CircleCollider.h"
@@ -162,8 +162,8 @@ Chunk inspect(const lh::EntityTemplate& tmpl, lh::Scene& scene, const PlaySetup&
         // under the water, so it must never come down on a frog that waits.
         if (const auto* bee = e.get<lh::BeeLogic>())
             if (const lh::Swoop* dive = bee->code.get())
-                c.hazardCycle = std::max(c.hazardCycle, lh::BeeLogic::startledSeconds + dive->sweepSeconds() +
-                                                            lh::BeeLogic::flyAwaySeconds);
+                c.hazardCycle = std::max(
+                    c.hazardCycle, lh::BeeLogic::startledSeconds + dive->sweepSeconds() + lh::BeeLogic::flyAwaySeconds);
         if (const auto* fish = e.get<lh::FishLogic>())
             if (const lh::Swoop* leap = fish->code.get()) {
                 c.hazardCycle = std::max(c.hazardCycle, lh::FishLogic::leapSeconds + leap->sweepSeconds());
