@@ -296,7 +296,11 @@ void Autoplayer::watchSwoopers(Vec2 frog) {
         if (!b->isTriggered || !insect || !swoop || !sting || !insect->activeInHierarchy()) continue;
         const double since = startledAt(b->entity());
         SwoopPath p{insect->position(), now, swoop, reachOf(sting->entity()), true};
-        if (swoop->enabled() && swoop->elapsed() > 0) {
+        if (swoop->swoopDone) {
+            // Flying away: the swoop's clock stopped at its end, the fright's did not.
+            p.from = swoop->origin();
+            p.startAt = since + BeeLogic::startledSeconds;
+        } else if (swoop->enabled() && swoop->elapsed() > 0) {
             p.from = swoop->origin();
             p.startAt = now - swoop->elapsed();
         } else if (!swoop->enabled()) {

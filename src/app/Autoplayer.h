@@ -106,16 +106,16 @@ private:
     /// false when a hazard on the way is not known well enough.
     float hazardRoom(Vec2 hook, Pull p, Vec2 landing, double letGo, float releaseTime, float gravity, float maxPull,
                      bool& sure) const;
-    // Creatures on a swoop (a startled bee's dive and fly-away, a startled fish's leap): their
-    // whole path is known from the moment they are startled, so where they will be is worked
-    // out from the swoop itself rather than read off what they did.
+    // Creatures on a swoop (a bee's dive and fly-away, a fish's leap): a bee's whole path is
+    // known once it is startled, a fish's once it leaps (under the water it is not seen), so
+    // where they will be is worked out from the swoop itself rather than read off what they did.
     struct Startled {
-        EntityRef who;      // the BeeLogic's or the FishLogic's entity
+        EntityRef who;      // the BeeLogic's entity
         double seenAt = 0;  // seconds since the start when it was first seen startled
     };
     struct SwoopPath {
         Vec3 from;           // where the swoop starts
-        double startAt = 0;  // seconds since the start; harmless before (hovering, or hidden)
+        double startAt = 0;  // seconds since the start; harmless before (hovering, sting off)
         const Swoop* swoop = nullptr;
         float reach = 0;         // units from its centre
         bool fliesAway = false;  // a bee rises out of the picture after it; a fish is gone
