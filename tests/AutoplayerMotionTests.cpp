@@ -111,6 +111,10 @@ TEST_F(AutoplayerMotionTest, ReadsTheHazardsAndGetsPastThem) {
         // Beside the first stump, biting a little after the frog comes.
         {"a chomper on the first stump",
          R"({"template": "templates/hazards/chomper", "name": "Chomper", "position": [3.25, -3.25], "set": {"ChompScript": {"WaitTime": 2.0}}})"},
+        // Over the second gap, startled as the frog lands on the first stump: its dive sweeps
+        // through a frog that stays there and through the gap, so the frog must leave at once.
+        {"a bee that dives at the first stump",
+         R"({"template": "templates/hazards/bee", "name": "Bee", "position": [4.4, -0.6]})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -143,6 +143,53 @@ TEST_F(SwoopTest, ASingleSwoopDipsHalfwayAndRestsWhereItCameBackUp) {
     }
 }
 
+// What a watcher relies on: the whole path, worked out when the swoop begins, is where the
+// entity then goes, frame by frame, and a single sweep ends after its sweep time.
+TEST_F(SwoopTest, ThePathWorkedOutAtTheStartIsThePathItFlies) {
+    struct Case {
+        Vec3 from;
+        float velocity, distance, multiplier;
+        bool continuous;
+    } cases[] = {
+        {{0, 0, 0}, 1, 2, 1, false},
+        {{3, 1, 0.5f}, 2.6f, 1.4f, 1.3f, false},
+        {{6.35f, -5.1f, 0}, 1.75f, 0.8f, -5.1f, false},
+        {{-2, 4, 0}, 1.5f, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "velocity " << c.velocity << (c.continuous ? ", continuous" : ""));
+        Swoop& s = swoopAt(c.from, c.velocity, c.distance, c.multiplier, c.continuous);
+        frames(1);
+        ASSERT_GT(s.elapsed(), 0);
+        EXPECT_EQ(s.origin(), c.from);
+        // Seconds into the swoop at each later frame, and where the path says it will be then.
+        const float sweep = s.sweepSeconds();
+        EXPECT_NEAR(sweep, kPi / c.velocity, 1e-5f);
+        bool doneSeen = false;
+        for (int f = 0; f < static_cast<int>(2 * sweep * 60) + 30; ++f) {
+            frames(1);
+            const Vec3 expected = s.positionAt(c.from, s.elapsed());
+            const Vec3 p = s.entity().position();
+            // A finished sweep keeps the place of the frame that ran past its end.
+            const float slack =
+                s.swoopDone ? 1.5f * c.velocity / 60 * c.distance * std::max(1.0f, std::fabs(c.multiplier)) : 1e-4f;
+            ASSERT_NEAR(p.x, expected.x, slack) << "at " << s.elapsed() << " s";
+            ASSERT_NEAR(p.y, expected.y, slack) << "at " << s.elapsed() << " s";
+            if (s.swoopDone && !doneSeen) {
+                doneSeen = true;
+                EXPECT_NEAR(s.elapsed(), sweep, 1e-4f);
+            }
+        }
+        EXPECT_EQ(doneSeen, !c.continuous);
+        if (!c.continuous) {
+            // Long after the end the path rests where the sweep came back up, 2 × distance along.
+            const Vec3 rest = s.positionAt(c.from, 100 * sweep);
+            EXPECT_NEAR(rest.x, c.from.x - 2 * c.distance, 1e-4f);
+            EXPECT_NEAR(rest.y, c.from.y, 1e-4f);
+        }
+    }
+}
+
 TEST_F(SwoopTest, AContinuousSwoopSweepsBackAndForthDippingEveryPass) {
     Swoop& s = swoopAt({1, 2, 0}, 1, 1, 1, true);
     float minX = 1, maxX = 1;

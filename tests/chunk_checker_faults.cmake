@@ -188,6 +188,13 @@ edge_chunk(ambush "${log}${dropping}${stump}${lastStump}" "${end}" "Chunk")
 expect_fault(waiting_frog_killed "${ambush}" 1
              "cannot be passed: pond/fault: Log at 2.6: a frog waiting there at x 2.60 is killed .* with no warning \\(a spider\\)")
 
+# A fish hidden beside the stump whose leap, startled by a frog on the stump, comes down on it:
+# nothing above the water warns the frog that waits there.
+set(fish "{\"template\": \"templates/hazards/fish\", \"name\": \"Fish\", \"position\": [6.5, -5.1, 0]},")
+edge_chunk(fishAmbush "${log}${fish}${stump}${lastStump}" "${end}" "Chunk")
+expect_fault(waiting_frog_hit_by_a_fish "${fishAmbush}" 1
+             "cannot be passed: pond/fault: Stump at 5.1: a frog waiting there at x [-0-9.]+ is killed .* with no warning \\(a fish\\)")
+
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} broken libraries passed the chunk checker")
 endif()

@@ -16,6 +16,7 @@
 #include "objects/FishLogic.h"
 #include "objects/FlyLogic.h"
 #include "objects/LilypadScript.h"
+#include "objects/Swoop.h"
 #include "platform/Engine.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/core/Random.h"
@@ -58,13 +59,13 @@ constexpr double kLookAhead = 2.5;  // seconds
 constexpr float kHazardBehind = 3.0f, kHazardAhead = 9.0f;  // units
 constexpr float kFrogReach = 0.3f;                          // units
 constexpr float kHazardMargin = 0.15f;                      // units
-constexpr float kHazardSampleStep = 0.03f;                  // seconds
+constexpr float kHazardSampleStep = 1.0f / 60;              // seconds: a leaping fish is fast
 constexpr float kStayAfterLanding = 1.0f;                   // seconds
 constexpr float kLongestHazardWait = 12.0f;                 // seconds
 // A hazard that does not repeat is carried on at the speed seen over this long. One whose cycle
 // nothing tells (a snail round its stone) is watched this long for coming back to where it was,
 // moving the same way, after at least the shortest cycle; a cycle so found is dropped as soon
-// as the hazard strays from it (a bee that starts its dive).
+// as the hazard strays from it.
 constexpr double kSpeedSpan = 0.1;      // seconds
 constexpr double kLongestFound = 12.0;  // seconds
 constexpr double kShortestFound = 1.0;  // seconds
@@ -101,6 +102,9 @@ constexpr float kBallRestDrop = 0.0f;
 // How unsteady the hand is: a fraction of the pull, and degrees of aim.
 constexpr float kHandError = 0.07f;
 constexpr float kHandAngleError = 3.0f;
+// Nor does it let go on the very frame it meant to: up to this many frames early or late, which
+// matters against a creature that moves fast.
+constexpr int kHandTimingFrames = 3;
 // The game-over screen: read it (the panel slides in for half a second) before choosing, and
 // give each press time to take effect before looking again.
 constexpr int kReadGameOverFrames = 45;
@@ -165,13 +169,15 @@ bool overlapsBox(const Entity& e, const BoxCollider& box, Vec2 at, Vec2 size) {
 }  // namespace
 
 // A hazard's motion repeats every `cycle` seconds (a spider's climb) or goes on as it goes (a
-// snail's crawl, a bee's dive): what it will do is read off what it did.
+// snail's crawl): what it will do is read off what it did.
 void Autoplayer::watchHazards(Vec2 frog) {
     const double now = engine_->services().time->time;
     std::vector<Hazard> kept;
     for (DeathCheck* d : engine_->scene().findAll<DeathCheck>()) {
         if (d->isWater) continue;
         Entity& area = d->entity();
+        // A kill area on a swooping creature is followed along its swoop (watchSwoopers).
+        if (area.get<Swoop>() || (area.parent() && area.parent()->get<Swoop>())) continue;
         const Vec2 at = centreOf(area);
         if (at.x < frog.x - kHazardBehind || at.x > frog.x + kHazardAhead) continue;
         auto it =
@@ -232,7 +238,7 @@ float Autoplayer::hazardRoom(Vec2 hook, Pull p, Vec2 landing, double letGo, floa
                              float maxPull, bool& sure) const {
     sure = true;
     float room = std::numeric_limits<float>::max();
-    if (hazards_.empty()) return room;
+    if (hazards_.empty() && swoopPaths_.empty()) return room;
     const AimLine line = aimLineOf(hook, p.angle, p.length, maxPull);
     const auto x = aimLandingX(line, landing.y, std::fabs(gravity));
     const float vx = line.speed * std::cos(p.angle);
@@ -247,6 +253,8 @@ float Autoplayer::hazardRoom(Vec2 hook, Pull p, Vec2 landing, double letGo, floa
             else
                 room = std::min(room, (frog - *at).length() - h.reach - kFrogReach);
         }
+        for (const SwoopPath& c : swoopPaths_)
+            if (const auto at = pathAt(c, t)) room = std::min(room, (frog - *at).length() - c.reach - kFrogReach);
     };
     for (float t = 0; t < flight; t += kHazardSampleStep)
         near(aimPointAt(line, t, gravity), launch + t);
@@ -256,15 +264,79 @@ float Autoplayer::hazardRoom(Vec2 hook, Pull p, Vec2 landing, double letGo, floa
     return room;
 }
 
-bool Autoplayer::creatureAstir() const {
+namespace {
+// A fright happens in a physics step and is seen here in the frame after it.
+constexpr double kFrightSeenLate = 1.0 / 60;  // seconds
+
+// Where a bee's figure-eight will have taken it `seconds` from now: its phase grows steadily.
+Vec3 hoverAt(const FlyLogic& f, const Entity& insect, float seconds) {
+    if (f.moveType != FlyLogic::movementType::figure8 || !f.enabled()) return insect.position();
+    const float phase = f.speed + f.speedFactor * seconds;
+    return {f.initialPosition.x + f.scale * std::cos(phase),
+            f.initialPosition.y + f.scale * std::sin(f.verticalFactor * phase) * 0.5f, insect.position().z};
+}
+}  // namespace
+
+void Autoplayer::watchSwoopers(Vec2 frog) {
+    const double now = engine_->services().time->time;
     Scene& scene = engine_->scene();
+    std::vector<Startled> kept;
+    auto startledAt = [&](Entity& e) {
+        auto it =
+            std::find_if(startled_.begin(), startled_.end(), [&](const Startled& s) { return s.who == EntityRef(&e); });
+        kept.push_back(it != startled_.end() ? *it : Startled{&e, now - kFrightSeenLate});
+        return kept.back().seenAt;
+    };
+    auto near = [&](Vec3 at) { return at.x >= frog.x - kHazardBehind && at.x <= frog.x + kHazardAhead; };
+    swoopPaths_.clear();
     for (BeeLogic* b : scene.findAll<BeeLogic>()) {
-        const Entity* bee = b->bee.get();
-        if (b->isTriggered && bee && bee->activeInHierarchy()) return true;
+        Entity* insect = b->bee.get();
+        const Swoop* swoop = b->code.get();
+        const BoxCollider* sting = b->box.get();
+        if (!b->isTriggered || !insect || !swoop || !sting || !insect->activeInHierarchy()) continue;
+        const double since = startledAt(b->entity());
+        SwoopPath p{insect->position(), now, swoop, reachOf(sting->entity()), true};
+        if (swoop->swoopDone) {
+            // Flying away: the swoop's clock stopped at its end, the fright's did not.
+            p.from = swoop->origin();
+            p.startAt = since + BeeLogic::startledSeconds;
+        } else if (swoop->enabled() && swoop->elapsed() > 0) {
+            p.from = swoop->origin();
+            p.startAt = now - swoop->elapsed();
+        } else if (!swoop->enabled()) {
+            // Still in its fright: the dive will start from where the hovering has taken it by then.
+            p.startAt = since + BeeLogic::startledSeconds;
+            if (const FlyLogic* hover = b->moving.get())
+                p.from = hoverAt(*hover, *insect, static_cast<float>(std::max(0.0, p.startAt - now)));
+        }
+        if (near(p.from)) swoopPaths_.push_back(p);
     }
-    for (FishLogic* f : scene.findAll<FishLogic>())
-        if (f->isLeapPending()) return true;
-    return false;
+    for (FishLogic* f : scene.findAll<FishLogic>()) {
+        Entity* fish = f->fish.get();
+        const Swoop* swoop = f->code.get();
+        // A fish under the water is not seen until it leaps.
+        if (!fish || !swoop || !fish->activeInHierarchy() || swoop->swoopDone) continue;
+        SwoopPath p{fish->position(), now, swoop, reachOf(*fish), false};
+        if (swoop->elapsed() > 0) {
+            p.from = swoop->origin();
+            p.startAt = now - swoop->elapsed();
+        }
+        if (near(p.from)) swoopPaths_.push_back(p);
+    }
+    startled_ = std::move(kept);
+}
+
+std::optional<Vec2> Autoplayer::pathAt(const SwoopPath& p, double t) const {
+    const auto s = static_cast<float>(t - p.startAt);
+    if (s < 0) return std::nullopt;  // hovering with its sting off, or hidden under the water
+    const float sweep = p.swoop->sweepSeconds();
+    if (s <= sweep) return p.swoop->positionAt(p.from, s).xy();
+    if (!p.fliesAway) return std::nullopt;  // back under the water
+    const float u = (s - sweep) / BeeLogic::flyAwaySeconds;
+    if (u >= 1) return std::nullopt;
+    const Vec3 end = p.swoop->positionAt(p.from, sweep);
+    const float left = 1 - u;  // ease-out cubic
+    return Vec2{end.x, end.y + BeeLogic::flyAwayRise * (1 - left * left * left)};
 }
 
 void Autoplayer::watchChompers(Vec2 frog) {
@@ -298,6 +370,13 @@ std::optional<double> Autoplayer::leaveBy(const PlayerScript& player) const {
     for (const Hazard& h : hazards_)
         for (double t = now; t < now + kLookAhead; t += kHazardSampleStep)
             if (const auto at = hazardAt(h, t); at && (frog - *at).length() < h.reach + kFrogReach + kHazardMargin) {
+                sooner(t - kLeaveLead);
+                break;
+            }
+    // A startled creature whose swoop comes through where the frog stands.
+    for (const SwoopPath& c : swoopPaths_)
+        for (double t = now; t < now + kLookAhead; t += kHazardSampleStep)
+            if (const auto at = pathAt(c, t); at && (frog - *at).length() < c.reach + kFrogReach + kHazardMargin) {
                 sooner(t - kLeaveLead);
                 break;
             }
@@ -615,6 +694,7 @@ void Autoplayer::beforeFrame(uint64_t) {
     flying_ = flying;
     if (player) {
         watchHazards(player->entity().position().xy());
+        watchSwoopers(player->entity().position().xy());
         watchChompers(player->entity().position().xy());
     }
 
@@ -671,7 +751,6 @@ void Autoplayer::beforeFrame(uint64_t) {
             // A still target can be reached by another arc when the first meets a hazard; a frog
             // that must go takes the arc that passes furthest from every hazard.
             const bool patient = !hurry && now - armedAt_ < kLongestHazardWait;
-            if (patient && creatureAstir()) return;
             const double letGo = now + static_cast<double>(dragFrames_ + holdFrames_) / 60.0;
             auto room = [&](const Pull& q, bool& sure) {
                 return hazardRoom(hook, q, land->at, letGo, anchor->releaseTime, g, anchor->maxDragDistance, sure);
@@ -706,6 +785,7 @@ void Autoplayer::beforeFrame(uint64_t) {
                 p.length =
                     std::min(anchor->maxDragDistance, p.length * handError_.range(1 - kHandError, 1 + kHandError));
                 p.angle += degToRad(handError_.range(-kHandAngleError, kHandAngleError));
+                holdFrames_ = std::max(1, holdFrames_ + handError_.range(-kHandTimingFrames, kHandTimingFrames + 1));
             }
             Vec2 ball = hook - Vec2{std::cos(p.angle), std::sin(p.angle)} * p.length;
             Vec2 grip{hook.x, hook.y - kBallRestDrop};

@@ -16,6 +16,7 @@ class Engine;
 class AnchorBehavior;
 class Entity;
 class PlayerScript;
+class Swoop;
 
 /// The built-in player. It plays through the same input path as a person: a press on the
 /// anchor's collider, a drag, a release; and it aims with the aim line's formula at the next
@@ -90,7 +91,7 @@ private:
     // will be during a flight and after the landing can be read off its last cycle.
     struct Hazard {
         EntityRef area;
-        float cycle = 0;  // seconds after which its motion repeats; 0 while that is not known
+        float cycle = 0;     // seconds after which its motion repeats; 0 while that is not known
         bool found = false;  // the cycle was found by watching it come round, not told
         float reach = 0;     // units from its centre
         std::deque<std::pair<double, Vec2>> seen;
@@ -103,10 +104,24 @@ private:
     /// How near the flight of `p` let go at `letGo`, and a stay on `landing` after it, come
     /// to a hazard: the least room between the frog's reach and a hazard's, units; `sure` turns
     /// false when a hazard on the way is not known well enough.
-    float hazardRoom(Vec2 hook, Pull p, Vec2 landing, double letGo, float releaseTime, float gravity,
-                     float maxPull, bool& sure) const;
-    /// A startled bee on its dive, or a fish about to leap or leaping: let it pass first.
-    bool creatureAstir() const;
+    float hazardRoom(Vec2 hook, Pull p, Vec2 landing, double letGo, float releaseTime, float gravity, float maxPull,
+                     bool& sure) const;
+    // Creatures on a swoop (a bee's dive and fly-away, a fish's leap): a bee's whole path is
+    // known once it is startled, a fish's once it leaps (under the water it is not seen), so
+    // where they will be is worked out from the swoop itself rather than read off what they did.
+    struct Startled {
+        EntityRef who;      // the BeeLogic's entity
+        double seenAt = 0;  // seconds since the start when it was first seen startled
+    };
+    struct SwoopPath {
+        Vec3 from;           // where the swoop starts
+        double startAt = 0;  // seconds since the start; harmless before (hovering, sting off)
+        const Swoop* swoop = nullptr;
+        float reach = 0;         // units from its centre
+        bool fliesAway = false;  // a bee rises out of the picture after it; a fish is gone
+    };
+    void watchSwoopers(Vec2 frog);
+    std::optional<Vec2> pathAt(const SwoopPath& p, double t) const;
     /// Ordinary chompers: each entry of the frog into one's sensing area brings a bite its
     /// `WaitTime` later.
     void watchChompers(Vec2 frog);
@@ -142,6 +157,8 @@ private:
     bool flying_ = false;
     double landedAt_ = 0;
     std::vector<Hazard> hazards_;
+    std::vector<Startled> startled_;
+    std::vector<SwoopPath> swoopPaths_;
     std::vector<EntityRef> chompersIn_;  // the chompers whose sensing area the frog is in
     std::vector<double> bites_;          // when their bites come
     // The pull at a target that stays put, kept while the frog waits for the hazards.

@@ -15,9 +15,6 @@
 namespace lh {
 
 namespace {
-constexpr float kStartledFor = 1.0f;   // seconds between the fright and the dive
-constexpr float kFlyAwayRise = 10.0f;  // far enough above any camera to leave the picture
-constexpr float kFlyAwayTime = 2.0f;
 constexpr float kSwoopPitchMin = 0.9f, kSwoopPitchMax = 1.1f;
 
 constexpr const char* kSurpriseState = "Bee_Surprise";
@@ -48,7 +45,7 @@ void BeeLogic::startle() {
 }
 
 Routine BeeLogic::EnableSwoop() {
-    co_await wait(kStartledFor);
+    co_await wait(startledSeconds);
     if (BoxCollider* sting = box.get()) sting->setEnabled(true);
     playState(kAlertState);
     if (FlyLogic* hover = moving.get()) hover->setEnabled(false);
@@ -75,7 +72,7 @@ void BeeLogic::TweenUp() {
     auto& tweens = *services().tweens;
     tweens.kill(*b);
     const EntityRef gone = b->ref();
-    tweens.moveY(*b, y + kFlyAwayRise, kFlyAwayTime).ease(Ease::OutCubic).onComplete([gone] {
+    tweens.moveY(*b, y + flyAwayRise, flyAwaySeconds).ease(Ease::OutCubic).onComplete([gone] {
         if (Entity* e = gone.get()) e->setActive(false);
     });
 }

@@ -16,6 +16,12 @@ class TypeRegistry;
 /// and is gone. Later visits of the frog only shake pollen off it.
 class BeeLogic : public Behaviour {
 public:
+    /// Seconds between the fright and the dive: the frog's warning.
+    static constexpr float startledSeconds = 1.0f;
+    /// The fly-away after the dive: this far up, ease-out cubic over this long, out of any picture.
+    static constexpr float flyAwayRise = 10.0f;
+    static constexpr float flyAwaySeconds = 2.0f;
+
     /// Startled once and for good.
     bool isTriggered = false;
     /// The bee's moving entity; carries its swoop, switched off until the dive.

@@ -11,8 +11,7 @@
 namespace lh {
 
 namespace {
-constexpr float kLeapAfter = 1.0f;  // seconds from the frog's arrival to the leap
-constexpr float kTurnTo = 90.0f;    // degrees: nose up at the leap, level at the top
+constexpr float kTurnTo = 90.0f;  // degrees: nose up at the leap, level at the top
 constexpr float kTurnTime = 1.25f;
 constexpr float kDropSplashBelow = 0.3f;  // the second splash is made under the fish's nose
 constexpr float kSplashPitchMin = 0.9f, kSplashPitchMax = 1.25f;
@@ -31,7 +30,7 @@ void FishLogic::onTriggerEnter(Collider& other) {
 }
 
 Routine FishLogic::SpawnFish() {
-    co_await wait(kLeapAfter);
+    co_await wait(leapSeconds);
     if (auto* audio = scene().find<AudioManager>()) audio->PlayPitch("WaterSplash", kSplashPitchMin, kSplashPitchMax);
     if (Entity* f = fish.get()) {
         f->setActive(true);

@@ -14,6 +14,9 @@ class TypeRegistry;
 /// hidden again. It leaps once in its life.
 class FishLogic : public Behaviour {
 public:
+    /// Seconds from the frog's arrival to the leap.
+    static constexpr float leapSeconds = 1.0f;
+
     /// The fish itself: inactive until it leaps; carries its swoop.
     EntityRef fish;
     /// The splash made as it leaves and re-enters the water.

@@ -1,5 +1,6 @@
 #include "objects/Swoop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -22,15 +23,28 @@ void Swoop::start() {
     time = 0;
 }
 
+namespace {
+constexpr float pi = std::numbers::pi_v<float>;
+
+Vec3 sweptTo(Vec3 from, float theta, float distance, float verticalMultiplier) {
+    return {from.x + (std::sin(pi / 2 + theta) - 1) * distance,
+            from.y - std::abs(std::cos(pi / 2 + theta)) * distance * verticalMultiplier, from.z};
+}
+}  // namespace
+
+Vec3 Swoop::positionAt(Vec3 from, float seconds) const {
+    float theta = seconds * velocity;
+    if (!isContinuosSwoop) theta = std::min(theta, pi);
+    return sweptTo(from, theta, distance, verticalMultiplier);
+}
+
+float Swoop::sweepSeconds() const {
+    return velocity != 0 ? pi / std::fabs(velocity) : 0.0f;
+}
+
 void Swoop::update() {
-    constexpr float pi = std::numbers::pi_v<float>;
     time += services().time->deltaTime;
-    if (!swoopDone) {
-        const float theta = time * velocity;
-        entity().setPosition({initialPosition.x + (std::sin(pi / 2 + theta) - 1) * distance,
-                              initialPosition.y - std::abs(std::cos(pi / 2 + theta)) * distance * verticalMultiplier,
-                              initialPosition.z});
-    }
+    if (!swoopDone) entity().setPosition(sweptTo(initialPosition, time * velocity, distance, verticalMultiplier));
     // The clock is held at the end, so the sweep stays finished whatever the frames that follow.
     if (!isContinuosSwoop && time * velocity >= pi) {
         swoopDone = true;

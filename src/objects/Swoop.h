@@ -31,6 +31,16 @@ public:
     /// The single sweep is over.
     bool swoopDone = false;
 
+    /// Where the sweep puts its entity `seconds` after it starts from `from`: the whole path is
+    /// known the moment it begins. A single sweep rests at its end (the entity itself keeps the
+    /// place of the frame that ran past it, within a frame's sweep of it).
+    Vec3 positionAt(Vec3 from, float seconds) const;
+    /// Where this sweep started and how long it has run; meaningful once it is under way.
+    Vec3 origin() const { return initialPosition; }
+    float elapsed() const { return time; }
+    /// Seconds a single sweep takes.
+    float sweepSeconds() const;
+
     void start() override;
     void update() override;
 };

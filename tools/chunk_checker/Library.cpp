@@ -13,12 +13,15 @@
 #include "course/Variance.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
+#include "objects/BeeLogic.h"
 #include "objects/ChompScript.h"
 #include "objects/DeathCheck.h"
+#include "objects/FishLogic.h"
 #include "objects/SnailTrigger.h"
 #include "objects/SnailoLogic.h"
 #include "objects/SpiderScript.h"
 #include "objects/Swing.h"
+#include "objects/Swoop.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CircleCollider.h"
@@ -154,6 +157,18 @@ Chunk inspect(const lh::EntityTemplate& tmpl, lh::Scene& scene, const PlaySetup&
             c.hazardCycle = std::max(c.hazardCycle, chomper->cycle());
             if (c.unannounced.empty()) c.unannounced = "a red chomper";
         }
+        // A startled bee or fish keeps a clock of its own from the frog's arrival: the fright, the
+        // swoop and, for a bee, the fly-away with its sting still out. A fish gives no warning
+        // under the water, so it must never come down on a frog that waits.
+        if (const auto* bee = e.get<lh::BeeLogic>())
+            if (const lh::Swoop* dive = bee->code.get())
+                c.hazardCycle = std::max(
+                    c.hazardCycle, lh::BeeLogic::startledSeconds + dive->sweepSeconds() + lh::BeeLogic::flyAwaySeconds);
+        if (const auto* fish = e.get<lh::FishLogic>())
+            if (const lh::Swoop* leap = fish->code.get()) {
+                c.hazardCycle = std::max(c.hazardCycle, lh::FishLogic::leapSeconds + leap->sweepSeconds());
+                if (c.unannounced.empty()) c.unannounced = "a fish";
+            }
         if (const auto* snail = e.get<lh::SnailoLogic>()) snails.push_back(snail);
         if (const auto* turn = e.get<lh::SnailTrigger>()) turns.push_back(turn);
         int boxes = 0;

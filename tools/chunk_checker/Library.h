@@ -86,11 +86,12 @@ struct Chunk {
     // A swing keeps the game's clock, not the chunk's: the rig starts each flight of a chunk
     // with one at the same point of its swing.
     float swingCycle = 0;
-    // Hazards on a clock of their own (a spider's climb, a red chomper's bites, a snail's lap):
-    // the longest of their cycles, which a frog may wait out for a moment to jump, and the
-    // first of them that kills a frog waiting in its reach without warning (a spider, a red
-    // chomper), if any. A chomper that bites only after the frog lingers, a startled bee and a
-    // fish are seen coming, and a snail crawls in sight.
+    // Hazards on a clock of their own (a spider's climb, a red chomper's bites, a snail's lap,
+    // a startled bee's dive and a fish's leap from the frog's arrival): the longest of their
+    // cycles, which a frog may wait out for a moment to jump, and the first of them that kills
+    // a frog waiting in its reach without warning (a spider, a red chomper, a fish hidden under
+    // the water), if any. A chomper that bites only after the frog lingers and a startled bee
+    // are seen coming, and a snail crawls in sight.
     float hazardCycle = 0;
     std::string unannounced;
 };

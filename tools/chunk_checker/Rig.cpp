@@ -12,7 +12,6 @@
 #include "frog/PlayerScript.h"
 #include "objects/BeeLogic.h"
 #include "objects/ChompScript.h"
-#include "objects/FishLogic.h"
 #include "objects/SnailoLogic.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/input/Input.h"
@@ -268,8 +267,6 @@ std::optional<lh::Vec2> Rig::killedWaiting(const Hop& hop, float seconds) {
         if (!c->isAlwaysChomping) c->entity().setActive(false);
     for (lh::BeeLogic* b : scene.findAll<lh::BeeLogic>())
         b->entity().setActive(false);
-    for (lh::FishLogic* f : scene.findAll<lh::FishLogic>())
-        f->entity().setActive(false);
     for (lh::SnailoLogic* s : scene.findAll<lh::SnailoLogic>())
         s->entity().setActive(false);
     auto* frog = scene.find<lh::PlayerScript>();

@@ -91,7 +91,7 @@ public:
     std::vector<Top> track(const Hop& hop, int frames);
     // The frog stands where `hop` puts it for `seconds` and nobody pulls: where a hazard that
     // gives no warning killed it, if one did. Those that do warn (a chomper that bites after the
-    // frog lingers, a bee, a fish, a snail in sight) are switched off for it.
+    // frog lingers, a startled bee, a snail in sight) are switched off for it.
     std::optional<lh::Vec2> killedWaiting(const Hop& hop, float seconds);
     // Where and when, counted from the scene's start, a flight of `hop` that ended in `o` came
     // to rest: the arrival of the next hop from the same part.

@@ -27,11 +27,12 @@
 // and when the landing on it came to rest: the game's next anchor appears there.
 //
 // Among hazards that keep a clock of their own (a spider's climb, a red chomper's bites, a
-// snail's lap) a hop that no pull makes at once may wait for its moment: eight release moments
-// spread over the longest of their cycles, the hazards moving in the real game during every
-// flight. And a frog waiting on a platform for a whole cycle must not be killed there by one
-// that gives no warning (a spider, a red chomper); a chomper that bites a frog that lingers, a
-// startled bee, a fish and a snail crawling in sight are seen coming.
+// snail's lap, a bee's fright and dive or a fish's leap from the frog's arrival) a hop that no
+// pull makes at once may wait for its moment: eight release moments spread over the longest
+// of their cycles, the hazards moving in the real game during every flight. And a frog waiting
+// on a platform for a whole cycle must not be killed there by one that gives no warning (a
+// spider, a red chomper, a fish under the water); a chomper that bites a frog that lingers, a
+// startled bee and a snail crawling in sight are seen coming.
 //
 // The rig flies a hop (Rig.h), the prover decides which hops and shots and what passes
 // (Prover.h), the library is read from the data (Library.h); this file is the options and the
