@@ -48,7 +48,7 @@ int depthOf(const Entity& e) {
 // ---- state ----------------------------------------------------------------------------------
 
 struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
-    explicit Impl(PhysicsWorld& o) : owner(o), shapes(o, world, reportedLayers, contacts), contacts(o) {
+    explicit Impl(PhysicsWorld& o) : owner(o), shapes(o, world, reportedLayers, contacts), contacts(masks) {
         masks.fill(0xFFFF);
         world.SetContactFilter(this);
         world.SetContactListener(&contacts);
