@@ -21,7 +21,8 @@ constexpr float kFriction = 0.4f;
 
 // The walk over the colliders is bound by the latency of memory, not by its work: each step
 // reads a few scattered entities per collider. Asking for those of the next ones while this one
-// is looked at hides most of it.
+// is looked at hides most of it. Their parents are left alone: colliders made together lie side
+// by side in the list and share them, and the fetch would wait for the entity to arrive.
 constexpr size_t kFetchAhead = 4;
 
 void fetchEntity(const Entity& e) {
@@ -354,11 +355,7 @@ void PhysicsWorld::ShapeBuilder::syncLive(const std::vector<Collider*>& live, bo
     const size_t n = live.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + 2 * kFetchAhead < n) __builtin_prefetch(live[i + 2 * kFetchAhead]);
-        if (i + kFetchAhead < n) {
-            const Collider& next = *live[i + kFetchAhead];
-            fetchEntity(next.entity());
-            if (const Entity* up = next.entity().parent()) fetchEntity(*up);
-        }
+        if (i + kFetchAhead < n) fetchEntity(live[i + kFetchAhead]->entity());
         Collider& c = *live[i];
         if (bodiesChanged) {
             syncCollider(c, true);
