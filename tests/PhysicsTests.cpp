@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -346,6 +347,66 @@ TEST(PhysicsTrigger, ShapesThatDoNotMoveAreNotTestedAgainButStillStay) {
         r.step();
         EXPECT_EQ(r.log.count("water stay pad"), 52);
         EXPECT_EQ(r.log.countMentioning("exit"), 2);
+    }
+}
+
+// Each step the world looks briefly at every collider for changes. A field written after many
+// quiet steps, on a shape standing still or on one carried along by its moving body, reaches the
+// world at the very next step whatever the kind of shape.
+TEST(PhysicsTrigger, AShapeFieldWrittenAfterAQuietStretchReachesTheWorldAtTheNextStep) {
+    struct Case {
+        const char* name;
+        std::function<Collider&(Entity&)> make;
+        std::function<void(Collider&)> change;
+        Vec2 reached;  // from the entity: inside the shape only after the change
+    };
+    const Case cases[] = {
+        {"box size", [](Entity& e) -> Collider& { return e.add<BoxCollider>(); },
+         [](Collider& c) { static_cast<BoxCollider&>(c).size = {4, 1}; }, {1.5f, 0}},
+        {"box offset", [](Entity& e) -> Collider& { return e.add<BoxCollider>(); },
+         [](Collider& c) { static_cast<BoxCollider&>(c).offset = {3, 0}; }, {3, 0}},
+        {"circle radius",
+         [](Entity& e) -> Collider& {
+             auto& c = e.add<lh::CircleCollider>();
+             c.radius = 0.5f;
+             return c;
+         },
+         [](Collider& c) { static_cast<lh::CircleCollider&>(c).radius = 2; }, {1.5f, 0}},
+        {"circle offset",
+         [](Entity& e) -> Collider& {
+             auto& c = e.add<lh::CircleCollider>();
+             c.radius = 0.5f;
+             return c;
+         },
+         [](Collider& c) { static_cast<lh::CircleCollider&>(c).offset = {0, 3}; }, {0, 3}},
+        {"polygon points",
+         [](Entity& e) -> Collider& {
+             auto& c = e.add<lh::PolygonCollider>();
+             c.points = {{0, 0}, {1, 0}, {0, 1}};
+             return c;
+         },
+         [](Collider& c) { static_cast<lh::PolygonCollider&>(c).points = {{0, 0}, {4, 0}, {0, 4}}; }, {1.5f, 1.5f}},
+    };
+    for (const Case& c : cases) {
+        for (bool carried : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (carried ? ", carried by a moving body" : ", standing still"));
+            Rig r;
+            Entity& host = r.entity("host", {0, 0});
+            Body* body = carried ? &r.body(host, BodyType::Kinematic, 1, 0) : nullptr;
+            Collider& shape = c.make(host);
+            auto hostAt = [&](int step) { return Vec2{carried ? 0.01f * static_cast<float>(step) : 0.0f, 0}; };
+            for (int i = 1; i <= 40; ++i) {
+                if (body) body->setPosition(hostAt(i));
+                r.step();
+            }
+            ASSERT_TRUE(shape.isInWorld());
+            ASSERT_FALSE(shape.overlapsPoint(hostAt(40) + c.reached));
+
+            c.change(shape);
+            if (body) body->setPosition(hostAt(41));
+            r.step();
+            EXPECT_TRUE(shape.overlapsPoint(hostAt(41) + c.reached));
+        }
     }
 }
 

@@ -6,6 +6,8 @@ namespace lh {
 /// An axis-aligned box in the entity's frame (rotates with the entity).
 class BoxCollider : public Collider {
 public:
+    BoxCollider() : Collider(ColliderShape::Kind::Box) {}
+
     Vec2 size{1, 1};
     Vec2 offset;
 

@@ -5,6 +5,8 @@ namespace lh {
 
 class CircleCollider : public Collider {
 public:
+    CircleCollider() : Collider(ColliderShape::Kind::Circle) {}
+
     float radius = 0.5f;
     Vec2 offset;
 

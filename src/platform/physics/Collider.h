@@ -65,10 +65,18 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
+protected:
+    Collider() = default;
+    /// `kind`: the kind every `shape()` of this class has, so the world's per-step look at a
+    /// box or a circle compares its fields without a virtual call.
+    explicit Collider(ColliderShape::Kind kind) : kind_(kind), kindKnown_(true) {}
+
 private:
     friend class PhysicsWorld;
     void release();
 
+    ColliderShape::Kind kind_ = ColliderShape::Kind::Box;
+    bool kindKnown_ = false;  // `kind_` was given
     PhysicsWorld* world_ = nullptr;
     uint32_t id_ = 0;      // stable name of this collider in pair keys
     bool wanted_ = false;  // should have its shape in the world: enabled and active

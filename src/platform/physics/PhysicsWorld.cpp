@@ -23,9 +23,9 @@ namespace {
 // the gap to it into a velocity bias, and an infinite bias times a zero mass is not a number.
 constexpr float kSpringMaxLength = 1.0e4f;
 
-// The walks over bodies and colliders are bound by the latency of memory, not by their work:
-// each step reads a few scattered entities per collider. Asking for those of the next ones while
-// this one is looked at hides most of it.
+// The walk over the bodies is bound by the latency of memory, not by its work: each step reads
+// a scattered entity per body. Asking for those of the next ones while this one is looked at
+// hides most of it.
 constexpr size_t kFetchAhead = 4;
 
 void fetchEntity(const Entity& e) {
@@ -48,7 +48,7 @@ int depthOf(const Entity& e) {
 // ---- state ----------------------------------------------------------------------------------
 
 struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
-    explicit Impl(PhysicsWorld& o) : owner(o), shapes(o, world, reportedLayers, contacts), contacts(o) {
+    explicit Impl(PhysicsWorld& o) : owner(o), shapes(o, world, reportedLayers, contacts), contacts(masks) {
         masks.fill(0xFFFF);
         world.SetContactFilter(this);
         world.SetContactListener(&contacts);
@@ -341,19 +341,9 @@ void PhysicsWorld::step(Scene&) {
     Impl& m = *impl_;
     if (!m.parking.empty()) m.parkBodies();
     m.syncBodiesFromEntities();
-    // Index loops: a rebuild never adds or removes list entries, but be safe against it.
     const bool bodiesChanged = m.bodiesChanged;
     m.bodiesChanged = false;
-    const size_t colliders = m.liveColliders.size();
-    for (size_t i = 0; i < colliders; ++i) {
-        if (i + 2 * kFetchAhead < colliders) __builtin_prefetch(m.liveColliders[i + 2 * kFetchAhead]);
-        if (i + kFetchAhead < colliders) {
-            const Collider& next = *m.liveColliders[i + kFetchAhead];
-            fetchEntity(next.entity());
-            if (const Entity* up = next.entity().parent()) fetchEntity(*up);
-        }
-        m.shapes.syncCollider(*m.liveColliders[i], bodiesChanged);
-    }
+    m.shapes.syncLive(m.liveColliders, bodiesChanged);
     for (size_t i = 0; i < m.joints.size(); ++i)
         syncJoint(*m.joints[i]);
     // Rebuilt shapes may have moved a body's mass centre; record the pose the step starts from.

@@ -34,7 +34,7 @@ Collision collisionFor(Collider& self, Collider& other, Vec2 point, Vec2 normal,
 
 }  // namespace
 
-PhysicsWorld::ContactTracker::ContactTracker(const PhysicsWorld& o) : owner(o) {}
+PhysicsWorld::ContactTracker::ContactTracker(const std::array<uint16_t, PhysicsWorld::kMaxLayers>& m) : masks(m) {}
 
 void PhysicsWorld::ContactTracker::BeginContact(b2Contact* c) {
     // Contacts also end outside the step (a body switched off or removed); those exits are
@@ -361,9 +361,7 @@ void PhysicsWorld::ContactTracker::countShape(Collider& c) {
 }
 
 bool PhysicsWorld::ContactTracker::meetsAny(int layer, bool sensorsOnly) const {
-    for (uint32_t bits = (sensorsOnly ? sensorsByLayer : shapesByLayer).layers; bits; bits &= bits - 1)
-        if (owner.layersCollide(layer, std::countr_zero(bits))) return true;
-    return false;
+    return (layersMetBy(layer) & (sensorsOnly ? sensorsByLayer : shapesByLayer).layers) != 0;
 }
 
 void PhysicsWorld::ContactTracker::lookFrom(b2World& world, Collider& d) {
@@ -380,20 +378,18 @@ void PhysicsWorld::ContactTracker::lookFrom(b2World& world, Collider& d) {
     query.found.clear();
     // The shapes that could pair with it, when they are few: a course trigger meets the frog
     // and the dead bodies alone, and a walk of the tree costs more than testing them.
+    const uint32_t meeting = layersMetBy(d.layerIndex_) & shapesByLayer.layers;
     size_t candidates = 0;
-    for (uint32_t bits = shapesByLayer.layers; bits; bits &= bits - 1) {
-        const int layer = std::countr_zero(bits);
-        if (owner.layersCollide(d.layerIndex_, layer)) candidates += collidersOnLayer[layer].size();
-    }
+    for (uint32_t bits = meeting; bits; bits &= bits - 1)
+        candidates += collidersOnLayer[std::countr_zero(bits)].size();
     if (candidates <= kDirectCandidates) {
         // Shapes that only touch still overlap for the library's exact test, as they do for
         // its tree, whose boxes are larger than the shapes: a little room keeps them.
         b2AABB box = fd->GetAABB(0);
         box.lowerBound -= b2Vec2(kTouchRoom, kTouchRoom);
         box.upperBound += b2Vec2(kTouchRoom, kTouchRoom);
-        for (uint32_t bits = shapesByLayer.layers; bits; bits &= bits - 1) {
+        for (uint32_t bits = meeting; bits; bits &= bits - 1) {
             const int layer = std::countr_zero(bits);
-            if (!owner.layersCollide(d.layerIndex_, layer)) continue;
             for (Collider* o : collidersOnLayer[layer])
                 if (o != &d && o->fixture_ && o->fixture_->GetBody()->IsEnabled() &&
                     b2TestOverlap(box, o->fixture_->GetAABB(0)))
@@ -406,7 +402,7 @@ void PhysicsWorld::ContactTracker::lookFrom(b2World& world, Collider& d) {
         if (fo->GetBody() == bd) continue;  // shapes of one body never pair
         if (!fd->IsSensor() && !fo->IsSensor()) continue;
         Collider* o = colliderOf(fo);
-        if (!o || !owner.layersCollide(d.layerIndex_, o->layerIndex_)) continue;
+        if (!o || !layersMeet(d.layerIndex_, o->layerIndex_)) continue;
         const uint64_t key = pairKey(d.id_, o->id_);
         auto it = triggerSlots.find(key);
         if (it != triggerSlots.end() && triggerPool[it->second].seen == stamp) continue;  // looked at from o

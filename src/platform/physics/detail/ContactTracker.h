@@ -23,7 +23,8 @@ namespace lh {
 /// so each step only the dirty colliders look for what they overlap, and every other open pair
 /// simply stays.
 struct PhysicsWorld::ContactTracker : b2ContactListener {
-    explicit ContactTracker(const PhysicsWorld& owner);
+    /// `masks`: the world's layer table, bit b of masks[a] set when layers a and b meet.
+    explicit ContactTracker(const std::array<uint16_t, PhysicsWorld::kMaxLayers>& masks);
 
     /// Set by the world around Box2D's step: only contacts begun there describe a collision.
     bool inStep = false;
@@ -136,7 +137,18 @@ private:
     uint32_t openTrigger(Collider* a, Collider* b, uint64_t key);
     void closeTrigger(uint32_t slot);
 
-    const PhysicsWorld& owner;
+    /// `PhysicsWorld::layersCollide`, here where the search for overlaps asks it of every
+    /// shape it meets.
+    bool layersMeet(int a, int b) const {
+        if (a < 0 || b < 0 || a >= PhysicsWorld::kMaxLayers || b >= PhysicsWorld::kMaxLayers) return false;
+        return (masks[a] >> b) & 1u;
+    }
+    /// The layers that `layer` meets, one bit each.
+    uint32_t layersMetBy(int layer) const {
+        return layer < 0 || layer >= PhysicsWorld::kMaxLayers ? 0u : masks[layer];
+    }
+
+    const std::array<uint16_t, PhysicsWorld::kMaxLayers>& masks;
     std::map<uint64_t, Pair> touchingPairs;
     uint64_t stamp = 0;
     std::map<uint64_t, Contact> starts;

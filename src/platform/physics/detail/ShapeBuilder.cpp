@@ -5,6 +5,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CircleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/detail/Box2dSupport.h"
 #include "platform/physics/detail/ContactTracker.h"
@@ -16,6 +18,20 @@ namespace {
 
 // Surfaces grip a little so a frog does not slide off a level platform.
 constexpr float kFriction = 0.4f;
+
+// The walk over the colliders is bound by the latency of memory, not by its work: each step
+// reads a few scattered entities per collider. Asking for those of the next ones while this one
+// is looked at hides most of it. Their parents are left alone: colliders made together lie side
+// by side in the list and share them, and the fetch would wait for the entity to arrive.
+constexpr size_t kFetchAhead = 4;
+
+void fetchEntity(const Entity& e) {
+    const char* p = reinterpret_cast<const char*>(&e);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+    __builtin_prefetch(p + 192);
+}
 
 Vec2 mul(Vec2 a, Vec2 b) {
     return {a.x * b.x, a.y * b.y};
@@ -278,6 +294,84 @@ void PhysicsWorld::ShapeBuilder::buildShape(Collider& c, bool report) {
     if (body) {
         body->shapes_.push_back(&c);
         body->resetMass();
+    }
+}
+
+inline bool PhysicsWorld::ShapeBuilder::fieldsAsBuilt(const Collider& c) {
+    const ColliderShape& s = c.built_;
+    if (c.kindKnown_ && c.kind_ == ColliderShape::Kind::Box) {
+        const auto& box = static_cast<const BoxCollider&>(c);
+        return s.kind == ColliderShape::Kind::Box && s.size == box.size && s.offset == box.offset;
+    }
+    if (c.kindKnown_ && c.kind_ == ColliderShape::Kind::Circle) {
+        const auto& circle = static_cast<const CircleCollider&>(c);
+        return s.kind == ColliderShape::Kind::Circle && s.radius == circle.radius && s.offset == circle.offset;
+    }
+    return c.hasShape(s);
+}
+
+// Everything `syncCollider` looks at, in the order that rules most colliders out soonest; the
+// chain and its versions are those it would sum.
+inline PhysicsWorld::ShapeBuilder::Look PhysicsWorld::ShapeBuilder::look(const Collider& c, uint64_t& version) {
+    if (!c.wanted_) return Look::AsBuilt;
+    if (c.chainLength_ < 0 || c.nearest_ != c.body_ || c.isTrigger != c.builtTrigger_ || !c.shapeChecked_ ||
+        c.layerSeen_ != Entity::layersChanged())
+        return Look::Changed;
+    uint64_t v = 0;
+    const Entity* x = &c.entity();
+    for (int n = 0; n < c.chainLength_; ++n, x = x->parent()) {
+        if (x != c.chain_[n]) return Look::Changed;
+        v += x->ownTransformVersion();
+    }
+    if (x || !fieldsAsBuilt(c)) return Look::Changed;
+    version = v;
+    if (v == c.chainVersion_ && (!c.ownBody_ || v == c.syncedVersion_)) return Look::AsBuilt;
+    return Look::Carried;
+}
+
+// The shape keeps its place on its body unless something between the two moved; a shape on a
+// body of its own follows its entity.
+void PhysicsWorld::ShapeBuilder::follow(Collider& c, uint64_t version) {
+    Entity& e = c.entity();
+    if (version != c.chainVersion_) {
+        ShapeFrame now = frameIn(e, c.body_ ? &c.body_->entity() : nullptr);
+        ShapeFrame built{c.builtPos_, c.builtAngle_, c.builtScale_};
+        if (!(now == built)) {
+            destroyShape(c);
+            buildShape(c, true);
+            return;
+        }
+        c.chainVersion_ = version;
+    }
+    if (c.ownBody_ && version != c.syncedVersion_) {
+        teleport(c.ownBody_, e);
+        c.syncedVersion_ = version;
+        contacts_.markDirty(c);
+    }
+}
+
+void PhysicsWorld::ShapeBuilder::syncLive(const std::vector<Collider*>& live, bool bodiesChanged) {
+    // Index loop: a rebuild never adds or removes list entries, but be safe against it.
+    const size_t n = live.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kFetchAhead < n) __builtin_prefetch(live[i + 2 * kFetchAhead]);
+        if (i + kFetchAhead < n) fetchEntity(live[i + kFetchAhead]->entity());
+        Collider& c = *live[i];
+        if (bodiesChanged) {
+            syncCollider(c, true);
+            continue;
+        }
+        uint64_t version = 0;
+        switch (look(c, version)) {
+            case Look::AsBuilt:
+                break;
+            case Look::Carried:
+                follow(c, version);
+                break;
+            case Look::Changed:
+                syncCollider(c, false);
+                break;
+        }
     }
 }
 

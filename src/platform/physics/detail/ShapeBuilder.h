@@ -2,6 +2,7 @@
 // Private to the physics implementation files: colliders as Box2D fixtures.
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
 
@@ -29,8 +30,21 @@ struct PhysicsWorld::ShapeBuilder {
     /// `bodiesChanged`: a body came or went since the last step, so the nearest one is looked
     /// for again even where the entity's ancestry is as it was.
     void syncCollider(Collider& c, bool bodiesChanged);
+    /// `syncCollider` for each of `live`, in order. Most colliders stand as they were built;
+    /// those are told apart by a short look that leaves the full one to the rest.
+    void syncLive(const std::vector<Collider*>& live, bool bodiesChanged);
 
 private:
+    /// What a short look at a collider finds, bodies aside.
+    enum class Look {
+        AsBuilt,  // same entity chain and transform versions, fields and layers: nothing to do
+        Carried,  // as built but for the transform versions of its chain, summed in `version`
+        Changed,  // anything else: `syncCollider` looks at it in full
+    };
+    static Look look(const Collider& c, uint64_t& version);
+    static bool fieldsAsBuilt(const Collider& c);
+    /// `syncCollider` for a collider whose look found it carried.
+    void follow(Collider& c, uint64_t version);
     static void rememberChain(Collider& c);
     /// True if the entity and its ancestors are those remembered; `version` is their summed
     /// transform version either way.
