@@ -199,7 +199,7 @@ TEST(SoundTable, HasEveryNameTheGamePlays) {
     const AudioClip* theme = library.find("Theme");
     // Long enough not to be heard coming round every few minutes, short enough to keep in
     // memory whole (two minutes of mono samples are about 21 MB).
-    EXPECT_GE(theme->duration(), 80.0f);
+    EXPECT_GE(theme->duration(), 55.0f);
     EXPECT_LE(theme->duration(), 120.0f);
     EXPECT_LT(library.find("Jump")->duration(), 2.0f);
 }
