@@ -13,6 +13,7 @@
 #include "platform/physics/Body.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
+#include "platform/review/LocalReviewService.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasRoot.h"
 #include "platform/ui/UiRect.h"
@@ -480,6 +481,29 @@ TEST_F(ScreensTest, APausedWindowShowsThePausedPageAndComingBackHidesIt) {
     EXPECT_FALSE(page->activeSelf());
     gripAnchor();
     EXPECT_TRUE(anchor()->isHeld) << "nothing of the page is left over the slingshot";
+}
+
+TEST_F(ScreensTest, TheAutoplayerAnswersTheRatingDialogNotNowAndPlaysOn) {
+    auto* review = dynamic_cast<LocalReviewService*>(services().review);
+    if (!review) GTEST_SKIP() << "the engine has no rating dialog of its own here";
+    game->load();
+    AssetLibrary* assets = services().assets;
+    scene().setBuilder([assets](Scene& sc) {
+        assets->loadScene(sc, "scenes/play");
+        sc.find<SessionData>()->totalPlaytimes = 10;  // the dialog asks after the tenth run
+    });
+    scene().reloadNow();
+    game->enableAutoplay(true);
+    bool asked = false;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            asked = asked || review->showing();
+            return asked && !review->showing();
+        },
+        900))
+        << "the dialog never came, or stayed";
+    EXPECT_FALSE(review->storedStars().has_value()) << "not now gives no stars";
+    EXPECT_TRUE(runUntil([&] { return game->stats().jumps > 0; }, 900));
 }
 
 TEST_F(ScreensTest, EscapeClosesTheOpenPageAndNothingElse) {

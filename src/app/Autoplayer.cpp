@@ -19,6 +19,7 @@
 #include "objects/Swoop.h"
 #include "platform/Engine.h"
 #include "platform/ads/LocalAdService.h"
+#include "platform/review/LocalReviewService.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
@@ -621,6 +622,14 @@ bool Autoplayer::watchAdvertisement() {
     return true;
 }
 
+bool Autoplayer::answerReview() {
+    auto* review = dynamic_cast<LocalReviewService*>(engine_->services().review);
+    if (!review || !review->showing()) return false;
+    if (!tapAt_) tap(centreOf(review->notNowRect()));
+    continueTap();
+    return true;
+}
+
 bool Autoplayer::answerGameOver() {
     Scene& scene = engine_->scene();
     Input& input = *engine_->services().input;
@@ -683,7 +692,7 @@ void Autoplayer::followCamera() {
 }
 
 void Autoplayer::beforeFrame(uint64_t) {
-    if (watchAdvertisement() || answerGameOver() || closePages()) return;
+    if (watchAdvertisement() || answerReview() || answerGameOver() || closePages()) return;
     Scene& scene = engine_->scene();
     Input& input = *engine_->services().input;
     auto* player = scene.find<PlayerScript>();

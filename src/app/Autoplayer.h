@@ -135,6 +135,8 @@ private:
     bool watchAdvertisement();
     /// The pointer for the game-over screen; true while it is open.
     bool answerGameOver();
+    /// The rating dialog that asks now and then: "Not now", as a player in a hurry answers.
+    bool answerReview();
     /// A page or pop-up over the play field that keeps the slingshot locked: closed the way a
     /// player on a desktop does, with Escape, now and then until it is gone.
     bool closePages();
