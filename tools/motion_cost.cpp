@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Median.h"
 #include "app/Game.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
@@ -22,14 +23,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using lhtools::median;
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
+using Clock = std::chrono::steady_clock;
 
 // A camera over four chunks laid end to end from x = 0, each `length` units long.
 std::string stretch(const std::vector<std::string>& chunks, float length) {

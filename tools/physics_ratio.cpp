@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "Median.h"
 #include "app/Game.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSnapshot.h"
@@ -23,14 +24,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using lhtools::median;
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
+using Clock = std::chrono::steady_clock;
 
 double micros(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();

@@ -23,7 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "../Median.h"
+
 namespace {
+
+using lhtools::median;
 
 namespace fs = std::filesystem;
 
@@ -74,13 +78,6 @@ std::optional<double> timeToFirstFrame(const std::vector<std::string>& argv) {
     if (at == std::string::npos) return std::nullopt;
     long long shown = std::atoll(out->c_str() + at + 15);
     return static_cast<double>(shown - start) / 1e6;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 /// A number from the game's one-line JSON report.

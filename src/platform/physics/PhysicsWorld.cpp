@@ -23,19 +23,6 @@ namespace {
 // the gap to it into a velocity bias, and an infinite bias times a zero mass is not a number.
 constexpr float kSpringMaxLength = 1.0e4f;
 
-// The walk over the bodies is bound by the latency of memory, not by its work: each step reads
-// a scattered entity per body. Asking for those of the next ones while this one is looked at
-// hides most of it.
-constexpr size_t kFetchAhead = 4;
-
-void fetchEntity(const Entity& e) {
-    const char* p = reinterpret_cast<const char*>(&e);
-    __builtin_prefetch(p);
-    __builtin_prefetch(p + 64);
-    __builtin_prefetch(p + 128);
-    __builtin_prefetch(p + 192);
-}
-
 int depthOf(const Entity& e) {
     int d = 0;
     for (const Entity* p = e.parent(); p; p = p->parent())

@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,19 @@ struct FixtureQuery : b2QueryCallback {
         return true;
     }
 };
+
+// The walks over bodies and colliders are bound by the latency of memory, not by their work:
+// each step reads a scattered entity per item. Asking for those of the next ones while this one
+// is looked at hides most of it.
+inline constexpr size_t kFetchAhead = 4;
+
+inline void fetchEntity(const Entity& e) {
+    const char* p = reinterpret_cast<const char*>(&e);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+    __builtin_prefetch(p + 192);
+}
 
 /// Moves a body as code asks. Box2D leaves sleeping bodies where they are and does not wake
 /// what rests on a moved static or kinematic body, so both are woken here.

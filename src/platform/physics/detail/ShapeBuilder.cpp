@@ -19,20 +19,6 @@ namespace {
 // Surfaces grip a little so a frog does not slide off a level platform.
 constexpr float kFriction = 0.4f;
 
-// The walk over the colliders is bound by the latency of memory, not by its work: each step
-// reads a few scattered entities per collider. Asking for those of the next ones while this one
-// is looked at hides most of it. Their parents are left alone: colliders made together lie side
-// by side in the list and share them, and the fetch would wait for the entity to arrive.
-constexpr size_t kFetchAhead = 4;
-
-void fetchEntity(const Entity& e) {
-    const char* p = reinterpret_cast<const char*>(&e);
-    __builtin_prefetch(p);
-    __builtin_prefetch(p + 64);
-    __builtin_prefetch(p + 128);
-    __builtin_prefetch(p + 192);
-}
-
 Vec2 mul(Vec2 a, Vec2 b) {
     return {a.x * b.x, a.y * b.y};
 }
@@ -355,6 +341,8 @@ void PhysicsWorld::ShapeBuilder::syncLive(const std::vector<Collider*>& live, bo
     const size_t n = live.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + 2 * kFetchAhead < n) __builtin_prefetch(live[i + 2 * kFetchAhead]);
+        // Only the entity: colliders made together lie side by side in the list and share their
+        // parents, and fetching those would wait for the entity to arrive.
         if (i + kFetchAhead < n) fetchEntity(live[i + kFetchAhead]->entity());
         Collider& c = *live[i];
         if (bodiesChanged) {
