@@ -135,5 +135,41 @@ TEST_F(AutoplayerMotionTest, ReadsTheHazardsAndGetsPastThem) {
     }
 }
 
+// A chomper beside a stump leaves the frog a moment there, and the way on crosses a spider's
+// thread: the hop onto the stump must wait for a moment after which the way on is clear, or the
+// frog is caught between the bite and the spider. Started at moments across the spider's round
+// (a frog that only looks at the hop in front of it dies at some of them).
+TEST_F(AutoplayerMotionTest, WaitsBeforeAChomperUntilTheWayPastItWillBeClear) {
+    const std::string course = R"({"entities": [
+      {"name": "Main Camera", "position": [1.3, -1.5, -10], "components": [{"type": "Camera", "orthographicSize": 5}]},
+      {"template": "templates/course/waterLine", "name": "Water", "position": [4, -5.75, -1]},
+      {"template": "templates/course/logPosts", "name": "Log 1", "position": [0, -3.2]},
+      {"template": "templates/course/stump", "name": "Stump", "position": [2.9, -2.6]},
+      {"template": "templates/hazards/chomper", "name": "Chomper", "position": [3.45, -3.05]},
+      {"name": "Top", "position": [4.35, 0.5]}, {"name": "Bottom", "position": [4.35, -2.3]},
+      {"template": "templates/hazards/spider", "name": "Spider", "position": [4.35, 0.5],
+       "set": {"SpiderScript": {"start": "Top", "end": "Bottom", "direction": "down", "speed": 1.4, "delay": 0.8}}},
+      {"template": "templates/course/logPosts", "name": "Log 2", "position": [5.9, -3.0]},
+      {"template": "templates/frog", "name": "Frog", "position": [0, -2.5, 0]},
+      {"template": "templates/anchor", "name": "Anchor", "position": [0, -1.75, -0.16]}]})";
+    constexpr int kSpiderRound = 264;  // frames: 2 × (1.4 + 0.8) s
+    for (int idle = 0; idle < kSpiderRound; idle += 24) {
+        SCOPED_TRACE("autoplayer started after " + std::to_string(idle) + " frames");
+        game = std::make_unique<Game>([&] {
+            EngineOptions o;
+            o.headless = true;
+            o.dataDir = dataDir.string();
+            return o;
+        }());
+        game->loadProject();
+        loadScene(course);
+        runUntil([] { return false; }, idle);
+        game->enableAutoplay(true);
+        Entity& frog = scene().find<PlayerScript>()->entity();
+        ASSERT_TRUE(runUntil([&] { return game->stats().landings >= 2 || !frog.activeInHierarchy(); }, 3600));
+        EXPECT_TRUE(frog.activeInHierarchy()) << "killed at x " << frog.position().x;
+    }
+}
+
 }  // namespace
 }  // namespace lh::test

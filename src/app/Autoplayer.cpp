@@ -63,6 +63,11 @@ constexpr float kHazardMargin = 0.15f;                      // units
 constexpr float kHazardSampleStep = 1.0f / 60;              // seconds: a leaping fish is fast
 constexpr float kStayAfterLanding = 1.0f;                   // seconds
 constexpr float kLongestHazardWait = 12.0f;                 // seconds
+// Beside a chomper the frog lets go again this long after it touches down, at the earliest and
+// at the latest (it is sensed before it lands, and takes a moment to come to rest); the way
+// out is checked at moments this far apart over that stretch.
+constexpr double kWayOutFrom = 0.55, kWayOutTo = 1.0;  // seconds
+constexpr double kWayOutStep = 0.05;                  // seconds
 // A hazard that does not repeat is carried on at the speed seen over this long. One whose cycle
 // nothing tells (a snail round its stone) is watched this long for coming back to where it was,
 // moving the same way, after at least the shortest cycle; a cycle so found is dropped as soon
@@ -382,6 +387,27 @@ std::optional<double> Autoplayer::leaveBy(const PlayerScript& player) const {
                 break;
             }
     return by;
+}
+
+bool Autoplayer::wayOutClear(Vec2 spot, double arrival, float releaseTime, float gravity, float maxPull) const {
+    const auto chompers = engine_->scene().findAll<ChompScript>();
+    const bool beside = std::any_of(chompers.begin(), chompers.end(), [&](const ChompScript* c) {
+        const auto* sense = c->entity().get<BoxCollider>();
+        return !c->isAlwaysChomping && sense && sense->isTrigger && overlapsBox(c->entity(), *sense, spot, kFrogSize);
+    });
+    if (!beside) return true;
+    const auto onward = nextLanding(spot, nullptr);
+    if (!onward || motionCycle(*onward->on) > 0) return true;
+    const Vec2 hook{spot.x, spot.y + kHookAboveFrog};
+    const Pull p = aim(hook, onward->at, gravity, maxPull);
+    // The frog is sensed on its way down, and how long it takes to come to rest varies: the
+    // hop after must be clear over the whole stretch it may go in, not at one guessed moment.
+    for (double letGo = arrival + kWayOutFrom; letGo <= arrival + kWayOutTo; letGo += kWayOutStep) {
+        bool sure = true;
+        if (hazardRoom(hook, p, onward->at, letGo, releaseTime, gravity, maxPull, sure) < kHazardMargin || !sure)
+            return false;
+    }
+    return true;
 }
 
 Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float maxPull) {
@@ -765,6 +791,15 @@ void Autoplayer::beforeFrame(uint64_t) {
                 return hazardRoom(hook, q, land->at, letGo, anchor->releaseTime, g, anchor->maxDragDistance, sure);
             };
             bool sure = true;
+            // A landing beside a chomper must leave a way on before the bite: waiting here for
+            // that moment costs nothing, waiting on the chomper's stump costs the frog.
+            if (cycle == 0 && patient) {
+                const auto arrival = flightSeconds(hook, p, land->at.y, 0, g, anchor->maxDragDistance);
+                if (arrival &&
+                    !wayOutClear(land->at, letGo + anchor->releaseTime + *arrival, anchor->releaseTime, g,
+                                 anchor->maxDragDistance))
+                    return;
+            }
             if (room(p, sure) < kHazardMargin || !sure) {
                 if (cycle > 0 && patient) return;
                 if (cycle == 0) {

@@ -128,6 +128,10 @@ private:
     /// When the frog must be off where it stands (a chomper's next bite, a lilypad going
     /// under), less the time a hurried pull takes; nothing when no such thing threatens it.
     std::optional<double> leaveBy(const PlayerScript& player) const;
+    /// For a landing on `spot` at `arrival` beside an ordinary chomper: whether the hop after
+    /// it finds a moment clear of every hazard between a hurried grip and the bite. True where
+    /// no chomper waits, or the hop after cannot be told from here (a moving target).
+    bool wayOutClear(Vec2 spot, double arrival, float releaseTime, float gravity, float maxPull) const;
 
     /// A drag from a carried frog: the screen points of the grip and the ball, again.
     void followCamera();
