@@ -171,5 +171,72 @@ TEST_F(AutoplayerMotionTest, WaitsBeforeAChomperUntilTheWayPastItWillBeClear) {
     }
 }
 
+// A bee over the gap after a stump is startled by the frog's arrival there and dives a second
+// later, through the stump and the hop after it: the hop onto the stump must wait for a moment
+// at which the dive, starting from wherever the bee's hovering will have taken it, misses the
+// way on. Started at moments across the bee's figure-eight.
+TEST_F(AutoplayerMotionTest, WaitsBeforeABeeUntilItsDiveWillMissTheWayOn) {
+    const std::string course = R"({"entities": [
+      {"name": "Main Camera", "position": [1.3, -1.5, -10], "components": [{"type": "Camera", "orthographicSize": 5}]},
+      {"template": "templates/course/waterLine", "name": "Water", "position": [4, -5.75, -1]},
+      {"template": "templates/course/stump", "name": "Stump 1", "position": [0, -2.5]},
+      {"template": "templates/course/stump", "name": "Stump 2", "position": [2.7, -2.6]},
+      {"template": "templates/hazards/bee", "name": "Bee", "position": [4.5, -0.4]},
+      {"template": "templates/course/stump", "name": "Stump 3", "position": [5.4, -2.2]},
+      {"template": "templates/frog", "name": "Frog", "position": [0, -1.8, 0]},
+      {"template": "templates/anchor", "name": "Anchor", "position": [0, -1.05, -0.16]}]})";
+    constexpr int kHoverRound = 1080;  // frames: 2π / 0.35 s
+    for (int idle = 0; idle < kHoverRound; idle += 20) {
+        SCOPED_TRACE("autoplayer started after " + std::to_string(idle) + " frames");
+        game = std::make_unique<Game>([&] {
+            EngineOptions o;
+            o.headless = true;
+            o.dataDir = dataDir.string();
+            return o;
+        }());
+        game->loadProject();
+        loadScene(course);
+        runUntil([] { return false; }, idle);
+        game->enableAutoplay(true);
+        Entity& frog = scene().find<PlayerScript>()->entity();
+        ASSERT_TRUE(runUntil([&] { return game->stats().landings >= 2 || !frog.activeInHierarchy(); }, 3600));
+        EXPECT_TRUE(frog.activeInHierarchy()) << "killed at x " << frog.position().x;
+    }
+}
+
+// A frog on a raft that moves while it pulls: the slingshot rides the raft, so the pull is held
+// against the hook where it is, and the shot from the moving raft still lands on the stump.
+// Started at moments across the raft's round (rest, move, rest, move back).
+TEST_F(AutoplayerMotionTest, PullsAgainstTheHookOfARaftThatMovesDuringThePull) {
+    const std::string course = R"({"entities": [
+      {"name": "Main Camera", "position": [1.3, -1.5, -10], "components": [{"type": "Camera", "orthographicSize": 5}]},
+      {"template": "templates/course/waterLine", "name": "Water", "position": [4, -5.75, -1]},
+      {"name": "Near", "position": [0, -4.45]}, {"name": "Far", "position": [0.6, -4.45]},
+      {"template": "templates/course/raft", "name": "Raft", "position": [0, -4.45],
+       "set": {"MovingPlatform": {"position1": "Near", "position2": "Far", "speed": 2.5}}},
+      {"template": "templates/course/stonePost", "name": "Stone", "position": [2.8, -3.3]},
+      {"template": "templates/frog", "name": "Frog", "position": [0, -3.9, 0]},
+      {"template": "templates/anchor", "name": "Anchor", "position": [0, -3.15, -0.16]}]})";
+    constexpr int kRaftRound = 420;  // frames: 2 × (1 + 2.5) s
+    for (int idle = 0; idle < kRaftRound; idle += 30) {
+        SCOPED_TRACE("autoplayer started after " + std::to_string(idle) + " frames");
+        game = std::make_unique<Game>([&] {
+            EngineOptions o;
+            o.headless = true;
+            o.dataDir = dataDir.string();
+            return o;
+        }());
+        game->loadProject();
+        loadScene(course);
+        runUntil([] { return false; }, idle);
+        game->enableAutoplay(true);
+        Entity& frog = scene().find<PlayerScript>()->entity();
+        const int before = game->stats().landings;
+        ASSERT_TRUE(runUntil([&] { return game->stats().landings > before || !frog.activeInHierarchy(); }, 1800));
+        EXPECT_TRUE(frog.activeInHierarchy()) << "drowned at x " << frog.position().x;
+        EXPECT_GT(frog.position().x, 2.3f) << "came down short of the stone";
+    }
+}
+
 }  // namespace
 }  // namespace lh::test

@@ -241,10 +241,10 @@ std::optional<Vec2> Autoplayer::hazardAt(const Hazard& h, double t) const {
 }
 
 float Autoplayer::hazardRoom(Vec2 hook, Pull p, Vec2 landing, double letGo, float releaseTime, float gravity,
-                             float maxPull, bool& sure) const {
+                             float maxPull, bool& sure, const std::vector<SwoopPath>* foreseen) const {
     sure = true;
     float room = std::numeric_limits<float>::max();
-    if (hazards_.empty() && swoopPaths_.empty()) return room;
+    if (hazards_.empty() && swoopPaths_.empty() && (!foreseen || foreseen->empty())) return room;
     const AimLine line = aimLineOf(hook, p.angle, p.length, maxPull);
     const auto x = aimLandingX(line, landing.y, std::fabs(gravity));
     const float vx = line.speed * std::cos(p.angle);
@@ -261,6 +261,9 @@ float Autoplayer::hazardRoom(Vec2 hook, Pull p, Vec2 landing, double letGo, floa
         }
         for (const SwoopPath& c : swoopPaths_)
             if (const auto at = pathAt(c, t)) room = std::min(room, (frog - *at).length() - c.reach - kFrogReach);
+        if (foreseen)
+            for (const SwoopPath& c : *foreseen)
+                if (const auto at = pathAt(c, t)) room = std::min(room, (frog - *at).length() - c.reach - kFrogReach);
     };
     for (float t = 0; t < flight; t += kHazardSampleStep)
         near(aimPointAt(line, t, gravity), launch + t);
@@ -389,22 +392,48 @@ std::optional<double> Autoplayer::leaveBy(const PlayerScript& player) const {
     return by;
 }
 
-bool Autoplayer::wayOutClear(Vec2 spot, double arrival, float releaseTime, float gravity, float maxPull) const {
-    const auto chompers = engine_->scene().findAll<ChompScript>();
-    const bool beside = std::any_of(chompers.begin(), chompers.end(), [&](const ChompScript* c) {
+bool Autoplayer::wayOutClear(Vec2 hook, Pull p, Vec2 spot, double letGo, float releaseTime, float gravity,
+                             float maxPull) const {
+    const AimLine line = aimLineOf(hook, p.angle, p.length, maxPull);
+    const auto flight = flightSeconds(hook, p, spot.y, 0, gravity, maxPull);
+    if (!flight) return true;
+    const double launch = letGo + releaseTime, arrival = launch + *flight;
+    Scene& scene = engine_->scene();
+    const auto chompers = scene.findAll<ChompScript>();
+    bool pressed = std::any_of(chompers.begin(), chompers.end(), [&](const ChompScript* c) {
         const auto* sense = c->entity().get<BoxCollider>();
         return !c->isAlwaysChomping && sense && sense->isTrigger && overlapsBox(c->entity(), *sense, spot, kFrogSize);
     });
-    if (!beside) return true;
+    // A bee the flight will startle dives a second after the frog comes into its alarm area,
+    // from where its hovering has taken it by then.
+    std::vector<SwoopPath> dives;
+    const double now = engine_->services().time->time;
+    for (BeeLogic* b : scene.findAll<BeeLogic>()) {
+        Entity* insect = b->bee.get();
+        const Swoop* swoop = b->code.get();
+        const BoxCollider* sting = b->box.get();
+        const auto* alarm = b->entity().get<BoxCollider>();
+        const FlyLogic* hover = b->moving.get();
+        if (b->isTriggered || !insect || !swoop || !sting || !alarm || !hover || !insect->activeInHierarchy()) continue;
+        for (float t = 0; t <= *flight; t += kFlightSampleStep) {
+            if (!overlapsBox(b->entity(), *alarm, aimPointAt(line, t, gravity), kFrogSize)) continue;
+            const double dive = launch + t + BeeLogic::startledSeconds;
+            const Vec3 from = hoverAt(*hover, *insect, static_cast<float>(std::max(0.0, dive - now)));
+            dives.push_back(SwoopPath{from, dive, swoop, reachOf(sting->entity()), true});
+            break;
+        }
+    }
+    if (!pressed && dives.empty()) return true;
     const auto onward = nextLanding(spot, nullptr);
     if (!onward || motionCycle(*onward->on) > 0) return true;
-    const Vec2 hook{spot.x, spot.y + kHookAboveFrog};
-    const Pull p = aim(hook, onward->at, gravity, maxPull);
+    const Vec2 nextHook{spot.x, spot.y + kHookAboveFrog};
+    const Pull next = aim(nextHook, onward->at, gravity, maxPull);
     // The frog is sensed on its way down, and how long it takes to come to rest varies: the
     // hop after must be clear over the whole stretch it may go in, not at one guessed moment.
-    for (double letGo = arrival + kWayOutFrom; letGo <= arrival + kWayOutTo; letGo += kWayOutStep) {
+    for (double t = arrival + kWayOutFrom; t <= arrival + kWayOutTo; t += kWayOutStep) {
         bool sure = true;
-        if (hazardRoom(hook, p, onward->at, letGo, releaseTime, gravity, maxPull, sure) < kHazardMargin || !sure)
+        if (hazardRoom(nextHook, next, onward->at, t, releaseTime, gravity, maxPull, sure, &dives) < kHazardMargin ||
+            !sure)
             return false;
     }
     return true;
@@ -711,9 +740,14 @@ bool Autoplayer::closePages() {
 
 void Autoplayer::followCamera() {
     if (!carried_) return;
+    // The slingshot rides the part too: the pull is held against the hook where it is now, as a
+    // hand keeps its pull on a rocking raft, or the shot goes off at another angle.
+    Vec2 moved{};
+    if (auto* anchor = engine_->scene().find<AnchorBehavior>(); anchor && anchor->hookRb)
+        moved = anchor->hookRb->position() - hookWorld_;
     if (auto* cam = engine_->scene().find<Camera>()) {
-        from_ = cam->worldToScreen(Vec3(gripWorld_)).xy();
-        to_ = cam->worldToScreen(Vec3(ballWorld_)).xy();
+        from_ = cam->worldToScreen(Vec3(gripWorld_ + moved)).xy();
+        to_ = cam->worldToScreen(Vec3(ballWorld_ + moved)).xy();
     }
 }
 
@@ -793,13 +827,9 @@ void Autoplayer::beforeFrame(uint64_t) {
             bool sure = true;
             // A landing beside a chomper must leave a way on before the bite: waiting here for
             // that moment costs nothing, waiting on the chomper's stump costs the frog.
-            if (cycle == 0 && patient) {
-                const auto arrival = flightSeconds(hook, p, land->at.y, 0, g, anchor->maxDragDistance);
-                if (arrival &&
-                    !wayOutClear(land->at, letGo + anchor->releaseTime + *arrival, anchor->releaseTime, g,
-                                 anchor->maxDragDistance))
-                    return;
-            }
+            if (cycle == 0 && patient &&
+                !wayOutClear(hook, p, land->at, letGo, anchor->releaseTime, g, anchor->maxDragDistance))
+                return;
             if (room(p, sure) < kHazardMargin || !sure) {
                 if (cycle > 0 && patient) return;
                 if (cycle == 0) {
@@ -836,7 +866,7 @@ void Autoplayer::beforeFrame(uint64_t) {
             from_ = cam->worldToScreen(Vec3(grip)).xy();
             to_ = cam->worldToScreen(Vec3(ball)).xy();
             carried_ = riding != nullptr;
-            gripWorld_ = grip, ballWorld_ = ball;
+            gripWorld_ = grip, ballWorld_ = ball, hookWorld_ = hook;
             input.pointerDown(from_);
             phase_ = Phase::Dragging;
             step_ = 0;

@@ -101,11 +101,6 @@ private:
     /// Where `h` will be at `t` (seconds since the start): read off its last cycle, or, for a
     /// hazard that does not repeat, carried on at its speed; nothing while that is not known.
     std::optional<Vec2> hazardAt(const Hazard& h, double t) const;
-    /// How near the flight of `p` let go at `letGo`, and a stay on `landing` after it, come
-    /// to a hazard: the least room between the frog's reach and a hazard's, units; `sure` turns
-    /// false when a hazard on the way is not known well enough.
-    float hazardRoom(Vec2 hook, Pull p, Vec2 landing, double letGo, float releaseTime, float gravity, float maxPull,
-                     bool& sure) const;
     // Creatures on a swoop (a bee's dive and fly-away, a fish's leap): a bee's whole path is
     // known once it is startled, a fish's once it leaps (under the water it is not seen), so
     // where they will be is worked out from the swoop itself rather than read off what they did.
@@ -120,6 +115,12 @@ private:
         float reach = 0;         // units from its centre
         bool fliesAway = false;  // a bee rises out of the picture after it; a fish is gone
     };
+    /// How near the flight of `p` let go at `letGo`, and a stay on `landing` after it, come
+    /// to a hazard (those seen, and any `foreseen` swoops): the least room between the frog's
+    /// reach and a hazard's, units; `sure` turns false when a hazard on the way is not known
+    /// well enough.
+    float hazardRoom(Vec2 hook, Pull p, Vec2 landing, double letGo, float releaseTime, float gravity, float maxPull,
+                     bool& sure, const std::vector<SwoopPath>* foreseen = nullptr) const;
     void watchSwoopers(Vec2 frog);
     std::optional<Vec2> pathAt(const SwoopPath& p, double t) const;
     /// Ordinary chompers: each entry of the frog into one's sensing area brings a bite its
@@ -128,10 +129,12 @@ private:
     /// When the frog must be off where it stands (a chomper's next bite, a lilypad going
     /// under), less the time a hurried pull takes; nothing when no such thing threatens it.
     std::optional<double> leaveBy(const PlayerScript& player) const;
-    /// For a landing on `spot` at `arrival` beside an ordinary chomper: whether the hop after
-    /// it finds a moment clear of every hazard between a hurried grip and the bite. True where
-    /// no chomper waits, or the hop after cannot be told from here (a moving target).
-    bool wayOutClear(Vec2 spot, double arrival, float releaseTime, float gravity, float maxPull) const;
+    /// For the hop of `p` let go at `letGo` onto `spot`, where the frog must not stay (beside an
+    /// ordinary chomper, or under a bee the flight startles): whether the hop after it is clear
+    /// of every hazard, the startled bee's dive included, whenever the frog may go. True where
+    /// nothing presses, or the hop after cannot be told from here (a moving target).
+    bool wayOutClear(Vec2 hook, Pull p, Vec2 spot, double letGo, float releaseTime, float gravity,
+                     float maxPull) const;
 
     /// A drag from a carried frog: the screen points of the grip and the ball, again.
     void followCamera();
@@ -175,7 +178,7 @@ private:
     // A drag from a part that carries the frog: the camera follows the frog, so the pointer
     // follows the ball's place in the world, not on the screen.
     bool carried_ = false;
-    Vec2 gripWorld_, ballWorld_;
+    Vec2 gripWorld_, ballWorld_, hookWorld_;  // and the hook they were chosen against
 
     // The moving part the next landing is on, and its landing spot as seen each frame since
     // the frog began to wait for it.
