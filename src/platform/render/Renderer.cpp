@@ -530,7 +530,13 @@ bool Renderer::screenshot(const std::string& pngPath) {
 // ---- canvas drawing -----------------------------------------------------------------------
 
 void Renderer::drawPicture(const Picture& picture, const ScreenRect& rect, const DrawOptions& options) {
-    if (!impl_->renderer || rect.w == 0 || rect.h == 0) return;
+    if (!impl_->renderer || rect.w == 0 || rect.h == 0 || options.tint.a <= 0) return;
+    // As with sprites, a canvas picture that shows nothing (a panel waiting below the edge to
+    // slide in, a pop-up faded out) is not rasterised until the frame it shows in.
+    SDL_FPoint quad[4];
+    impl_->screenQuad(rect, options.rotation, options.pivot, quad);
+    const PixelRect vp = impl_->viewport();
+    if (offScreen(quad, static_cast<float>(vp.w), static_cast<float>(vp.h))) return;
     const PixelSize own = picture.pixelSize();
     const float scale = std::max(std::fabs(rect.w) / static_cast<float>(std::max(1, own.width)),
                                  std::fabs(rect.h) / static_cast<float>(std::max(1, own.height)));
