@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,8 @@ private:
     Storage& storage() const;
 
     std::string dir_;
+    // Made on first use, by whichever thread comes first (the sounds may load on a worker).
+    mutable std::once_flag storageMade_;
     mutable std::unique_ptr<Storage> storage_;
     std::vector<std::unique_ptr<Storage>> readOnly_;
 };
