@@ -667,6 +667,59 @@ TEST_F(RenderTest, RastersMadeWhenTheGameWasBuiltServeOnlyTheirOwnPictureAtTheir
     }
 }
 
+TEST_F(RenderTest, PicturesAFrameLacksAreRasterisedSideBySideAndAllDrawnInThatFrame) {
+    namespace fs = std::filesystem;
+    const Camera& cam = addCamera();
+    const Color kGreen = Color::rgba8(0, 200, 0);
+    struct Shown {
+        Vec2 at;
+        const Picture* picture;
+        Color looks;
+    } shown[] = {
+        {{-2, 3}, &solid(kRed), kRed},
+        {{0, 3}, &solid(kBlue), kBlue},
+        {{2, 3}, &solid(kGreen), kGreen},
+        {{-2, 0}, &solid(Color::white()), Color::white()},
+        {{0, 0}, &pictures.require("art/test/disc"), *pictures.paletteColor("lily")},
+        {{2, 0}, &solid(kRed), kRed},  // a second sprite of the first picture: one raster serves both
+    };
+    std::vector<Sprite*> sprites;
+    for (const Shown& s : shown) sprites.push_back(&addSprite(Vec3(s.at), *s.picture));
+    addSprite({0, -20, 0}, solid(kBlack, 50));  // far below: not rasterised at all
+
+    // One at a time: a frame lacking a single raster makes it as it always did.
+    auto oneByOne = Renderer::makeOffscreen(kW, kH);
+    for (Sprite* only : sprites) {
+        for (Sprite* s : sprites) s->visible = s == only;
+        oneByOne->render(scene);
+    }
+    for (Sprite* s : sprites) s->visible = true;
+    oneByOne->render(scene);
+    const FrameImage expected = *oneByOne->capture();
+    ASSERT_EQ(oneByOne->rasterCount(), 5u);
+
+    test::TempDir dir("side-by-side");
+    CacheDir cache(dir.string());
+    auto together = Renderer::makeOffscreen(kW, kH);
+    together->setRasterCache(&cache);
+    together->render(scene);
+    const FrameImage first = *together->capture();
+    EXPECT_EQ(together->rasterCount(), 5u) << "every raster made once, none for the picture off the screen";
+    EXPECT_EQ(first.rgba, expected.rgba) << "the first frame shows every picture as made one at a time";
+    for (const Shown& s : shown) EXPECT_TRUE(near(at(first, cam, s.at), s.looks));
+    together->render(scene);
+    EXPECT_EQ(together->rasterCount(), 5u);
+    EXPECT_EQ(together->capture()->rgba, first.rgba);
+
+    size_t kept = 0;
+    for ([[maybe_unused]] const auto& f : fs::directory_iterator(dir.path())) ++kept;
+    EXPECT_EQ(kept, 5u) << "each raster made on a worker is kept on disk";
+    auto fromDisk = Renderer::makeOffscreen(kW, kH);
+    fromDisk->setRasterCache(&cache);
+    fromDisk->render(scene);
+    EXPECT_EQ(fromDisk->capture()->rgba, expected.rgba);
+}
+
 TEST_F(RenderTest, ACanvasPictureThatShowsNothingIsRasterisedInTheFrameItFirstShowsIn) {
     addCamera();
     const Picture& disc = pictures.require("art/test/disc");
