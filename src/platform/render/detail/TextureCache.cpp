@@ -151,7 +151,8 @@ void TextureCache::prepare(const std::vector<Request>& requests) {
     if (jobs.size() < 2) return;
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next++) < jobs.size();) jobs[i].surface = rasterOf(*jobs[i].picture, jobs[i].scale, jobs[i].error);
+        for (size_t i; (i = next++) < jobs.size();)
+            jobs[i].surface = rasterOf(*jobs[i].picture, jobs[i].scale, jobs[i].error);
     };
     const size_t cores = std::max(2u, std::thread::hardware_concurrency());
     const size_t helpers = std::min({jobs.size() - 1, cores - 1, kMaxRasterHelpers});
