@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/assets/TypeRegistry.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioVoice.h"
@@ -480,6 +482,46 @@ TEST_F(SoundCache, EntriesMadeAtBuildTimeAreReadButNeverWritten) {
     EXPECT_EQ(listing(dir.path()), built) << "the build's directory is only read";
     EXPECT_EQ(listing(user.path()).size(), 1u) << "only the spoiled sound is kept, in the user's cache";
     EXPECT_FALSE(fs::exists(user / "not-there"));
+}
+
+TEST_F(SoundCache, ATableReadOnAWorkerIsWholeAtTheFirstReferenceAndFailsAsAnyLoadWould) {
+    struct Case {
+        const char* what;
+        std::string table;
+    } cases[] = {
+        {"a good table", kTable},
+        {"a syntax error", std::string(kTable).substr(0, 60)},
+        {"a second sound of one name", R"({"sounds":[{"name":"A","file":"x.wav"},{"name":"A","file":"x.wav"}]})"},
+        {"a missing recording", R"({"sounds":[{"name":"A","file":"sounds/none.wav"}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir assets("prefetch");
+        std::filesystem::create_directories(assets / "sounds");
+        std::ofstream(assets / ClipLibrary::kTableFile, std::ios::binary) << c.table;
+        const std::string expectedError = ClipLibrary().load(assets.string(), nullptr);
+
+        TypeRegistry types;
+        AssetLibrary library(assets.string(), types);
+        NullAudio audio;
+        ClipLibrary clips;
+        clips.setCache(&cache);
+        clips.addProviderTo(library, assets.string(), &audio);
+        clips.prefetch(assets.string(), &audio);
+        // Asked for at once: the worker has most likely not finished, and the answer must not
+        // be a part of the table or nothing.
+        std::string error;
+        try {
+            const AudioClip* tune = library.get<AudioClip>("sounds/Tune");
+            ASSERT_NE(tune, nullptr);
+            EXPECT_TRUE(tune->handle) << "handed to the audio system";
+            EXPECT_TRUE(clips.find("Beep")->handle);
+            expectSameSamples(clips);
+        } catch (const LoadError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, expectedError);
+    }
 }
 
 TEST_F(SoundCache, WithoutADirectoryNothingIsKeptAndEveryLoadRenders) {

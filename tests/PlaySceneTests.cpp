@@ -9,11 +9,49 @@
 #include "app/Autoplayer.h"
 #include "app/Game.h"
 #include "app/RunStats.h"
+#include "platform/render/FrameImage.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Services.h"
 #include "frog/PlayerScript.h"
 #include "platform/scene/Scene.h"
 
 namespace lh {
 namespace {
+
+TEST(PlayScene, AFirstStartDrawsItsFirstFrameWithTheBuildsRastersOrMakesTheSameItself) {
+#ifndef LILYHOP_PRERENDERED_DIR
+    GTEST_SKIP() << "built without the tools, so without prerendered entries";
+#else
+    namespace fs = std::filesystem;
+    // The headless play area, as a window of that size would show it: one of the build's sizes.
+    auto firstFrame = [](const std::string& prerendered, const fs::path& cache) {
+        test::TempDir data("first-start");
+        EngineOptions o;
+        o.headless = true;
+        o.offscreen = true;
+        o.keepLastFrame = true;
+        o.dataDir = data.string();
+        o.cacheDir = cache.string();
+        o.prerenderedDir = prerendered;
+        Game game(o);
+        game.load();
+        game.run(1);
+        return *game.services().renderer->capture();
+    };
+    auto rastersIn = [](const fs::path& dir) {
+        int n = 0;
+        for (const auto& f : fs::directory_iterator(dir)) n += f.path().filename().string().starts_with("raster-");
+        return n;
+    };
+    test::TempDir withBuild("cache"), without("cache");
+    const FrameImage built = firstFrame(LILYHOP_PRERENDERED_DIR, withBuild.path());
+    EXPECT_EQ(rastersIn(withBuild), 0) << "every picture of the first frame came from the build";
+    const FrameImage made = firstFrame((without / "no-such-folder").string(), without.path());
+    EXPECT_GT(rastersIn(without), 0);
+    EXPECT_EQ(built.size, made.size);
+    EXPECT_TRUE(built.rgba == made.rgba) << "the build's rasters are the ones the game would make";
+#endif
+}
 
 TEST(PlayScene, AutoplayerChainsJumps) {
     test::TempDir dir("play");

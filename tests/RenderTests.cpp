@@ -586,6 +586,184 @@ TEST_F(RenderTest, RastersKeptOnDiskComeBackAsTheyWereMadeAndSpoiledOnesAreMadeA
     }
 }
 
+TEST_F(RenderTest, RastersMadeWhenTheGameWasBuiltServeOnlyTheirOwnPictureAtTheirOwnWidth) {
+    namespace fs = std::filesystem;
+    addCamera();
+    Sprite& sprite = addSprite({0, 0, 0}, pictures.require("art/test/disc"));
+    auto drawAt = [&](int w, int h, const CacheDir* c) {
+        auto r = Renderer::makeOffscreen(w, h);
+        r->setRasterCache(c);
+        r->render(scene);
+        return *r->capture();
+    };
+    auto entriesIn = [](const fs::path& d) {
+        std::vector<fs::path> names;
+        for (const auto& f : fs::directory_iterator(d)) names.push_back(f.path());
+        return names;
+    };
+    // The build draws the first frame through a cache in its folder; painted green, its one
+    // raster shows whether a later start drew with it.
+    test::TempDir built("prerendered");
+    {
+        CacheDir maker(built.string());
+        drawAt(kW, kH, &maker);
+    }
+    ASSERT_EQ(entriesIn(built).size(), 1u);
+    const fs::path entry = entriesIn(built)[0];
+    std::string good;
+    {
+        std::ifstream in(entry, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    constexpr size_t kPixels = 48 + 8;
+    ASSERT_GT(good.size(), kPixels);
+    std::string green = good;
+    for (size_t i = kPixels; i + 3 < green.size(); i += 4) {
+        green[i] = 0;
+        green[i + 1] = static_cast<char>(200);
+        green[i + 2] = 0;
+    }
+    auto put = [&](const std::string& bytes) { std::ofstream(entry, std::ios::binary | std::ios::trunc) << bytes; };
+    const Camera& cam = *Renderer::mainCamera(scene);
+
+    {
+        SCOPED_TRACE("the play area it was made for");
+        put(green);
+        test::TempDir user("user-cache");
+        CacheDir cache(user.string());
+        cache.addReadOnly(built.string());
+        EXPECT_TRUE(near(at(drawAt(kW, kH, &cache), cam, {0, 0}), Color::rgba8(0, 200, 0), 8));
+        EXPECT_TRUE(entriesIn(user).empty()) << "a raster of the build is read, not copied";
+    }
+    struct Miss {
+        const char* what;
+        std::string bytes;
+        int w, h;
+    } misses[] = {
+        {"a window of another size", green, kW * 3 / 2, kH * 3 / 2},
+        {"cut short", green.substr(0, green.size() - 9), kW, kH},
+        {"another entry's header", std::string(8, 'x') + green.substr(8), kW, kH},
+        {"empty", "", kW, kH},
+    };
+    for (const Miss& m : misses) {
+        SCOPED_TRACE(m.what);
+        put(m.bytes);
+        test::TempDir user("user-cache");
+        CacheDir cache(user.string());
+        cache.addReadOnly(built.string());
+        EXPECT_EQ(drawAt(m.w, m.h, &cache).rgba, drawAt(m.w, m.h, nullptr).rgba);
+        EXPECT_EQ(entriesIn(user).size(), 1u) << "the picture is rasterised and kept in the user's cache";
+    }
+    {
+        SCOPED_TRACE("the picture edited since the build");
+        put(green);
+        sprite.picture = &pictures.fromSvgText("art/test/edited", "<svg xmlns='http://www.w3.org/2000/svg' width='100' "
+                                                                  "height='100'><circle cx='50' cy='50' r='49' "
+                                                                  "fill='" + hex(kRed) + "'/></svg>");
+        test::TempDir user("user-cache");
+        CacheDir cache(user.string());
+        cache.addReadOnly(built.string());
+        EXPECT_TRUE(near(at(drawAt(kW, kH, &cache), cam, {0, 0}), kRed));
+    }
+}
+
+TEST_F(RenderTest, PicturesAFrameLacksAreRasterisedSideBySideAndAllDrawnInThatFrame) {
+    namespace fs = std::filesystem;
+    const Camera& cam = addCamera();
+    const Color kGreen = Color::rgba8(0, 200, 0);
+    struct Shown {
+        Vec2 at;
+        const Picture* picture;
+        Color looks;
+    } shown[] = {
+        {{-2, 3}, &solid(kRed), kRed},
+        {{0, 3}, &solid(kBlue), kBlue},
+        {{2, 3}, &solid(kGreen), kGreen},
+        {{-2, 0}, &solid(Color::white()), Color::white()},
+        {{0, 0}, &pictures.require("art/test/disc"), *pictures.paletteColor("lily")},
+        {{2, 0}, &solid(kRed), kRed},  // a second sprite of the first picture: one raster serves both
+    };
+    std::vector<Sprite*> sprites;
+    for (const Shown& s : shown) sprites.push_back(&addSprite(Vec3(s.at), *s.picture));
+    addSprite({0, -20, 0}, solid(kBlack, 50));  // far below: not rasterised at all
+
+    // One at a time: a frame lacking a single raster makes it as it always did.
+    auto oneByOne = Renderer::makeOffscreen(kW, kH);
+    for (Sprite* only : sprites) {
+        for (Sprite* s : sprites) s->visible = s == only;
+        oneByOne->render(scene);
+    }
+    for (Sprite* s : sprites) s->visible = true;
+    oneByOne->render(scene);
+    const FrameImage expected = *oneByOne->capture();
+    ASSERT_EQ(oneByOne->rasterCount(), 5u);
+
+    test::TempDir dir("side-by-side");
+    CacheDir cache(dir.string());
+    auto together = Renderer::makeOffscreen(kW, kH);
+    together->setRasterCache(&cache);
+    together->render(scene);
+    const FrameImage first = *together->capture();
+    EXPECT_EQ(together->rasterCount(), 5u) << "every raster made once, none for the picture off the screen";
+    EXPECT_EQ(first.rgba, expected.rgba) << "the first frame shows every picture as made one at a time";
+    for (const Shown& s : shown) EXPECT_TRUE(near(at(first, cam, s.at), s.looks));
+    together->render(scene);
+    EXPECT_EQ(together->rasterCount(), 5u);
+    EXPECT_EQ(together->capture()->rgba, first.rgba);
+
+    size_t kept = 0;
+    for ([[maybe_unused]] const auto& f : fs::directory_iterator(dir.path())) ++kept;
+    EXPECT_EQ(kept, 5u) << "each raster made on a worker is kept on disk";
+    auto fromDisk = Renderer::makeOffscreen(kW, kH);
+    fromDisk->setRasterCache(&cache);
+    fromDisk->render(scene);
+    EXPECT_EQ(fromDisk->capture()->rgba, expected.rgba);
+}
+
+TEST_F(RenderTest, ACanvasPictureThatShowsNothingIsRasterisedInTheFrameItFirstShowsIn) {
+    addCamera();
+    const Picture& disc = pictures.require("art/test/disc");
+    const ScreenRect shown{20, 100, 40, 40};
+    struct Case {
+        const char* what;
+        ScreenRect rect;
+        float alpha;
+        float rotation;
+        bool shows;
+    } cases[] = {
+        {"below the bottom edge, about to slide in", {20, -41, 40, 40}, 1, 0, false},
+        {"past the right edge", {kW + 1.0f, 100, 40, 40}, 1, 0, false},
+        {"above the top edge", {20, kH + 1.0f, 40, 40}, 1, 0, false},
+        {"faded out", shown, 0, 0, false},
+        {"half over the bottom edge", {20, -20, 40, 40}, 1, 0, true},
+        {"off the left edge, turned to reach in", {-45, 100, 40, 40}, 1, 45, true},
+    };
+    // What the picture looks like drawn where it shows from the first frame on.
+    auto drawnThroughout = [&] {
+        auto r = Renderer::makeOffscreen(kW, kH);
+        r->setCanvasHook([&](RenderTarget& t) { t.drawPicture(disc, shown); });
+        r->render(scene);
+        r->render(scene);
+        return *r->capture();
+    }();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = Renderer::makeOffscreen(kW, kH);
+        ScreenRect rect = c.rect;
+        DrawOptions o;
+        o.tint.a = c.alpha;
+        o.rotation = c.rotation;
+        r->setCanvasHook([&](RenderTarget& t) { t.drawPicture(disc, rect, o); });
+        r->render(scene);
+        EXPECT_EQ(r->rasterCount(), c.shows ? 1u : 0u);
+        rect = shown;
+        o = {};
+        r->render(scene);
+        EXPECT_EQ(r->rasterCount(), 1u);
+        EXPECT_EQ(r->capture()->rgba, drawnThroughout.rgba) << "drawn in full the frame it shows in";
+    }
+}
+
 TEST_F(RenderTest, AnOffscreenRendererThatDrawsOnlyKeptFramesPaintsNoOther) {
     Camera& cam = addCamera();
     renderer->setDrawOnlyKeptFrames(true);

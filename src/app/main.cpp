@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
 #ifdef LILYHOP_PRERENDERED_DIR
     options.prerenderedDir = LILYHOP_PRERENDERED_DIR;
 #endif
-    app.add_option("--prerendered-dir", options.prerenderedDir, "sounds rendered when the game was built (read only)");
+    app.add_option("--prerendered-dir", options.prerenderedDir,
+                   "sounds and first-frame pictures made when the game was built (read only)");
     app.add_flag("--no-cache", noCache, "render every sound and picture afresh, keep nothing");
     app.add_flag("--first-frame-time", firstFrameTime,
                  "print the monotonic clock once the first frame is shown, and end at once (start-up benchmarks)");

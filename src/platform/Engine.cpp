@@ -77,6 +77,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std
     p.pictures->addProviderTo(*p.assets);
     p.clips.setCache(p.cache.get());
     p.clips.addProviderTo(*p.assets, assetDir, p.audio.get());
+    // Opening a window and its renderer is mostly waiting on the display: the sound table reads
+    // meanwhile. Headless runs keep the one thread they always had.
+    if (!options_.headless) p.clips.prefetch(assetDir, p.audio.get());
 
     if (options_.headless) {
         p.renderer = options_.offscreen ? Renderer::makeOffscreen(options_.screenWidth, options_.screenHeight)

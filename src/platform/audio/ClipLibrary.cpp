@@ -59,15 +59,72 @@ std::vector<float> ClipLibrary::renderRecipe(const SynthRecipe& recipe, const st
     return samples;
 }
 
-std::string ClipLibrary::load(const std::string& assetDir, AudioSystem* audio) {
+ClipLibrary::~ClipLibrary() {
+    if (worker_.joinable()) worker_.join();
+}
+
+ClipLibrary::ClipLibrary(ClipLibrary&& other) {
+    other.finishPrefetch();
+    cache_ = other.cache_;
+    made_ = other.made_;
+    loaded_ = other.loaded_;
+    clips_ = std::move(other.clips_);
+    entries_ = std::move(other.entries_);
+    prefetchAudio_ = other.prefetchAudio_;
+    prefetchError_ = std::move(other.prefetchError_);
+    prefetched_ = other.prefetched_;
+}
+
+void ClipLibrary::prefetch(std::string assetDir, AudioSystem* audio) {
+#ifndef __EMSCRIPTEN__
+    if (loaded_ || worker_.joinable()) return;
+    prefetchAudio_ = audio;
+    prefetched_ = true;
+    worker_ = std::thread([this, dir = std::move(assetDir)] { prefetchError_ = readTable(dir); });
+#else
+    (void)assetDir;
+    (void)audio;
+#endif
+}
+
+void ClipLibrary::finishPrefetch() const {
+    if (!worker_.joinable()) return;
+    worker_.join();
+    // The clips are complete now; only the audio system's handles are still to be made, here on
+    // the thread that plays them. The lookups are const to their callers, but the first of them
+    // completes what they read.
+    auto& self = const_cast<ClipLibrary&>(*this);
+    if (self.prefetchError_.empty()) self.upload(self.prefetchAudio_);
+}
+
+std::string ClipLibrary::readTable(const std::string& assetDir) {
     std::string text;
     FileRead r = readWholeFile(assetDir + "/" + kTableFile, text);
     if (r != FileRead::ok) return std::string(kTableFile) + ": " + fileReadProblem(r);
-    return loadText(text, kTableFile, assetDir, audio);
+    return parseTable(text, kTableFile, assetDir);
+}
+
+std::string ClipLibrary::load(const std::string& assetDir, AudioSystem* audio) {
+    finishPrefetch();
+    std::string err = readTable(assetDir);
+    if (err.empty()) upload(audio);
+    return err;
 }
 
 std::string ClipLibrary::loadText(std::string_view json, std::string_view fileLabel, const std::string& assetDir,
                                   AudioSystem* audio) {
+    finishPrefetch();
+    std::string err = parseTable(json, fileLabel, assetDir);
+    if (err.empty()) upload(audio);
+    return err;
+}
+
+void ClipLibrary::upload(AudioSystem* audio) {
+    if (!audio) return;
+    for (auto& clip : clips_) clip->handle = audio->createClip(clip->name, clip->samples, clip->sampleRate);
+}
+
+std::string ClipLibrary::parseTable(std::string_view json, std::string_view fileLabel, const std::string& assetDir) {
     clips_.clear();
     entries_.clear();
     made_ = {};
@@ -106,7 +163,7 @@ std::string ClipLibrary::loadText(std::string_view json, std::string_view fileLa
         SoundEntry entry;
         entry.name = s["name"].get<std::string>();
         // Voices are found by name: a second entry of the same name could never be played.
-        if (this->entry(entry.name)) return fail(at + "/name", "a second sound called \"" + entry.name + "\"");
+        if (entryNamed(entry.name)) return fail(at + "/name", "a second sound called \"" + entry.name + "\"");
         auto number = [&](const char* key, float fallback, float lo, float hi, float& out) -> std::string {
             if (!s.contains(key)) {
                 out = fallback;
@@ -153,7 +210,6 @@ std::string ClipLibrary::loadText(std::string_view json, std::string_view fileLa
             clip->sampleRate = wav->sampleRate;
         }
         if (clip->samples.empty()) return fail(at, "sound \"" + entry.name + "\" is empty");
-        if (audio) clip->handle = audio->createClip(clip->name, clip->samples, clip->sampleRate);
         entry.clip = clip.get();
         clips_.push_back(std::move(clip));
         entries_.push_back(std::move(entry));
@@ -162,6 +218,11 @@ std::string ClipLibrary::loadText(std::string_view json, std::string_view fileLa
 }
 
 const SoundEntry* ClipLibrary::entry(std::string_view name) const {
+    finishPrefetch();
+    return entryNamed(name);
+}
+
+const SoundEntry* ClipLibrary::entryNamed(std::string_view name) const {
     for (const SoundEntry& e : entries_)
         if (e.name == name) return &e;
     return nullptr;
@@ -178,7 +239,13 @@ void ClipLibrary::addProviderTo(AssetLibrary& assets, std::string assetDir, Audi
                                                                      std::string& error) -> const void* {
                            if (!loaded_) {
                                loaded_ = true;
-                               std::string err = load(assetDir, audio);
+                               std::string err;
+                               if (prefetched_) {
+                                   finishPrefetch();
+                                   err = prefetchError_;
+                               } else {
+                                   err = load(assetDir, audio);
+                               }
                                if (!err.empty()) throw LoadError(err);
                            }
                            std::string_view key = name;

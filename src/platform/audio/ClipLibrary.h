@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -33,6 +34,12 @@ class ClipLibrary {
 public:
     static constexpr const char* kTableFile = "sounds/sounds.json";
 
+    ClipLibrary() = default;
+    ~ClipLibrary();
+    /// Waits for `other`'s prefetch, whose worker writes into `other`, then takes its clips.
+    ClipLibrary(ClipLibrary&& other);
+    ClipLibrary& operator=(ClipLibrary&&) = delete;
+
     /// Where rendered recipes are kept between runs; null (the default) renders every time.
     void setCache(const CacheDir* cache) { cache_ = cache; }
     /// How the recipes of the last load were made.
@@ -40,7 +47,18 @@ public:
         int rendered = 0;
         int fromCache = 0;
     };
-    Made made() const { return made_; }
+    Made made() const {
+        finishPrefetch();
+        return made_;
+    }
+
+    /// Starts reading the table from `assetDir` (and rendering what the cache lacks) on a worker
+    /// thread, for a window that takes a while to open meanwhile. The first reference to a clip,
+    /// or any other call, waits for it and hands the clips to `audio` on the calling thread; a
+    /// bad table is the same error then as without a prefetch. Where threads are not to be had
+    /// (the web build) it does nothing and the first reference loads as before. Set the cache
+    /// first; call once, before the provider is used.
+    void prefetch(std::string assetDir, AudioSystem* audio);
 
     /// Empty on success; otherwise one line naming the file, the JSON pointer of the bad place
     /// and what is wrong. `audio` may be null (clips then have no backend handle).
@@ -53,7 +71,10 @@ public:
     /// The clip of the first entry with this exact name, or null.
     const AudioClip* find(std::string_view name) const;
     const SoundEntry* entry(std::string_view name) const;
-    const std::vector<SoundEntry>& entries() const { return entries_; }
+    const std::vector<SoundEntry>& entries() const {
+        finishPrefetch();
+        return entries_;
+    }
 
     /// Lets data refer to clips by name: `"clip": "sounds/Jump"`. The table is read and rendered
     /// on the first such reference: a test without sound should not pay for the whole table.
@@ -62,6 +83,19 @@ public:
 
 private:
     std::vector<float> renderRecipe(const SynthRecipe& recipe, const std::string& recipeText);
+    std::string parseTable(std::string_view json, std::string_view fileLabel, const std::string& assetDir);
+    std::string readTable(const std::string& assetDir);
+    /// The entry of that name, without waiting for a prefetch (the worker's own lookups).
+    const SoundEntry* entryNamed(std::string_view name) const;
+    void upload(AudioSystem* audio);
+    /// Waits for a prefetch still running and hands its clips to the audio system.
+    void finishPrefetch() const;
+
+    // A prefetch: the worker owns the table's members below until finishPrefetch joins it.
+    mutable std::thread worker_;
+    AudioSystem* prefetchAudio_ = nullptr;
+    std::string prefetchError_;
+    bool prefetched_ = false;
 
     const CacheDir* cache_ = nullptr;
     Made made_;

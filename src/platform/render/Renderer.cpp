@@ -126,8 +126,9 @@ struct Renderer::Impl {
     bool drawOnlyKept = false;
     std::optional<FrameImage> kept;
 
-    // Scratch buffer reused every draw.
+    // Scratch buffers reused every draw.
     std::vector<DrawItem> items;
+    std::vector<TextureCache::Request> rasterRequests;
 
     ~Impl() {
         *alive = false;
@@ -162,27 +163,48 @@ struct Renderer::Impl {
 
     // ---- the world ----
 
-    void drawSprite(Sprite& s, const Projector& P, float ppu) {
-        const Picture& pic = *s.picture;
-        const Vec2 size = s.drawnSize();
-        if (size.x <= 0 || size.y <= 0) return;
-        Color tint = s.color;
-        tint.a *= s.entity().effectiveOpacity();
-        if (tint.a <= 0) return;
-        const Affine2 toWorld(s.entity());
+    /// Where a sprite's picture lands: its rectangle about the entity and its corners on the
+    /// screen. False when it shows nothing.
+    struct SpritePlace {
+        Vec2 size;
+        float left = 0, bottom = 0;
+        float mirror = 1;
+        Color tint;
+        SDL_FPoint box[4];
+    };
+    static bool placeSprite(const Sprite& s, const Affine2& toWorld, const Projector& P, SpritePlace& at) {
+        at.size = s.drawnSize();
+        if (at.size.x <= 0 || at.size.y <= 0) return false;
+        at.tint = s.color;
+        at.tint.a *= s.entity().effectiveOpacity();
+        if (at.tint.a <= 0) return false;
         // flipX mirrors about the pivot, which is the entity's own position.
-        const float mirror = s.flipX ? -1.0f : 1.0f;
-        const Vec2 pivot = pic.pivot();
-        const float left = -pivot.x * size.x, bottom = -pivot.y * size.y;
-        auto corner = [&](float x, float y) { return P(toWorld(mirror * x, y)); };
+        at.mirror = s.flipX ? -1.0f : 1.0f;
+        const Vec2 pivot = s.picture->pivot();
+        at.left = -pivot.x * at.size.x;
+        at.bottom = -pivot.y * at.size.y;
+        auto corner = [&](float x, float y) { return P(toWorld(at.mirror * x, y)); };
+        at.box[0] = corner(at.left, at.bottom);
+        at.box[1] = corner(at.left + at.size.x, at.bottom);
+        at.box[2] = corner(at.left + at.size.x, at.bottom + at.size.y);
+        at.box[3] = corner(at.left, at.bottom + at.size.y);
         // A sprite wholly off the screen is neither drawn nor rasterised: the course is built
         // ahead of the camera, and the first frame must not wait for pictures it does not show.
-        const SDL_FPoint box[4] = {corner(left, bottom), corner(left + size.x, bottom),
-                                   corner(left + size.x, bottom + size.y), corner(left, bottom + size.y)};
-        if (offScreen(box, P.w, P.h)) return;
+        return !offScreen(at.box, P.w, P.h);
+    }
+
+    void drawSprite(Sprite& s, const Projector& P, float ppu) {
+        const Picture& pic = *s.picture;
+        const Affine2 toWorld(s.entity());
+        SpritePlace at;
+        if (!placeSprite(s, toWorld, P, at)) return;
+        const Vec2 size = at.size;
+        const float mirror = at.mirror, left = at.left, bottom = at.bottom;
+        const SDL_FPoint* box = at.box;
+        auto corner = [&](float x, float y) { return P(toWorld(mirror * x, y)); };
         SDL_Texture* tex = textures.textureFor(pic, ppu / pic.pixelsPerUnit());
         if (!tex) return;
-        const SDL_Color col = toSdl(tint);
+        const SDL_Color col = toSdl(at.tint);
 
         batch.begin();
         if (s.drawMode == SpriteDrawMode::Simple) {
@@ -317,6 +339,18 @@ struct Renderer::Impl {
             if (a.z != b.z) return a.z > b.z;
             return a.created < b.created;
         });
+        // The rasters this frame lacks are made side by side before anything is drawn: a window
+        // of a size the build did not rasterise for would otherwise make its first frame's
+        // pictures one after another.
+        rasterRequests.clear();
+        for (const DrawItem& it : items) {
+            if (it.kind != ItemKind::Sprite) continue;
+            const Sprite& s = *static_cast<const Sprite*>(it.component);
+            SpritePlace at;
+            if (placeSprite(s, Affine2(s.entity()), P, at))
+                rasterRequests.push_back({s.picture, ppu / s.picture->pixelsPerUnit()});
+        }
+        textures.prepare(rasterRequests);
         for (const DrawItem& it : items) {
             switch (it.kind) {
                 case ItemKind::Sprite: drawSprite(*static_cast<Sprite*>(it.component), P, ppu); break;
@@ -530,7 +564,13 @@ bool Renderer::screenshot(const std::string& pngPath) {
 // ---- canvas drawing -----------------------------------------------------------------------
 
 void Renderer::drawPicture(const Picture& picture, const ScreenRect& rect, const DrawOptions& options) {
-    if (!impl_->renderer || rect.w == 0 || rect.h == 0) return;
+    if (!impl_->renderer || rect.w == 0 || rect.h == 0 || options.tint.a <= 0) return;
+    // As with sprites, a canvas picture that shows nothing (a panel waiting below the edge to
+    // slide in, a pop-up faded out) is not rasterised until the frame it shows in.
+    SDL_FPoint quad[4];
+    impl_->screenQuad(rect, options.rotation, options.pivot, quad);
+    const PixelRect vp = impl_->viewport();
+    if (offScreen(quad, static_cast<float>(vp.w), static_cast<float>(vp.h))) return;
     const PixelSize own = picture.pixelSize();
     const float scale = std::max(std::fabs(rect.w) / static_cast<float>(std::max(1, own.width)),
                                  std::fabs(rect.h) / static_cast<float>(std::max(1, own.height)));

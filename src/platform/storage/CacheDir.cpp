@@ -84,7 +84,7 @@ std::string CacheDir::defaultDir() {
 }
 
 Storage& CacheDir::storage() const {
-    if (!storage_) storage_ = std::make_unique<Storage>(dir_);
+    std::call_once(storageMade_, [this] { storage_ = std::make_unique<Storage>(dir_); });
     return *storage_;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +33,9 @@ public:
     /// $XDG_CACHE_HOME/lilyhop, else ~/.cache/lilyhop; empty when neither can be found.
     static std::string defaultDir();
 
-    /// Also look for entries in `dir`, never writing there: the sound table rendered when the
-    /// game was built, so that even a first start with an empty cache need not render it.
+    /// Also look for entries in `dir`, never writing there: the sound table and the first
+    /// frame's rasters made when the game was built, so that even a first start with an empty
+    /// cache need not make them.
     void addReadOnly(std::string dir);
 
     bool enabled() const { return !dir_.empty(); }
@@ -57,6 +59,8 @@ private:
     Storage& storage() const;
 
     std::string dir_;
+    // Made on first use, by whichever thread comes first (the sounds may load on a worker).
+    mutable std::once_flag storageMade_;
     mutable std::unique_ptr<Storage> storage_;
     std::vector<std::unique_ptr<Storage>> readOnly_;
 };

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 
 #include <SDL_image.h>
 
@@ -24,6 +27,13 @@ constexpr const char* kDiskKind = "raster";
 // same screen scale. Pictures tweened through many scales would otherwise leave an entry per
 // scale they passed through: a run writes at most this many.
 constexpr size_t kMaxDiskWritesPerRun = 96;
+// Threads besides the drawing one that rasterise a frame's missing pictures. A first frame has
+// a couple of dozen, one of them (the sky) as dear as all the others together, so more would
+// mostly wait for it.
+constexpr size_t kMaxRasterHelpers = 3;
+
+/// A raster made at `have` raster pixels per picture pixel serves a drawing at `want`.
+bool serves(float have, float want) { return std::fabs(std::log(have / want)) <= std::log(Renderer::kRasterTolerance); }
 
 /// What a raster depends on: the rasteriser, the text and the width it was asked for.
 std::string diskKey(const Picture& pic, int width) {
@@ -70,7 +80,9 @@ sdl::SurfacePtr TextureCache::rasterOf(const Picture& pic, float scale, std::str
         }
     }
     sdl::SurfacePtr s = sdl::rasterise(pic, scale, maxTextureSide_, error);
-    if (s && diskWrites_ < kMaxDiskWritesPerRun) {
+    // Rasters of one frame may be made side by side: each write takes its place in the budget
+    // first.
+    if (s && diskWrites_.fetch_add(1) < kMaxDiskWritesPerRun) {
         std::string payload;
         payload.reserve(8 + static_cast<size_t>(s->w) * s->h * 4);
         putU32(payload, static_cast<uint32_t>(s->w));
@@ -78,9 +90,84 @@ sdl::SurfacePtr TextureCache::rasterOf(const Picture& pic, float scale, std::str
         for (int y = 0; y < s->h; ++y)
             payload.append(static_cast<const char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
                            static_cast<size_t>(s->w) * 4);
-        if (disk_->write(kDiskKind, key, payload)) ++diskWrites_;
+        if (!disk_->write(kDiskKind, key, payload)) --diskWrites_;
+    } else if (s) {
+        --diskWrites_;
     }
     return s;
+}
+
+float TextureCache::rasterScale(const Picture& pic, float neededScale) {
+    return pic.isVector() ? std::clamp(neededScale, 1.0f / 256.0f, 256.0f) : 1.0f;
+}
+
+const TextureCache::Raster* TextureCache::fitting(const std::vector<Raster>& list, const Picture& pic, float scale) {
+    const Raster* best = nullptr;
+    float bestFit = 0;
+    for (const Raster& r : list) {
+        float fit = std::fabs(std::log(r.scale / scale));
+        if (!pic.isVector() || (serves(r.scale, scale) && (!best || fit < bestFit))) {
+            best = &r;
+            bestFit = fit;
+        }
+    }
+    return best;
+}
+
+void TextureCache::prepare(const std::vector<Request>& requests) {
+    prepared_.clear();
+#ifndef __EMSCRIPTEN__
+    if (!renderer_) return;
+    auto wanted = [&](const Request& q) {
+        const Picture& pic = *q.picture;
+        if (!pic.isVector() || failed_.count(pic.version())) return false;
+        const float scale = rasterScale(pic, q.neededScale);
+        auto kept = rasters_.find(&pic);
+        if (kept == rasters_.end()) return true;
+        return std::none_of(kept->second.begin(), kept->second.end(),
+                            [&](const Raster& r) { return r.version == pic.version() && serves(r.scale, scale); });
+    };
+    // Most frames have every raster already.
+    auto first = std::find_if(requests.begin(), requests.end(), wanted);
+    if (first == requests.end()) return;
+    // Planned the way textureFor will go through the same requests: one served by a kept raster,
+    // or by one planned for an earlier request, needs none of its own.
+    std::unordered_map<const Picture*, std::vector<float>> planned;
+    std::vector<Prepared> jobs;
+    for (auto q = first; q != requests.end(); ++q) {
+        if (!wanted(*q)) continue;
+        const Picture& pic = *q->picture;
+        const float scale = rasterScale(pic, q->neededScale);
+        std::vector<float>& mine = planned[&pic];
+        if (std::any_of(mine.begin(), mine.end(), [&](float p) { return serves(p, scale); })) continue;
+        const int width = sdl::rasterWidth(pic, scale, maxTextureSide_);
+        mine.push_back(static_cast<float>(width) / static_cast<float>(std::max(1, pic.pixelSize().width)));
+        Prepared job;
+        job.picture = &pic;
+        job.version = pic.version();
+        job.scale = scale;
+        jobs.push_back(std::move(job));
+    }
+    if (jobs.size() < 2) return;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < jobs.size();)
+            jobs[i].surface = rasterOf(*jobs[i].picture, jobs[i].scale, jobs[i].error);
+    };
+    const size_t cores = std::max(2u, std::thread::hardware_concurrency());
+    const size_t helpers = std::min({jobs.size() - 1, cores - 1, kMaxRasterHelpers});
+    std::vector<std::thread> threads;
+    try {
+        for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: this one does the rest.
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+    prepared_ = std::move(jobs);
+#else
+    (void)requests;
+#endif
 }
 
 void TextureCache::attach(SDL_Renderer* renderer, int maxTextureSide) {
@@ -89,6 +176,7 @@ void TextureCache::attach(SDL_Renderer* renderer, int maxTextureSide) {
 }
 
 void TextureCache::clear() {
+    prepared_.clear();
     rasters_.clear();
     softDisc_.reset();
 }
@@ -98,23 +186,24 @@ SDL_Texture* TextureCache::textureFor(const Picture& pic, float neededScale) {
     auto& list = rasters_[&pic];
     list.erase(std::remove_if(list.begin(), list.end(), [&](const Raster& r) { return r.version != pic.version(); }),
                list.end());
-    float scale = pic.isVector() ? std::clamp(neededScale, 1.0f / 256.0f, 256.0f) : 1.0f;
-    Raster* best = nullptr;
-    float bestFit = 0;
-    for (Raster& r : list) {
-        float fit = std::fabs(std::log(r.scale / scale));
-        if (!pic.isVector() || (fit <= std::log(Renderer::kRasterTolerance) && (!best || fit < bestFit))) {
-            best = &r;
-            bestFit = fit;
-        }
-    }
-    if (best) {
+    const float scale = rasterScale(pic, neededScale);
+    if (auto* best = const_cast<Raster*>(fitting(list, pic, scale))) {
         best->lastUsed = frame_;
         return best->texture.get();
     }
     if (failed_.count(pic.version())) return nullptr;
     std::string err;
-    sdl::SurfacePtr s = rasterOf(pic, scale, err);
+    sdl::SurfacePtr s;
+    auto made = std::find_if(prepared_.begin(), prepared_.end(), [&](const Prepared& p) {
+        return p.picture == &pic && p.version == pic.version() && p.scale == scale;
+    });
+    if (made != prepared_.end()) {
+        s = std::move(made->surface);
+        err = std::move(made->error);
+        prepared_.erase(made);
+    } else {
+        s = rasterOf(pic, scale, err);
+    }
     sdl::TexturePtr t;
     if (s) {
         t.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));

@@ -2,6 +2,7 @@
 // Private to the platform's implementation files: pictures as textures of one SDL renderer.
 #include <SDL.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,10 +29,25 @@ public:
     /// Frees every texture; call before the renderer goes.
     void clear();
     /// A new frame begins: rasters used from now on are stamped with it.
-    void nextFrame() { ++frame_; }
+    void nextFrame() {
+        ++frame_;
+        prepared_.clear();
+    }
 
     /// The texture of `pic` for `neededScale` raster pixels per picture pixel, or nullptr.
     SDL_Texture* textureFor(const Picture& pic, float neededScale);
+
+    /// A picture the frame is about to draw, at the scale textureFor will be asked for.
+    struct Request {
+        const Picture* picture;
+        float neededScale;
+    };
+    /// Makes the rasters that textureFor would make for `requests`, asked in this order, side by
+    /// side on worker threads (rasterising and the disk are thread-safe; textures are not, so
+    /// textureFor still makes those, on this thread). What textureFor then finds here is exactly
+    /// what it would have rasterised itself; what it does not find it rasterises as before. A
+    /// frame with one raster to make, or a build without threads, makes nothing here.
+    void prepare(const std::vector<Request>& requests);
     /// A white disc with a soft rim, tinted per particle where an effect has no picture.
     SDL_Texture* disc();
     /// How many rasters were made so far.
@@ -46,9 +62,23 @@ private:
     };
 
     sdl::SurfacePtr rasterOf(const Picture& pic, float scale, std::string& error);
+    /// The scale a raster is made at for `neededScale`.
+    static float rasterScale(const Picture& pic, float neededScale);
+    /// The kept raster that serves `scale`, if any.
+    static const Raster* fitting(const std::vector<Raster>& list, const Picture& pic, float scale);
+
+    /// A raster made by prepare for the frame, not yet a texture.
+    struct Prepared {
+        const Picture* picture = nullptr;
+        uint64_t version = 0;
+        float scale = 1;
+        sdl::SurfacePtr surface;
+        std::string error;
+    };
 
     const CacheDir* disk_ = nullptr;
-    size_t diskWrites_ = 0;
+    std::atomic<size_t> diskWrites_{0};
+    std::vector<Prepared> prepared_;
     SDL_Renderer* renderer_ = nullptr;
     int maxTextureSide_ = 4096;
     std::unordered_map<const Picture*, std::vector<Raster>> rasters_;
