@@ -39,6 +39,12 @@ target_link_libraries(lilyhop_web_libraries INTERFACE
   SDL2::SDL2-static SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static box2d::box2d
   nlohmann_json::nlohmann_json lilyhop_web_crypto)
 
+# Emscripten's JavaScript passes load Debian's node modules (acorn), which a Node from elsewhere
+# does not look for by itself: every link is told where they are.
+if(EXISTS /usr/share/nodejs/acorn)
+  set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+endif()
+
 set(LILYHOP_WEB_SHELL "${CMAKE_SOURCE_DIR}/web/shell.html")
 set(LILYHOP_WEB_FONTS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 

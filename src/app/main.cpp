@@ -24,6 +24,10 @@
 #include <charconv>
 #include <memory>
 
+#include "frog/AnchorBehavior.h"
+#include "platform/physics/Body.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Scene.h"
 #include "platform/web/Browser.h"
 #endif
 
@@ -68,7 +72,21 @@ int runInBrowser(lh::EngineOptions options) {
         // Read-only views for the page's own tests and tools: the run report, and whether
         // every save has reached the browser's storage.
         lh::browser::expose("report", [] { return game ? game->report().toJson() : std::string("null"); });
+        lh::browser::expose("frames", [] { return std::to_string(game ? game->engine().frameCount() : 0); });
         lh::browser::expose("storageSettled", [] { return std::string(lh::browser::storageSettled() ? "1" : "0"); });
+        // Where the slingshot's ball is, as a fraction of the play area (x right, y up), so a test
+        // can take hold of it as a player would.
+        lh::browser::expose("ball", [] {
+            if (!game) return std::string("null");
+            auto* anchor = game->scene().find<lh::AnchorBehavior>();
+            auto* cam = game->scene().find<lh::Camera>();
+            if (!anchor || !cam || !anchor->rb) return std::string("null");
+            const lh::Vec3 at = cam->worldToScreen(lh::Vec3(anchor->rb->position()));
+            const lh::PixelSize size = cam->screenSize();
+            if (size.width <= 0 || size.height <= 0) return std::string("null");
+            return "{\"x\":" + std::to_string(at.x / static_cast<float>(size.width)) +
+                   ",\"y\":" + std::to_string(at.y / static_cast<float>(size.height)) + "}";
+        });
         game->run(0);
     });
     return 0;
