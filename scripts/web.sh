@@ -93,7 +93,10 @@ fetch_source() {
   upstream="${upstream%-*}"
   dir="$srcdir/$pkg-$upstream"
   if [ ! -d "$dir" ]; then
-    (cd "$srcdir" && apt-get source -q "$pkg=$ver" >&2)
+    if ! (cd "$srcdir" && apt-get source -q "$pkg=$ver" >"$srcdir/$pkg.log" 2>&1); then
+      echo "web.sh: apt-get source $pkg=$ver failed; the log is $srcdir/$pkg.log" >&2
+      exit 1
+    fi
   fi
   echo "$dir"
 }
@@ -113,6 +116,11 @@ cmake_lib() {
 build_lib() {
   local pkg="$1" fn="$2" ver dir stamp start
   ver="$(src_version "$pkg")"
+  if [ -z "$ver" ]; then
+    # The deb-src entry may be there without its lists fetched yet.
+    $sudo apt-get update -q >/dev/null
+    ver="$(src_version "$pkg")"
+  fi
   if [ -z "$ver" ]; then
     echo "web.sh: apt knows no source package $pkg (is the deb-src entry there?)" >&2
     exit 1

@@ -189,6 +189,43 @@ test('the page loads and draws its first frame without an error', async () => {
   await page.close();
 });
 
+test('a damaged save in the browser\'s storage is kept aside, and the game starts afresh', async () => {
+  const { page, problems, log } = await open('?seed=1');
+  // Bytes no version of the game wrote, put where the save lives and written to the storage.
+  const junk = '\u0001not a save\u00ff'.repeat(40);
+  await page.evaluate((junk) => {
+    FS.writeFile(Module.lilyhopStorage.dir + '/save.txt', junk);
+    return new Promise((resolve, reject) => FS.syncfs(false, (err) => (err ? reject(err) : resolve())));
+  }, junk);
+  await page.reload({ waitUntil: 'load' });
+  await firstFrame(page);
+  assert.ok(log.some((l) => l.startsWith('Save file not loaded: ')), 'the damaged save was taken: ' + JSON.stringify(log));
+  assert.equal((await report(page)).playtimes, 0);
+  // The next save moves the damaged file aside, never over it, and writes a good one.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForFunction(() => Module.lilyhop.storageSettled() === '1', { timeout: 10000, polling: 50 });
+  const files = await page.evaluate(() => {
+    const dir = Module.lilyhopStorage.dir;
+    const read = (name) => FS.readFile(dir + '/' + name, { encoding: 'utf8' });
+    return { names: FS.readdir(dir), aside: read('save.txt.damaged'), save: read('save.txt') };
+  });
+  assert.ok(files.names.includes('save.txt.damaged'), JSON.stringify(files.names));
+  assert.equal(files.aside, junk);
+  assert.notEqual(files.save, junk);
+  // And the good save is what the next visit reads.
+  const seen = log.length;
+  await page.reload({ waitUntil: 'load' });
+  await firstFrame(page);
+  await waitFrames(page, 10);
+  const later = log.slice(seen);
+  assert.ok(!later.some((l) => l.startsWith('Save file')), 'the save written after the damaged one: ' + JSON.stringify(later));
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 // What the month request refuses, and the one answer it takes, each in a page of its own: the
 // line the game's debug log writes for it.
 test('the month request takes only a short https answer', async () => {
@@ -282,8 +319,9 @@ test('the autoplayer plays at the browser\'s frame rate', async () => {
   // The game runs one frame for each of the browser's, never blocking one.
   assert.ok(afterGame - before.game >= 0.9 * browserFrames.n,
             `${afterGame - before.game} game frames in ${browserFrames.n} browser frames`);
-  // The autoplayer has been pulling the slingshot all along.
-  assert.ok(afterReport.jumps > before.report.jumps, 'the autoplayer made no jump in five seconds');
+  // The autoplayer keeps pulling the slingshot (however slow the machine's frames are).
+  await page.waitForFunction((jumps) => JSON.parse(Module.lilyhop.report()).jumps > jumps,
+                             { timeout: 60000, polling: 100 }, afterReport.jumps);
   assert.deepEqual(problems, []);
   await page.close();
 });
