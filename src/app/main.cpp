@@ -39,8 +39,9 @@ namespace {
 // the frames after main has returned.
 int runInBrowser(lh::EngineOptions options) {
     options.headless = false;
-    // Rendered sounds and pictures would be kept in memory only, gaining nothing.
-    options.cacheDir.clear();
+    // The sounds and pictures rendered at the first visit are kept in the browser's storage too,
+    // so the next visit starts without making them again.
+    options.cacheDir = "/lilyhop-cache";
     options.prerenderedDir.clear();
     if (auto seed = lh::browser::queryParameter("seed")) {
         uint64_t value = 0;
@@ -55,7 +56,7 @@ int runInBrowser(lh::EngineOptions options) {
     const bool autoplayOn = autoplay && *autoplay != "0" && *autoplay != "false";
     const bool steady = autoplay && *autoplay == "steady";
     options.dataDir = lh::Storage::defaultDataDir();
-    lh::browser::mountStorage(options.dataDir, [options, autoplayOn, steady] {
+    lh::browser::mountStorage({options.dataDir, options.cacheDir}, [options, autoplayOn, steady] {
         // Lives as long as the page: the browser calls its frames from now on.
         static std::unique_ptr<lh::Game> game;
         try {

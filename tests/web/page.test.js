@@ -169,7 +169,19 @@ async function ballOnPage(page) {
 
 test('the page loads and draws its first frame without an error', async () => {
   const { page, problems, log } = await open('?seed=1');
-  measured.first_frame_ms = Math.round(await page.evaluate(() => window.lilyhopFirstFrameMs));
+  const start = await page.evaluate(() => ({
+    firstFrame: window.lilyhopFirstFrameMs,
+    runtime: performance.getEntriesByName('lilyhop-runtime-ready')[0].startTime,
+  }));
+  measured.first_frame_ms = Math.round(start.firstFrame);
+  // Of which the game's own start: storage loaded, scene built, sounds and pictures made.
+  measured.runtime_to_first_frame_ms = Math.round(start.firstFrame - start.runtime);
+  // The second visit finds the sounds and pictures the first one made in the browser's storage.
+  await page.waitForFunction(() => Module.lilyhop.storageSettled() === '1', { timeout: 30000, polling: 50 });
+  await page.reload({ waitUntil: 'load' });
+  await firstFrame(page);
+  measured.second_visit_runtime_to_first_frame_ms = Math.round(await page.evaluate(
+    () => window.lilyhopFirstFrameMs - performance.getEntriesByName('lilyhop-runtime-ready')[0].startTime));
   await waitFrames(page, (await frames(page)) + 30);
   const shot = await page.screenshot({ path: path.join(pageDir, 'web-test.png') });
   const seen = await colours(page, shot);

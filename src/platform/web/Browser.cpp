@@ -51,14 +51,17 @@ EMSCRIPTEN_KEEPALIVE void lh_browser_page_hide() {
 // The storage lives in JavaScript: IDBFS is mounted over the directory, filled from IndexedDB
 // once at the start, and written back after each change. Writes never overlap: one that is asked
 // for while another runs waits for it, and several such asks make one write.
-EM_JS(void, lh_js_mount_storage, (const char* dirPtr), {
-    const dir = UTF8ToString(dirPtr);
-    const state = Module.lilyhopStorage = { dir: dir, busy: true, again: false, failed: false };
+EM_JS(void, lh_js_mount_storage, (const char* dirsPtr), {
+    // The directories come as one text, a line each.
+    const dirs = UTF8ToString(dirsPtr).split('\n').filter(function(d) { return d.length > 0; });
+    const state = Module.lilyhopStorage = { dir: dirs[0], dirs: dirs, busy: true, again: false, failed: false };
     try {
-        FS.mkdirTree(dir);
-        FS.mount(IDBFS, {}, dir);
+        dirs.forEach(function(dir) {
+            FS.mkdirTree(dir);
+            FS.mount(IDBFS, {}, dir);
+        });
     } catch (e) {
-        console.warn('lilyhop: the browser storage cannot be mounted at ' + dir + ': ' + e);
+        console.warn('lilyhop: the browser storage cannot be mounted at ' + dirs.join(', ') + ': ' + e);
         state.failed = true;
         state.busy = false;
         _lh_browser_storage_ready();
@@ -145,9 +148,12 @@ EM_JS(void, lh_js_on_page_hide, (), {
 
 namespace lh::browser {
 
-void mountStorage(const std::string& dir, std::function<void()> then) {
+void mountStorage(const std::vector<std::string>& dirs, std::function<void()> then) {
     gStorageReady = std::move(then);
-    lh_js_mount_storage(dir.c_str());
+    std::string lines;
+    for (const std::string& dir : dirs)
+        if (!dir.empty() && dir.find('\n') == std::string::npos) lines += dir + "\n";
+    lh_js_mount_storage(lines.c_str());
 }
 
 void persistStorage() { lh_js_persist_storage(); }

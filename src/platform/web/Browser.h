@@ -2,17 +2,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 /// What only the browser build has: its lasting storage, the page's address, its frame clock and
 /// a few read-only values the page may ask for. Compiled into the web build alone; callers keep
 /// their uses behind `#ifdef __EMSCRIPTEN__`.
 namespace lh::browser {
 
-/// Mounts the browser's lasting storage (IndexedDB) at `dir` and loads what it holds into it;
-/// `then` runs once that is done, from the browser's event loop. The game must not read its save
-/// before then.
-void mountStorage(const std::string& dir, std::function<void()> then);
-/// Writes what changed under the mounted directory back to the browser's storage. A call while a
+/// Mounts the browser's lasting storage (IndexedDB) at each of `dirs` and loads what it holds
+/// into them; `then` runs once that is done, from the browser's event loop. The game must not
+/// read its save before then.
+void mountStorage(const std::vector<std::string>& dirs, std::function<void()> then);
+/// Writes what changed under the mounted directories back to the browser's storage. A call while a
 /// write is under way is not lost: one more write follows when it ends.
 void persistStorage();
 /// True while nothing written is waiting to reach the browser's storage.
