@@ -4,10 +4,10 @@
 # Everything comes from Debian: Emscripten itself, and the sources of the libraries the engine
 # links (SDL2, SDL2_image, SDL2_ttf with FreeType, Box2D, OpenSSL's libcrypto). Emscripten's
 # "ports" would download their own copies from the internet, so they are never used: each library
-# is built here from its Debian source and kept, with Emscripten's own system libraries, in
+# is built here from its Debian source and kept in
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/lilyhop-web/
 # keyed by Emscripten's version and each library's Debian version. A second run, or a fresh clone
-# on the same machine, builds only the game.
+# on the same machine, builds only the game. WEB_JOBS sets the build's parallel jobs (4).
 set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 
@@ -55,7 +55,7 @@ if [ ! -f "$src_list" ]; then
     echo "URIs: $uri"
     echo "Suites: ${suites//,/ }"
     echo "Components: main"
-    [ -n "$keyring" ] && echo "Signed-By: $keyring"
+    if [ -n "$keyring" ]; then echo "Signed-By: $keyring"; fi
   } | $sudo tee "$src_list" >/dev/null
   $sudo apt-get update -q
 fi
