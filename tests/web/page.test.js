@@ -334,6 +334,7 @@ test('the autoplayer plays at the browser\'s frame rate', async () => {
   // The autoplayer keeps pulling the slingshot (however slow the machine's frames are).
   await page.waitForFunction((jumps) => JSON.parse(Module.lilyhop.report()).jumps > jumps,
                              { timeout: 60000, polling: 100 }, afterReport.jumps);
+  await page.screenshot({ path: path.join(pageDir, 'web-test-autoplay.png') });
   assert.deepEqual(problems, []);
   await page.close();
 });
