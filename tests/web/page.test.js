@@ -194,6 +194,11 @@ test('the page loads and draws its first frame without an error', async () => {
     return { w: c.clientWidth, h: c.clientHeight, status: document.getElementById('status').textContent };
   });
   assert.deepEqual([box.w, box.h], [viewport.width, viewport.height]);
+  // A window turned on its side (or a desktop browser's): the canvas's pixels follow the page,
+  // never a stretched copy of the old size.
+  await page.setViewport({ ...viewport, width: 900, height: 500, isMobile: false });
+  await page.waitForFunction(() => document.getElementById('canvas').width === 900, { timeout: 10000, polling: 50 });
+  assert.equal(await page.evaluate(() => document.getElementById('canvas').height), 500);
   assert.equal(box.status, '', 'the loading line is still shown');
   // The month was asked for through the browser and its answer reached the game.
   assert.ok(log.includes('Got the server time: 6'), 'no month came in: ' + JSON.stringify(log));
