@@ -196,7 +196,7 @@ test('the page loads and draws its first frame without an error', async () => {
   assert.deepEqual([box.w, box.h], [viewport.width, viewport.height]);
   // A window turned on its side (or a desktop browser's): the canvas's pixels follow the page,
   // never a stretched copy of the old size.
-  await page.setViewport({ ...viewport, width: 900, height: 500, isMobile: false });
+  await page.setViewport({ ...viewport, width: 900, height: 500 });
   await page.waitForFunction(() => document.getElementById('canvas').width === 900, { timeout: 10000, polling: 50 });
   assert.equal(await page.evaluate(() => document.getElementById('canvas').height), 500);
   assert.equal(box.status, '', 'the loading line is still shown');
