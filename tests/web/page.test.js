@@ -196,9 +196,11 @@ test('the page loads and draws its first frame without an error', async () => {
   assert.deepEqual([box.w, box.h], [viewport.width, viewport.height]);
   // A window turned on its side (or a desktop browser's): the canvas's pixels follow the page,
   // never a stretched copy of the old size.
+  const framesBefore = await frames(page);
   await page.setViewport({ ...viewport, width: 900, height: 500 });
   await page.waitForFunction(() => document.getElementById('canvas').width === 900, { timeout: 10000, polling: 50 });
   assert.equal(await page.evaluate(() => document.getElementById('canvas').height), 500);
+  assert.ok((await frames(page)) > framesBefore, 'the page was loaded again rather than resized');
   assert.equal(box.status, '', 'the loading line is still shown');
   // The month was asked for through the browser and its answer reached the game.
   assert.ok(log.includes('Got the server time: 6'), 'no month came in: ' + JSON.stringify(log));
