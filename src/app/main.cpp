@@ -20,6 +20,81 @@
 #include "platform/storage/CacheDir.h"
 #include "services/GetTimeFromServer.h"
 #include "platform/storage/Storage.h"
+#ifdef __EMSCRIPTEN__
+#include <charconv>
+#include <memory>
+
+#include "frog/AnchorBehavior.h"
+#include "platform/physics/Body.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Scene.h"
+#include "platform/web/Browser.h"
+#endif
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// In a page the address carries the options (`?autoplay=1`, `?autoplay=steady`, `?seed=N`), the
+// saved game is loaded from the browser's storage before the game starts, and the browser runs
+// the frames after main has returned.
+int runInBrowser(lh::EngineOptions options) {
+    options.headless = false;
+    // The sounds and pictures rendered at the first visit are kept in the browser's storage too,
+    // so the next visit starts without making them again.
+    options.cacheDir = "/lilyhop-cache";
+    options.prerenderedDir.clear();
+    if (auto seed = lh::browser::queryParameter("seed")) {
+        uint64_t value = 0;
+        auto [end, ec] = std::from_chars(seed->data(), seed->data() + seed->size(), value);
+        if (ec == std::errc() && end == seed->data() + seed->size())
+            options.seed = value;
+        else
+            std::fprintf(stderr, "lilyhop: ?seed=%s is not a whole number; playing seed %llu\n", seed->c_str(),
+                         static_cast<unsigned long long>(options.seed));
+    }
+    const std::optional<std::string> autoplay = lh::browser::queryParameter("autoplay");
+    const bool autoplayOn = autoplay && *autoplay != "0" && *autoplay != "false";
+    const bool steady = autoplay && *autoplay == "steady";
+    options.dataDir = lh::Storage::defaultDataDir();
+    lh::browser::mountStorage({options.dataDir, options.cacheDir}, [options, autoplayOn, steady] {
+        // Lives as long as the page: the browser calls its frames from now on.
+        static std::unique_ptr<lh::Game> game;
+        try {
+            std::vector<lh::Replay::StartFile> startFiles = lh::ReplayRecorder::readStartFiles(options.dataDir);
+            game = std::make_unique<lh::Game>(options);
+            game->load();
+            game->enableRecording(std::move(startFiles));
+            if (autoplayOn) game->enableAutoplay(steady);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "lilyhop: %s\n", e.what());
+            game.reset();
+            return;
+        }
+        // Read-only views for the page's own tests and tools: the run report, and whether
+        // every save has reached the browser's storage.
+        lh::browser::expose("report", [] { return game ? game->report().toJson() : std::string("null"); });
+        lh::browser::expose("frames", [] { return std::to_string(game ? game->engine().frameCount() : 0); });
+        lh::browser::expose("storageSettled", [] { return std::string(lh::browser::storageSettled() ? "1" : "0"); });
+        // Where the slingshot's ball is, as a fraction of the play area (x right, y up), so a test
+        // can take hold of it as a player would.
+        lh::browser::expose("ball", [] {
+            if (!game) return std::string("null");
+            auto* anchor = game->scene().find<lh::AnchorBehavior>();
+            auto* cam = game->scene().find<lh::Camera>();
+            if (!anchor || !cam || !anchor->rb) return std::string("null");
+            const lh::Vec3 at = cam->worldToScreen(lh::Vec3(anchor->rb->position()));
+            const lh::PixelSize size = cam->screenSize();
+            if (size.width <= 0 || size.height <= 0) return std::string("null");
+            return "{\"x\":" + std::to_string(at.x / static_cast<float>(size.width)) +
+                   ",\"y\":" + std::to_string(at.y / static_cast<float>(size.height)) + "}";
+        });
+        game->run(0);
+    });
+    return 0;
+}
+
+}  // namespace
+#endif
 
 int main(int argc, char** argv) {
     CLI::App app{"Lilyhop: pull the slingshot, let go, hop across the pond."};
@@ -68,6 +143,9 @@ int main(int argc, char** argv) {
     app.add_option("--replay", replayFile, "play the run recorded in FILE again (its own seed, data and input)")
         ->excludes(seedOption, dataDirOption, autoplayOption, recordOption);
     CLI11_PARSE(app, argc, argv);
+#ifdef __EMSCRIPTEN__
+    return runInBrowser(options);
+#endif
     if (!screenshot.empty()) {
         options.offscreen = options.headless;
         options.keepLastFrame = true;

@@ -17,6 +17,7 @@
 #include "platform/render/Picture.h"
 #include "platform/render/Polyline.h"
 #include "platform/render/Sprite.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/FloatingJoystick.h"
 
 namespace lh {

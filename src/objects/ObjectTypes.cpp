@@ -24,6 +24,7 @@
 #include "objects/UnlockKingSkin.h"
 #include "objects/WaterFountain.h"
 #include "platform/assets/TypeRegistry.h"
+#include "platform/scene/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/ParticleEffect.h"

@@ -30,6 +30,9 @@
 #include "platform/time/RoutineScheduler.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Browser.h"
+#endif
 
 namespace lh {
 
@@ -129,6 +132,14 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std
     scene_ = std::make_unique<Scene>(services_);
     sceneRaw_ = scene_.get();
     lastFrame_ = std::chrono::steady_clock::now();
+#ifdef __EMSCRIPTEN__
+    // A hidden page gets no more frames, and may be closed without another word: the game
+    // saves when it goes out of sight, as it does when a window goes to the background.
+    if (p.window)
+        browser::onPageHide([this] {
+            if (suspendHook_) suspendHook_();
+        });
+#endif
 }
 
 Engine::~Engine() {
@@ -168,7 +179,10 @@ void Engine::frame() {
                 }
             }
             wasPaused_ = true;
+#ifndef __EMSCRIPTEN__
+            // The browser paces its frames itself (and a wait there would spin, not sleep).
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+#endif
             lastFrame_ = std::chrono::steady_clock::now();
             return;
         }
@@ -227,6 +241,11 @@ void Engine::frame() {
 }
 
 void Engine::pace(std::chrono::steady_clock::time_point frameBegin) {
+#ifdef __EMSCRIPTEN__
+    // The browser's animation frames are the pace: a frame never waits inside the page.
+    (void)frameBegin;
+    return;
+#endif
     Parts& p = *parts_;
     if (p.time.vSync != vSyncApplied_) {
         p.renderer->setVSync(p.time.vSync);
@@ -259,7 +278,9 @@ float Engine::pacedFrameTime(float dt) {
     const auto due =
         lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(dt));
     const auto now = std::chrono::steady_clock::now();
+#ifndef __EMSCRIPTEN__
     if (due > now) std::this_thread::sleep_until(due);
+#endif
     // Behind (a slow machine): show the rest at its own pace rather than rush to catch up.
     lastFrame_ = std::max(due, now);
     return dt;
@@ -345,6 +366,21 @@ void Engine::run(uint64_t frames) {
         renderer.setDrawOnlyKeptFrames(lastKnown);
         renderer.setKeepLastFrame(!lastKnown);
     }
+#ifdef __EMSCRIPTEN__
+    // In a page the browser calls each frame, and run() returns before the first: nothing may
+    // block the page's only thread.
+    (void)renderer;
+    browser::runFrames(
+        [this, frames] {
+            if (quitRequested() || (frames > 0 && parts_->time.frameCount >= frames)) return false;
+            frame();
+            return true;
+        },
+        [this] {
+            if (suspendHook_) suspendHook_();
+        });
+    return;
+#endif
     while (!quitRequested() && (frames == 0 || parts_->time.frameCount < frames)) {
         if (options_.keepLastFrame && lastKnown && parts_->time.frameCount + 1 == frames) renderer.keepNextFrame();
         frame();

@@ -59,7 +59,9 @@ public:
     /// Runs one frame. Windowed, the frame time is measured (capped at 0.1 s); headless it is
     /// exactly 1/60 s.
     void frame();
-    /// Runs frames until `frames` have run (0 = until the window closes).
+    /// Runs frames until `frames` have run (0 = until the window closes). In the browser the
+    /// page's animation frames run them: run() returns at once, and the frames (and the suspend
+    /// hook after the last) follow, so the engine must outlive the call.
     void run(uint64_t frames);
     bool quitRequested() const;
     void requestQuit() { quit_ = true; }

@@ -1,6 +1,7 @@
 #include "services/ServicesTypes.h"
 
 #include "platform/assets/TypeRegistry.h"
+#include "platform/scene/Scene.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/ui/Button.h"
 #include "services/AdsManager.h"

@@ -2,7 +2,15 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef __EMSCRIPTEN__
+// The browser's OpenAL (on Web Audio) has no extensions header and no loopback device.
+#include "platform/web/Browser.h"
+using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
+// The browser's OpenAL takes float samples (it lists AL_EXT_float32) under the extension's value.
+constexpr ALenum AL_FORMAT_MONO_FLOAT32 = 0x10010;
+#else
 #include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +113,9 @@ struct OpenAlAudio::Impl {
     std::string open(const LoopbackFormat* loopback) {
         std::vector<ALCint> attrs;
         if (loopback) {
+#ifdef __EMSCRIPTEN__
+            return "the browser's OpenAL has no loopback device";
+#else
             if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
                 return "the OpenAL library has no loopback device (ALC_SOFT_loopback)";
             auto openLoopback =
@@ -128,6 +139,7 @@ struct OpenAlAudio::Impl {
             // Head-related filtering would colour the capture; a plain pan is what we measure.
             attrs.insert(attrs.end(), {ALC_HRTF_SOFT, ALC_FALSE});
 #endif
+#endif
         } else {
             device.reset(alcOpenDevice(nullptr));
             if (!device) return "no sound device could be opened";
@@ -143,6 +155,10 @@ struct OpenAlAudio::Impl {
         bind();
         alDistanceModel(AL_NONE);
         floatBuffers = alIsExtensionPresent("AL_EXT_FLOAT32");
+#ifdef __EMSCRIPTEN__
+        // The page may not make a sound before the player's first touch, click or key.
+        if (!loopback) browser::resumeAudioOnGesture();
+#endif
         return {};
     }
 };

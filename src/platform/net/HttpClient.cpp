@@ -1,9 +1,14 @@
 #include "platform/net/HttpClient.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <unordered_map>
+#else
 #include <curl/curl.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +24,8 @@
 #include "platform/core/Log.h"
 
 namespace lh {
+
+#ifndef __EMSCRIPTEN__
 
 namespace {
 
@@ -195,6 +202,12 @@ struct HttpClient::Worker {
         }
     }
 
+    /// Called with the client's lock held.
+    void submit(std::unique_ptr<Transfer> t) {
+        incoming.push_back(std::move(t));
+        curl_multi_wakeup(multi);
+    }
+
     void finish(Transfer& t, CURLcode code) {
         HttpResponse r;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
@@ -211,6 +224,174 @@ struct HttpClient::Worker {
         finished.push_back({t.op, std::move(r), t.request.url});
     }
 };
+
+#else
+
+namespace {
+
+bool startsWithHttps(std::string_view url) {
+    constexpr std::string_view scheme = "https://";
+    if (url.size() <= scheme.size()) return false;
+    return std::equal(scheme.begin(), scheme.end(), url.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+/// The transfers under way, by the id the browser knows them by: an answer arriving after its
+/// client has gone finds nobody and is dropped.
+using WebAnswer = std::function<void(long status, std::string body, std::string error)>;
+std::unordered_map<int, WebAnswer>& webTransfers() {
+    static std::unordered_map<int, WebAnswer> map;
+    return map;
+}
+int gNextWebTransfer = 1;
+
+}  // namespace
+
+// The page asks the browser's fetch: the browser checks the certificate and the host name, and
+// keeps the page's only thread free while the request is under way. Its answer comes back from
+// the browser's event loop between two frames and is handed over in update(), as a worker
+// thread's would be.
+EM_JS(void, lh_js_http_get, (int id, const char* urlPtr, int limit, int timeoutMs), {
+    const url = UTF8ToString(urlPtr);
+    const live = Module.lilyhopHttp = Module.lilyhopHttp || {};
+    const abort = new AbortController();
+    live[id] = abort;
+    let timedOut = false;
+    const timer = setTimeout(function() { timedOut = true; abort.abort(); }, timeoutMs);
+    const end = function(status, bytes, error) {
+        clearTimeout(timer);
+        if (live[id] !== abort) return;  // cancelled: the client has gone
+        delete live[id];
+        const n = bytes ? bytes.length : 0;
+        const body = _malloc(n + 1);
+        if (n) HEAPU8.set(bytes, body);
+        const err = allocateUTF8(error);
+        _lh_http_done(id, status, body, n, err);
+        _free(body);
+        _free(err);
+    };
+    // No cookies, no referrer, nothing cached; a redirect is followed (the browser refuses to
+    // leave https for http on a secure page) and its end is checked all the same.
+    fetch(url, { method: 'GET', credentials: 'omit', cache: 'no-store', referrerPolicy: 'no-referrer',
+                 redirect: 'follow', signal: abort.signal })
+        .then(async function(response) {
+            if (!/^https:/i.test(response.url)) {
+                abort.abort();
+                return end(0, null, 'refused: redirected to a URL that is not https');
+            }
+            if (response.status !== 200) {
+                abort.abort();
+                return end(response.status, null, 'status ' + response.status);
+            }
+            // Read with a bound: a reply longer than the limit is never held whole.
+            const reader = response.body.getReader();
+            const parts = [];
+            let total = 0;
+            for (;;) {
+                const chunk = await reader.read();
+                if (chunk.done) break;
+                total += chunk.value.length;
+                if (total > limit) {
+                    abort.abort();
+                    return end(200, null, 'the reply is longer than ' + limit + ' bytes');
+                }
+                parts.push(chunk.value);
+            }
+            const all = new Uint8Array(total);
+            let at = 0;
+            for (const p of parts) { all.set(p, at); at += p.length; }
+            end(200, all, '');
+        })
+        .catch(function(e) {
+            end(0, null, timedOut ? 'timed out' : String((e && e.message) || e));
+        });
+});
+
+EM_JS(void, lh_js_http_cancel, (int id), {
+    const live = Module.lilyhopHttp;
+    if (!live || !live[id]) return;
+    const abort = live[id];
+    delete live[id];
+    abort.abort();
+});
+
+struct HttpClient::Worker {
+    struct Transfer {
+        HttpRequest request;
+        AsyncOp<HttpResponse> op;
+        size_t limit = 0;
+    };
+
+    HttpClientOptions options;
+    mutable std::mutex mutex;  // one thread in a page; kept so the client reads the same
+    struct Ended {
+        AsyncOp<HttpResponse> op;
+        HttpResponse response;
+        std::string url;
+    };
+    std::vector<Ended> finished;  // ended, not yet completed
+    size_t pendingCount = 0;
+    std::unordered_map<int, std::unique_ptr<Transfer>> live;
+
+    explicit Worker(HttpClientOptions o) : options(std::move(o)) {
+        if (!options.caFile.empty())
+            debugLog::line("http: " + options.caFile + ": the browser trusts its own certificates; the file is not read");
+    }
+
+    ~Worker() {
+        for (auto& [id, t] : live) {
+            webTransfers().erase(id);
+            lh_js_http_cancel(id);
+        }
+    }
+
+    void submit(std::unique_ptr<Transfer> t) {
+        const int id = gNextWebTransfer++;
+        const long ms = std::max(1L, static_cast<long>(t->request.timeoutSeconds * 1000.0f));
+        const std::string url = t->request.url;
+        const int limit = static_cast<int>(std::min<size_t>(t->limit, 1 << 30));
+        live.emplace(id, std::move(t));
+        webTransfers()[id] = [this, id](long status, std::string body, std::string error) {
+            finish(id, status, std::move(body), std::move(error));
+        };
+        lh_js_http_get(id, url.c_str(), limit, static_cast<int>(std::min<long>(ms, 1L << 30)));
+    }
+
+    void finish(int id, long status, std::string body, std::string error) {
+        auto it = live.find(id);
+        if (it == live.end()) return;
+        std::unique_ptr<Transfer> t = std::move(it->second);
+        live.erase(it);
+        HttpResponse r;
+        r.status = status;
+        if (!error.empty())
+            r.error = std::move(error);
+        else if (body.size() > t->limit)
+            r.error = "the reply is longer than " + std::to_string(t->limit) + " bytes";
+        else if (status != 200)
+            r.error = "status " + std::to_string(status);
+        else
+            r.ok = true;
+        if (r.ok) r.body = std::move(body);
+        std::lock_guard lock(mutex);
+        finished.push_back({t->op, std::move(r), t->request.url});
+    }
+};
+
+}  // namespace lh
+
+extern "C" EMSCRIPTEN_KEEPALIVE void lh_http_done(int id, int status, const char* body, int size, const char* error) {
+    auto& transfers = lh::webTransfers();
+    auto it = transfers.find(id);
+    if (it == transfers.end()) return;
+    lh::WebAnswer answer = std::move(it->second);
+    transfers.erase(it);
+    answer(status, std::string(body, static_cast<size_t>(std::max(0, size))), error ? error : "");
+}
+
+namespace lh {
+
+#endif
 
 HttpClient::HttpClient(HttpClientOptions options) : worker_(std::make_unique<Worker>(std::move(options))) {}
 
@@ -233,8 +414,7 @@ AsyncOp<HttpResponse> HttpClient::send(HttpRequest request) {
         worker_->finished.push_back({op, HttpResponse{false, 0, {}, "refused: not an https URL"}, t->request.url});
         return op;
     }
-    worker_->incoming.push_back(std::move(t));
-    curl_multi_wakeup(worker_->multi);
+    worker_->submit(std::move(t));
     return op;
 }
 

@@ -6,6 +6,9 @@
 #include <stdexcept>
 
 #include "platform/input/SdlInput.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Browser.h"
+#endif
 
 namespace lh {
 
@@ -16,6 +19,16 @@ Window::Window(const std::string& title, int width, int height) {
         throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
 
     int w = width, h = height;
+#ifdef __EMSCRIPTEN__
+    // The page's style sizes the canvas to the whole page; the window takes that size, and SDL
+    // follows the page's size from then on (the play area is letterboxed inside, as on a desktop).
+    if (w <= 0 || h <= 0) {
+        if (auto css = browser::canvasCssSize()) {
+            w = css->first;
+            h = css->second;
+        }
+    }
+#endif
     if (w <= 0 || h <= 0) {
         SDL_Rect usable{0, 0, 540, 1000};
         SDL_GetDisplayUsableBounds(0, &usable);

@@ -12,6 +12,9 @@
 
 #include "platform/core/Digest.h"
 #include "platform/storage/Storage.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Browser.h"
+#endif
 
 namespace lh {
 
@@ -197,6 +200,10 @@ bool CacheDir::write(std::string_view kind, std::string_view key, std::string_vi
         ::unlink(temp.c_str());
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // Kept for the page's next visit once it reaches the browser's storage.
+    browser::persistStorage();
+#endif
     return true;
 }
 

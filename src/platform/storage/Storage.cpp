@@ -14,10 +14,21 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Browser.h"
+#endif
 
 namespace lh {
 
 namespace {
+
+/// In the browser the files live in memory until they are written back to its lasting storage:
+/// after every change, so that what the game saved survives a reload of the page.
+void changed() {
+#ifdef __EMSCRIPTEN__
+    browser::persistStorage();
+#endif
+}
 
 /// Owns a POSIX file descriptor.
 class UniqueFd {
@@ -66,6 +77,10 @@ Storage::Storage(std::string dataDir) : dir_(std::move(dataDir)) {
 }
 
 std::string Storage::defaultDataDir() {
+#ifdef __EMSCRIPTEN__
+    // The page mounts the browser's lasting storage here before the game starts.
+    return "/lilyhop";
+#endif
     // SDL_GetPrefPath needs no SDL_Init and creates the directory itself.
     if (char* pref = SDL_GetPrefPath("Lilyhop", "lilyhop")) {
         std::string dir = pref;
@@ -196,6 +211,7 @@ bool Storage::writeAtomic(std::string_view name, std::string_view bytes, std::st
     // directory that cannot be synced (some file systems refuse) does not make the write fail.
     UniqueFd dirFd(::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.valid()) ::fsync(dirFd.get());
+    changed();
     return true;
 }
 
@@ -206,6 +222,7 @@ bool Storage::rename(std::string_view from, std::string_view to, std::string* er
         setError(error, "cannot rename " + inQuotes(a) + " to " + inQuotes(b) + ": " + errnoText(errno));
         return false;
     }
+    changed();
     return true;
 }
 
@@ -219,10 +236,22 @@ bool Storage::keepAside(std::string_view name, std::string* keptAs, std::string*
         const std::string aside = std::string(name) + ".damaged" + (n == 1 ? "" : "." + std::to_string(n));
         const std::string to = pathOf(aside);
         // Never over an earlier copy, also when another process makes one in between.
+#ifdef __EMSCRIPTEN__
+        // The page is the only writer of its file system, so a look before the rename is as
+        // safe as the kernel's no-replace rename, which the browser's file system lacks.
+        struct stat taken {};
+        if (::lstat(to.c_str(), &taken) == 0) continue;
+        if (::rename(from.c_str(), to.c_str()) == 0) {
+            if (keptAs) *keptAs = aside;
+            changed();
+            return true;
+        }
+#else
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
             if (keptAs) *keptAs = aside;
             return true;
         }
+#endif
         if (errno == EEXIST) continue;
         setError(error, "cannot keep " + inQuotes(from) + " aside as " + inQuotes(to) + ": " + errnoText(errno));
         return false;
@@ -238,6 +267,7 @@ bool Storage::remove(std::string_view name, std::string* error) {
         setError(error, "cannot remove " + inQuotes(path) + ": " + errnoText(errno));
         return false;
     }
+    changed();
     return true;
 }
 

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the web page (scripts/web.sh) and plays it in Debian's headless Chromium (tests/web):
+# it loads without an error, draws, takes a drag, keeps a save across a reload, asks for the
+# month under the same rules as the desktop, and keeps up with the browser's frames.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/web.sh
+
+need=()
+command -v chromium >/dev/null 2>&1 || need+=(chromium)
+command -v node >/dev/null 2>&1 || need+=(nodejs)
+command -v npm >/dev/null 2>&1 || need+=(npm)
+if [ ${#need[@]} -gt 0 ]; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+  fi
+  echo "Installing: ${need[*]}"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${need[@]}"
+fi
+
+cd tests/web
+# puppeteer-core only drives a browser; it downloads none.
+if [ ! -d node_modules/puppeteer-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  npm ci --no-audit --no-fund --loglevel=error
+fi
+LILYHOP_CHROMIUM="$(command -v chromium)" node --test page.test.js

@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// What only the browser build has: its lasting storage, the page's address, its frame clock and
+/// a few read-only values the page may ask for. Compiled into the web build alone; callers keep
+/// their uses behind `#ifdef __EMSCRIPTEN__`.
+namespace lh::browser {
+
+/// Mounts the browser's lasting storage (IndexedDB) at each of `dirs` and loads what it holds
+/// into them; `then` runs once that is done, from the browser's event loop. The game must not
+/// read its save before then.
+void mountStorage(const std::vector<std::string>& dirs, std::function<void()> then);
+/// Writes what changed under the mounted directories back to the browser's storage. A call while a
+/// write is under way is not lost: one more write follows when it ends.
+void persistStorage();
+/// True while nothing written is waiting to reach the browser's storage.
+bool storageSettled();
+
+/// The value of `name` in the page address's query (`?autoplay=1&seed=3`), decoded; nothing when
+/// the query does not name it.
+std::optional<std::string> queryParameter(const std::string& name);
+
+/// Runs `frame` once per animation frame of the browser until it returns false, then `done`.
+/// Returns at once: the frames run after the caller has returned to the browser.
+void runFrames(std::function<bool()> frame, std::function<void()> done);
+
+/// Lets the page read `read()` as `Module.lilyhop.NAME()` (a string), for the page's own tests.
+void expose(const std::string& name, std::function<std::string()> read);
+
+/// Browsers keep sound suspended until the player touches, clicks or types: resumes the audio
+/// contexts on each such gesture (the first that the browser accepts wins).
+void resumeAudioOnGesture();
+
+/// The page's canvas's size in CSS pixels (what the window should be made), or nothing.
+std::optional<std::pair<int, int>> canvasCssSize();
+
+/// Calls `hook` when the page is being hidden or left (tab switched, page closed or reloaded),
+/// the browser's last word before the game may be gone.
+void onPageHide(std::function<void()> hook);
+
+}  // namespace lh::browser

@@ -1,0 +1,347 @@
+// Plays the web build (build-web/) in headless Chromium, as a player on a phone would: the page
+// must load without an error, draw, take a drag on the slingshot, keep a save across a reload,
+// and keep up with the browser's frames while the autoplayer plays.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const pageDir = path.resolve(process.env.LILYHOP_WEB_DIR || path.join(__dirname, '..', '..', 'build-web'));
+const chromium = process.env.LILYHOP_CHROMIUM || '/usr/bin/chromium';
+// A phone held upright; one CSS pixel per device pixel keeps software rendering affordable.
+// Taller than the game's 9:16, as phones are: the play area is letterboxed above and below.
+const viewport = { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+const measured = {};
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+};
+
+// Serves the page's folder on the loopback interface, nothing outside it.
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    const file = path.join(dir, path.normalize(name));
+    if (req.method !== 'GET' || !file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+let server;
+let browser;
+let profile;
+let base;
+
+before(async () => {
+  for (const f of ['lilyhop.html', 'lilyhop.js', 'lilyhop.wasm', 'lilyhop.data'])
+    assert.ok(fs.existsSync(path.join(pageDir, f)), `${path.join(pageDir, f)} is missing: build the page first (scripts/web.sh)`);
+  server = await serve(pageDir);
+  base = `http://127.0.0.1:${server.address().port}`;
+  // A profile of its own: the browser's storage starts empty and stays for the reloads.
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lilyhop-web-profile-'));
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio'],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
+  if (Object.keys(measured).length) {
+    console.log('web page measured: ' + JSON.stringify(measured));
+    fs.writeFileSync(path.join(pageDir, 'web-test.json'), JSON.stringify(measured, null, 2) + '\n');
+  }
+});
+
+// The month service as the tests play it: every request the page sends to an address of
+// another host whose path is /month gets this answer (a month without a pop-up by default).
+const june = { status: 200, body: '6' };
+
+// Opens the page and waits for the game's first frame. `problems` collects every console error,
+// uncaught exception and failed request of the page's life; `log` every line of the game's debug
+// log; `month` answers the month requests (a function of the request, or a fixed answer).
+async function open(query, { month = june } = {}) {
+  const problems = [];
+  const log = [];
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push('console: ' + m.text());
+    else log.push(m.text());
+  });
+  page.on('pageerror', (e) => problems.push('exception: ' + e.message));
+  page.on('requestfailed', (r) => problems.push('request failed: ' + r.url()));
+  // Nothing leaves the machine: the page's own files come from the test's server, the month
+  // from the test itself, and anything else is refused (and shows as a failed request).
+  await page.setRequestInterception(true);
+  page.on('request', (r) => {
+    const url = new URL(r.url());
+    if (url.origin === base) return r.continue();
+    if (url.pathname === '/month') {
+      const answer = typeof month === 'function' ? month(url) : month;
+      return r.respond({
+        status: answer.status,
+        headers: { 'Access-Control-Allow-Origin': '*', ...(answer.headers || {}) },
+        contentType: 'text/plain',
+        body: answer.body || '',
+      });
+    }
+    return r.abort();
+  });
+  // The moment of the first frame, on the page's own clock (from the start of navigation).
+  await page.evaluateOnNewDocument(() => {
+    const look = () => {
+      const m = window.Module;
+      if (m && m.lilyhop && m.lilyhop.frames && Number(m.lilyhop.frames()) > 0) {
+        window.lilyhopFirstFrameMs = performance.now();
+        return;
+      }
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
+  await page.goto(base + '/lilyhop.html' + query, { waitUntil: 'load' });
+  await firstFrame(page);
+  return { page, problems, log };
+}
+
+const firstFrame = (page) =>
+  page.waitForFunction(() => window.lilyhopFirstFrameMs !== undefined, { timeout: 60000, polling: 50 });
+
+const report = (page) => page.evaluate(() => JSON.parse(Module.lilyhop.report()));
+const frames = (page) => page.evaluate(() => Number(Module.lilyhop.frames()));
+const waitFrames = (page, n) =>
+  page.waitForFunction((n) => Number(Module.lilyhop.frames()) >= n, { timeout: 30000, polling: 50 }, n);
+
+// How many distinct colours the shown page has, and the share of the commonest; the browser
+// decodes its own screenshot.
+async function colours(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const counts = new Map();
+    for (let i = 0; i < px.length; i += 4) {
+      const key = (px[i] << 16) | (px[i + 1] << 8) | px[i + 2];
+      counts.set(key, (counts.get(key) || 0) + 1);
+    }
+    return { distinct: counts.size, commonest: Math.max(...counts.values()) / (px.length / 4) };
+  }, png.toString('base64'));
+}
+
+// The ball's place on the page: the play area is the largest 9:16 rectangle centred in the canvas.
+async function ballOnPage(page) {
+  return page.evaluate(() => {
+    const ball = JSON.parse(Module.lilyhop.ball());
+    if (!ball) return null;
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    const w = Math.min(r.width, (r.height * 9) / 16);
+    const h = (w * 16) / 9;
+    const left = r.left + (r.width - w) / 2;
+    const top = r.top + (r.height - h) / 2;
+    return { x: left + ball.x * w, y: top + (1 - ball.y) * h, unit: w / 9 };
+  });
+}
+
+test('the page loads and draws its first frame without an error', async () => {
+  const { page, problems, log } = await open('?seed=1');
+  const start = await page.evaluate(() => ({
+    firstFrame: window.lilyhopFirstFrameMs,
+    runtime: performance.getEntriesByName('lilyhop-runtime-ready')[0].startTime,
+  }));
+  measured.first_frame_ms = Math.round(start.firstFrame);
+  // Of which the game's own start: storage loaded, scene built, sounds and pictures made.
+  measured.runtime_to_first_frame_ms = Math.round(start.firstFrame - start.runtime);
+  // The second visit finds the sounds and pictures the first one made in the browser's storage.
+  await page.waitForFunction(() => Module.lilyhop.storageSettled() === '1', { timeout: 30000, polling: 50 });
+  await page.reload({ waitUntil: 'load' });
+  await firstFrame(page);
+  measured.second_visit_runtime_to_first_frame_ms = Math.round(await page.evaluate(
+    () => window.lilyhopFirstFrameMs - performance.getEntriesByName('lilyhop-runtime-ready')[0].startTime));
+  await waitFrames(page, (await frames(page)) + 30);
+  const shot = await page.screenshot({ path: path.join(pageDir, 'web-test.png') });
+  const seen = await colours(page, shot);
+  // The pond, the frog, the slingshot and the letterbox, not a blank or one-colour canvas.
+  assert.ok(seen.distinct >= 16, `only ${seen.distinct} colours on the page`);
+  assert.ok(seen.commonest < 0.9, `one colour covers ${Math.round(seen.commonest * 100)}% of the page`);
+  // The canvas fills the page in portrait; the game letterboxes inside it.
+  const box = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { w: c.clientWidth, h: c.clientHeight, status: document.getElementById('status').textContent };
+  });
+  assert.deepEqual([box.w, box.h], [viewport.width, viewport.height]);
+  // A window turned on its side (or a desktop browser's): the canvas's pixels follow the page,
+  // never a stretched copy of the old size.
+  const framesBefore = await frames(page);
+  await page.setViewport({ ...viewport, width: 900, height: 500 });
+  await page.waitForFunction(() => document.getElementById('canvas').width === 900, { timeout: 10000, polling: 50 });
+  assert.equal(await page.evaluate(() => document.getElementById('canvas').height), 500);
+  assert.ok((await frames(page)) > framesBefore, 'the page was loaded again rather than resized');
+  assert.equal(box.status, '', 'the loading line is still shown');
+  // The month was asked for through the browser and its answer reached the game.
+  assert.ok(log.includes('Got the server time: 6'), 'no month came in: ' + JSON.stringify(log));
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a damaged save in the browser\'s storage is kept aside, and the game starts afresh', async () => {
+  const { page, problems, log } = await open('?seed=1');
+  // Bytes no version of the game wrote, put where the save lives and written to the storage.
+  const junk = '\u0001not a save\u00ff'.repeat(40);
+  await page.evaluate((junk) => {
+    FS.writeFile(Module.lilyhopStorage.dir + '/save.txt', junk);
+    return new Promise((resolve, reject) => FS.syncfs(false, (err) => (err ? reject(err) : resolve())));
+  }, junk);
+  await page.reload({ waitUntil: 'load' });
+  await firstFrame(page);
+  assert.ok(log.some((l) => l.startsWith('Save file not loaded: ')), 'the damaged save was taken: ' + JSON.stringify(log));
+  assert.equal((await report(page)).playtimes, 0);
+  // The next save moves the damaged file aside, never over it, and writes a good one.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForFunction(() => Module.lilyhop.storageSettled() === '1', { timeout: 10000, polling: 50 });
+  const files = await page.evaluate(() => {
+    const dir = Module.lilyhopStorage.dir;
+    const read = (name) => FS.readFile(dir + '/' + name, { encoding: 'utf8' });
+    return { names: FS.readdir(dir), aside: read('save.txt.damaged'), save: read('save.txt') };
+  });
+  assert.ok(files.names.includes('save.txt.damaged'), JSON.stringify(files.names));
+  assert.equal(files.aside, junk);
+  assert.notEqual(files.save, junk);
+  // And the good save is what the next visit reads.
+  const seen = log.length;
+  await page.reload({ waitUntil: 'load' });
+  await firstFrame(page);
+  await waitFrames(page, 10);
+  const later = log.slice(seen);
+  assert.ok(!later.some((l) => l.startsWith('Save file')), 'the save written after the damaged one: ' + JSON.stringify(later));
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// What the month request refuses, and the one answer it takes, each in a page of its own: the
+// line the game's debug log writes for it.
+test('the month request takes only a short https answer', async () => {
+  const longReply = 'x'.repeat(257);
+  const cases = [
+    { name: 'a month', month: june, line: 'Got the server time: 6' },
+    { name: 'a reply longer than 256 bytes', month: { status: 200, body: longReply },
+      line: ': the reply is longer than 256 bytes' },
+    { name: 'a refusal', month: { status: 503, body: '6' }, line: ': status 503' },
+    { name: 'a redirect to plain http',
+      month: (url) => url.protocol === 'https:'
+        ? { status: 302, headers: { Location: 'http://' + url.host + '/month' } }
+        : june,
+      line: ': refused: redirected to a URL that is not https' },
+  ];
+  for (const c of cases) {
+    const { page, log } = await open('?seed=1', { month: c.month });
+    await page.waitForFunction(() => Number(Module.lilyhop.frames()) > 0, { timeout: 10000 });
+    const deadline = Date.now() + 10000;
+    while (!log.some((l) => l.endsWith(c.line)) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+    assert.ok(log.some((l) => l.endsWith(c.line)), `${c.name}: no line ending "${c.line}" in ${JSON.stringify(log)}`);
+    if (c.month !== june) assert.ok(!log.includes('Got the server time: 6'), `${c.name}: taken as a month`);
+    await page.close();
+  }
+});
+
+test('a drag on the ball launches the frog, and the run counted survives a reload', async () => {
+  const { page, problems } = await open('?seed=1');
+  await waitFrames(page, (await frames(page)) + 60);
+  const start = await report(page);
+  assert.equal(start.jumps, 0);
+  const ball = await ballOnPage(page);
+  assert.ok(ball, 'the game shows no slingshot');
+
+  // One finger on the ball, pulled down and to the left, let go: the frog flies up and right.
+  const t = page.touchscreen;
+  await t.touchStart(ball.x, ball.y);
+  for (let i = 1; i <= 10; ++i) {
+    await t.touchMove(ball.x - (i / 10) * 0.9 * ball.unit, ball.y + (i / 10) * 1.4 * ball.unit);
+    await waitFrames(page, (await frames(page)) + 1);
+  }
+  await t.touchEnd();
+  await page.waitForFunction(() => JSON.parse(Module.lilyhop.report()).jumps > 0, { timeout: 10000, polling: 50 });
+  const launched = await report(page);
+  assert.equal(launched.playtimes, start.playtimes + 1, 'the first grip counts the run');
+  // The frog lands further on, and the landing scores.
+  await page.waitForFunction(() => JSON.parse(Module.lilyhop.report()).score > 0, { timeout: 10000, polling: 50 });
+
+  // A player switching away: the game saves, and the save reaches the browser's storage.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForFunction(() => Module.lilyhop.storageSettled() === '1', { timeout: 10000, polling: 50 });
+
+  await page.reload({ waitUntil: 'load' });
+  await firstFrame(page);
+  const again = await report(page);
+  assert.equal(again.playtimes, launched.playtimes, 'the run counted before the reload is still counted');
+  assert.equal(again.jumps, 0, 'a new page is a new session');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the autoplayer plays at the browser\'s frame rate', async () => {
+  const { page, problems } = await open('?autoplay=1&seed=2');
+  await waitFrames(page, (await frames(page)) + 60);
+  const before = { game: await frames(page), report: await report(page) };
+  // The browser's own count of animation frames over five seconds.
+  const browserFrames = await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        let n = 0;
+        let first;
+        const tick = (now) => {
+          if (first === undefined) first = now;
+          else ++n;
+          if (now - first < 5000) requestAnimationFrame(tick);
+          else resolve({ n, ms: now - first });
+        };
+        requestAnimationFrame(tick);
+      }),
+  );
+  const afterGame = await frames(page);
+  const afterReport = await report(page);
+  const rate = (1000 * browserFrames.n) / browserFrames.ms;
+  measured.autoplay_raf_fps = Math.round(rate * 10) / 10;
+  measured.autoplay_game_fps = Math.round(((afterGame - before.game) * 10000) / browserFrames.ms) / 10;
+  measured.autoplay_frame_ms_p50 = afterReport.frame_ms_p50;
+  measured.autoplay_frame_ms_p99 = afterReport.frame_ms_p99;
+  // The game runs one frame for each of the browser's, never blocking one.
+  assert.ok(afterGame - before.game >= 0.9 * browserFrames.n,
+            `${afterGame - before.game} game frames in ${browserFrames.n} browser frames`);
+  // The autoplayer keeps pulling the slingshot (however slow the machine's frames are).
+  await page.waitForFunction((jumps) => JSON.parse(Module.lilyhop.report()).jumps > jumps,
+                             { timeout: 60000, polling: 100 }, afterReport.jumps);
+  await page.screenshot({ path: path.join(pageDir, 'web-test-autoplay.png') });
+  assert.deepEqual(problems, []);
+  await page.close();
+});
