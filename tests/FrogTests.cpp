@@ -109,19 +109,47 @@ TEST_F(FrogTest, JoystickModeMovesTheProxyAndTheBallFollows) {
     EXPECT_NEAR(ball().y, hook().y, 1e-3f);
 }
 
-TEST_F(FrogTest, ReleaseHandsTheBallToTheFrogAQuarterPeriodLater) {
-    // A 2 Hz spring, its hook-side anchor raised so that the ball still rests at the hook.
-    loadScene(pond("", R"({"SpringJoint": {"frequency": 2, "anchor": [0, 0.0621]}})"));
-    frames(30);
-    EXPECT_FLOAT_EQ(anchor()->releaseTime, 0.125f);
-    grabAndDrag(hook() + Vec2{-1, -1});
-    release();
-    double releasedAt = now();
-    EXPECT_TRUE(anchor()->isShot);
-    EXPECT_FALSE(frog().target) << "not before the quarter period";
-    ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 30));
-    EXPECT_NEAR(now() - releasedAt, 0.125, 1.0 / 60 + 1e-6);
-    EXPECT_FALSE(anchor()->sj->isConnected()) << "the spring is off once the frog rides";
+TEST_F(FrogTest, ReleaseHandsTheBallToTheFrogAsItPassesTheHook) {
+    // The spring lets go where the ball passes its rest point at the hook: a quarter period after
+    // the release for an undamped spring, sooner for the game's stiff, damped one. The ball is
+    // weightless on its spring, so it rests at the hook and is pulled straight back at it.
+    struct Case {
+        const char* what;
+        std::string spring;
+        float releaseTime;  // seconds, 0: the game's own spring, at most a quarter second
+    } cases[] = {
+        {"an undamped 2 Hz spring", R"({"SpringJoint": {"frequency": 2, "dampingRatio": 0}})", 0.125f},
+        {"the game's spring", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
+        scene().endFrame();
+        loadScene(pond("", c.spring));
+        frames(30);
+        if (c.releaseTime > 0)
+            EXPECT_FLOAT_EQ(anchor()->releaseTime, c.releaseTime);
+        else
+            EXPECT_LE(anchor()->releaseTime, 0.25f);
+        const float releaseTime = anchor()->releaseTime;
+        EXPECT_NEAR(distance(ball(), hook()), 0, 0.01f) << "at rest the ball hangs at the hook";
+        const Vec2 h = hook(), pulledTo = h + Vec2{-1, -1};
+        grabAndDrag(pulledTo);
+        release();
+        double releasedAt = now();
+        EXPECT_TRUE(anchor()->isShot);
+        EXPECT_FALSE(frog().target) << "not at the release itself";
+        ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 30));
+        // The spring pulls for whole physics steps (0.02 s), and frames and steps do not line up.
+        EXPECT_GE(now() - releasedAt, releaseTime);
+        EXPECT_LE(now() - releasedAt, releaseTime + 0.04 + 1.0 / 60 + 1e-6);
+        EXPECT_FALSE(anchor()->sj->isConnected()) << "the spring is off once the frog rides";
+        // Caught just short of the hook, a step's travel at most, on the way from the pull to it.
+        const Vec2 pull = h - pulledTo, left = h - ball();
+        const float speed = frog().target->get<Body>()->velocity().length();
+        EXPECT_LT(left.length(), speed * (0.02f + 1.0f / 60) + 0.01f);
+        EXPECT_GT(left.x * pull.x + left.y * pull.y, -0.2f) << "not far past the hook either";
+    }
 }
 
 TEST_F(FrogTest, AShotAnchorIgnoresASecondPress) {
@@ -153,13 +181,17 @@ TEST_F(FrogTest, RealFlightLandsWhereTheAimLineSays) {
         grabAndDrag(h - dir * c.pull);
         release();
         ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 120));
-        Vec2 v = frog().target->get<Body>()->velocity();
-        EXPECT_NEAR(v.length(), 2.975f * c.pull, 0.07f * 2.975f * c.pull);
-        EXPECT_NEAR(std::atan2(v.y, v.x), a, degToRad(4));
+        // Read at the end of the frame of the let-go, when gravity has had a step or two of the
+        // ball's rise already (0.02 s each), so that part may be short by that much.
+        const Vec2 v = frog().target->get<Body>()->velocity(), promised = dir * (2.975f * c.pull);
+        const float slack = 0.07f * 2.975f * c.pull;
+        EXPECT_NEAR(v.x, promised.x, slack);
+        EXPECT_LE(v.y, promised.y + slack);
+        EXPECT_GE(v.y, promised.y - slack - 9.81f * 0.04f);
         ASSERT_TRUE(runUntil([&] { return !frog().target; }, 300));
 
         const float g = 9.81f, speed = 2.975f * c.pull;
-        const Vec2 start{h.x + (dir.x > 0 ? 0.1f : -0.1f), h.y - 0.225f};
+        const Vec2 start{h.x + (dir.x > 0 ? 0.05f : -0.05f), h.y - 0.225f};
         const float landY = -2.25f, vy = speed * dir.y;
         const float t = (vy + std::sqrt(vy * vy - 2 * g * (landY - start.y))) / g;
         EXPECT_NEAR(frog().entity().position().x, start.x + speed * dir.x * t, 0.15f);
@@ -167,7 +199,7 @@ TEST_F(FrogTest, RealFlightLandsWhereTheAimLineSays) {
 }
 
 TEST_F(FrogTest, TheDrawnAimLineFollowsTheLaunchEveryTenthOfASecond) {
-    // The polyline the player sees while pulling: it starts 0.1 beside and 0.225 below the hook
+    // The polyline the player sees while pulling: it starts 0.05 beside and 0.225 below the hook
     // on the side the shot goes (away from the ball), and its points are the flight at 0.1 s,
     // 0.2 s, ... of a launch at 2.975 x the pull (at most 2) from the ball toward the hook, under
     // the general gravity, whichever way that points.
@@ -196,7 +228,7 @@ TEST_F(FrogTest, TheDrawnAimLineFollowsTheLaunchEveryTenthOfASecond) {
         ASSERT_EQ(points.size(), 14u) << "the frog's template draws 14 points";
 
         EXPECT_LT((points[0].x - h.x) * (b.x - h.x), 0) << "the line starts on the side away from the ball";
-        EXPECT_NEAR(std::fabs(points[0].x - h.x), 0.1f, 1e-4f);
+        EXPECT_NEAR(std::fabs(points[0].x - h.x), 0.05f, 1e-4f);
         EXPECT_NEAR(points[0].y, h.y - 0.225f, 1e-4f);
 
         const float angle = std::atan2(h.y - b.y, h.x - b.x);
