@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SpringJoint.h"
 #include "platform/render/Polyline.h"
+#include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
 
 namespace lh::test {
@@ -161,6 +162,77 @@ TEST_F(FrogTest, AShotAnchorIgnoresASecondPress) {
     frameWith([&](Input& in) { in.pointerDown(screenOf(Vec3(ball()))); });
     EXPECT_FALSE(a->isHeld);
     EXPECT_TRUE(a->isShot);
+}
+
+TEST_F(FrogTest, TheFrogLeavesWithTheBallWithoutAJump) {
+    // The frog stands 0.75 below the ball's rest point. It must not sit still until the ball is
+    // well away and then appear on it in one frame: it moves from the frame the spring lets go,
+    // never much faster than the ball, and is on the ball a moment later.
+    struct Case {
+        float angleDeg, pull;
+    } cases[] = {{20, 2.0f}, {60, 1.0f}, {85, 0.5f}, {140, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.angleDeg << " deg, pull " << c.pull);
+        for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
+        scene().endFrame();
+        loadScene(pond());
+        frames(30);
+        const float a = degToRad(c.angleDeg);
+        grabAndDrag(hook() - Vec2{std::cos(a), std::sin(a)} * c.pull);
+        release();
+        const Vec2 stood = frog().entity().position().xy();
+        ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 30));
+        Entity& ballEntity = *frog().target;
+        Vec2 f = frog().entity().position().xy(), b = ballEntity.position().xy();
+        float worst = 0;
+        for (int i = 0; i < 12 && frog().target; ++i) {
+            frames(1);
+            if (i == 0) {
+                EXPECT_GT(distance(frog().entity().position().xy(), stood), 0.01f) << "it leaves at once";
+            }
+            const Vec2 f2 = frog().entity().position().xy(), b2 = ballEntity.position().xy();
+            worst = std::max(worst, distance(f2, f) - distance(b2, b));
+            f = f2, b = b2;
+        }
+        // Put on the ball in one step, the frog would outrun it by most of the 0.75 in a frame.
+        EXPECT_LT(worst, 0.2f) << "no frame where the frog catches up with the ball in a jump";
+        ASSERT_TRUE(frog().target) << "still in the air";
+        // On the ball now: put where the ball was at the start of the last step, and moved on by
+        // its own fall since.
+        const float speed = ballEntity.get<Body>()->velocity().length();
+        EXPECT_LT(distance(f, b), speed * 0.02f + 0.1f);
+    }
+}
+
+TEST_F(FrogTest, TheFrogCrouchesIntoThePullWithItsFeetWhereTheyStand) {
+    loadScene(pond());
+    frames(30);
+    Entity& picture = frog().entity().getInChildren<Sprite>()->entity();
+    // The feet are kFrogFeetBelowCentre below the picture's centre at full height.
+    auto feet = [&] { return picture.localPosition().y - 0.25f * picture.localScale().y; };
+    ASSERT_FLOAT_EQ(picture.localScale().y, 1.0f);
+    const Vec2 h = hook();
+    grabAndDrag(h + Vec2{-0.3f, -0.4f});  // a short pull
+    frames(1);
+    const float shortPull = picture.localScale().y;
+    EXPECT_LT(shortPull, 1.0f);
+    EXPECT_GT(picture.localScale().x, 1.0f) << "lower and wider";
+    EXPECT_NEAR(feet(), -0.25f, 1e-4f);
+    frameWith([&](Input& in) { in.pointerMove(screenOf(Vec3(h + Vec2{-3, -3}))); });  // beyond the longest pull
+    frames(1);
+    EXPECT_LT(picture.localScale().y, shortPull) << "deeper for a longer pull";
+    EXPECT_NEAR(feet(), -0.25f, 1e-4f);
+    release();
+    ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 30));
+    frames(2);
+    EXPECT_GT(picture.localScale().y, 1.0f) << "stretched as it leaves";
+    ASSERT_TRUE(runUntil([&] { return !frog().target; }, 300));
+    frames(1);
+    EXPECT_LT(picture.localScale().y, 1.0f) << "squashed as it lands";
+    EXPECT_NEAR(feet(), -0.25f, 1e-4f) << "on its feet";
+    frames(30);
+    EXPECT_NEAR(picture.localScale().y, 1.0f, 1e-4f) << "and back to its own shape";
+    EXPECT_NEAR(picture.localScale().x, 1.0f, 1e-4f);
 }
 
 TEST_F(FrogTest, RealFlightLandsWhereTheAimLineSays) {

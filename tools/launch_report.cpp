@@ -2,7 +2,8 @@
 // the frog comes down and where the physics puts it. Prints one line per pull and a summary.
 //
 // Also prints how many frames pass between the release and the frog leaving with the ball, and
-// the ball's sideways speed at that moment against the line's (gravity leaves that part alone).
+// the ball's sideways speed at that moment against the line's (gravity leaves that part alone),
+// and the most the frog moves further than the ball in one frame of the flight.
 //
 // Exit status: 0 when every pull lands and none misses the line's landing by more than kWorstMiss;
 // 1 otherwise.
@@ -48,6 +49,7 @@ struct Result {
     bool landed = false;
     int releaseFrames = -1;  // frames from the release to the frog leaving with the ball
     float speedRatio = 0;    // the ball's sideways speed as the frog leaves, over the line's
+    float jerk = 0;          // the most the frog moved further than the ball in one frame of the flight
 };
 
 Result fly(float angleDeg, float pull) {
@@ -84,8 +86,14 @@ Result fly(float angleDeg, float pull) {
 
     Result r;
     bool flying = false;
+    lh::Vec2 frogWas = frog->entity().position().xy(), ballWas = anchor->rb->position();
     for (int i = 0; i < 600; ++i) {
         frame();
+        if (!flying || frog->target) {
+            const lh::Vec2 f = frog->entity().position().xy(), b = anchor->rb->position();
+            r.jerk = std::max(r.jerk, (f - frogWas).length() - (b - ballWas).length());
+            frogWas = f, ballWas = b;
+        }
         if (frog->target && !flying) {
             r.releaseFrames = i + 1;
             // Sideways only: gravity has had a step or two at the upward part already.
@@ -114,6 +122,7 @@ int main() {
     float sum = 0, worst = 0, frogWidth = 0;
     int n = 0, lost = 0;
     int soonest = std::numeric_limits<int>::max(), latest = 0;
+    float jerk = 0;
     float slowest = std::numeric_limits<float>::max(), fastest = 0;
     for (float angle : {20.f, 35.f, 50.f, 65.f, 80.f, 115.f, 140.f})
         for (float pull : {0.5f, 1.0f, 1.5f, 2.0f}) {
@@ -124,6 +133,7 @@ int main() {
                 latest = std::max(latest, r.releaseFrames);
                 slowest = std::min(slowest, r.speedRatio);
                 fastest = std::max(fastest, r.speedRatio);
+                jerk = std::max(jerk, r.jerk);
             }
             if (!r.predicted) {
                 std::printf("%8.0f %6.2f %10s\n", angle, pull, "no line");
@@ -148,6 +158,9 @@ int main() {
         std::printf("release to flight %d-%d frames (%.3f-%.3f s at 60 frames a second); the ball leaves at %.3f-%.3f "
                     "of the line's speed\n",
                     soonest, latest, soonest / 60.0, latest / 60.0, slowest, fastest);
+    std::printf("in a frame of the flight the frog moves at most %.3f further than the ball (a jump onto the "
+                "ball shows here)\n",
+                jerk);
     if (lost > 0 || worst > kWorstMiss) {
         std::fprintf(stderr, "the aim line misses: %d pulls without a landing, worst miss %.3f (at most %.2f)\n",
                      lost, worst, kWorstMiss);

@@ -1,5 +1,6 @@
 #include "frog/AnchorBehavior.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "course/SessionData.h"
@@ -96,6 +97,11 @@ void AnchorBehavior::update() {
 }
 
 void AnchorBehavior::feedAimLine(Entity* frog) {
+    if (auto* player = frog->get<PlayerScript>()) {
+        const bool pulling = isHeld && rb && hookRb && maxDragDistance > 0;
+        player->pullAmount =
+            pulling ? std::min(1.0f, (hookRb->position() - rb->position()).length() / maxDragDistance) : 0.0f;
+    }
     auto* aim = frog->getInChildren<RenderAimAssist>();
     if (!aim) return;
     if (!isHeld || !rb || !hookRb) {
