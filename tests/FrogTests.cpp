@@ -413,6 +413,7 @@ TEST_F(FrogTest, SideRaysTellWallsFromLandings) {
 
 TEST_F(FrogTest, LandingMovesTheCameraToTheFrogAndReenablesDeathTriggers) {
     loadScene(pond());
+    frog().horizontalCameraOffset = 1.3f;  // the camera rests right of the frog
     frames(2);
     frog().entity().setPosition({10, -2.25f, 0});
     frames(30);
@@ -425,6 +426,7 @@ TEST_F(FrogTest, LandingMovesTheCameraToTheFrogAndReenablesDeathTriggers) {
 
 TEST_F(FrogTest, LandingOnAMovingPlatformTracksItGently) {
     loadScene(pond(R"(, {"name": "Raft", "tag": "Moving", "position": [4, -2.6], "components": [{"type": "BoxCollider", "size": [1.5, 0.3]}]})"));
+    frog().horizontalCameraOffset = 0.7f;  // not the old fixed 1.3 of the tracking
     frames(2);
     fakeFlight();
     Entity& raft = *scene().findByName("Raft");
@@ -433,16 +435,18 @@ TEST_F(FrogTest, LandingOnAMovingPlatformTracksItGently) {
     frog().onCollisionEnter(hitting(raft));
     // Linear: halfway through the move the camera is halfway there (an ease-out would be further).
     frames(8);  // 0.133 s of 0.25 s
-    float expected = startX + (frog().entity().position().x + 1.3f - startX) * (8.0f / 60.0f / 0.25f);
+    float expected = startX + (frog().entity().position().x + 0.7f - startX) * (8.0f / 60.0f / 0.25f);
     EXPECT_NEAR(camera().position().x, expected, 0.02f);
     frames(20);
     EXPECT_TRUE(frog().isCameraFollowing);
+    EXPECT_NEAR(camera().position().x, frog().entity().position().x + 0.7f, 1e-3f)
+        << "the tracking takes over where the move ended, with no leap";
     EXPECT_FALSE(scene().findPath("Death Triggers")->activeSelf()) << "the gentle move leaves them alone";
-    // Carried by its platform, the frog is tracked at x + 1.3 (once the anchor's camera move is over).
+    // Carried by its platform, the frog is tracked at x + 0.7, the offset of the move (once the anchor's camera move is over).
     frames(30);
     raft.setPosition({6, -2.6f, 0});
     frames(1);
-    EXPECT_NEAR(camera().position().x, frog().entity().position().x + 1.3f, 1e-3f);
+    EXPECT_NEAR(camera().position().x, frog().entity().position().x + 0.7f, 1e-3f);
 }
 
 TEST_F(FrogTest, InvulnerabilityDimsTheFrogForItsFrames) {

@@ -34,7 +34,6 @@ constexpr float kWallEffectRise = 0.2f;
 constexpr float kLandingEffectDrop = 0.02f;
 // The camera's moves after a landing.
 constexpr float kNewTargetDelay = 0.1f;
-constexpr float kFollowOffset = 1.3f;  // tracking on a moving platform keeps its own fixed offset
 // The next anchor: polled until the frog rests, then placed above it and a little nearer.
 constexpr float kRestPollInterval = 0.05f;
 constexpr float kRestSpeedSquared = 1e-10f;
@@ -167,7 +166,9 @@ void PlayerScript::update() {
     } else if (isCameraFollowing) {
         if (Entity* cam = mainCamera()) {
             Vec3 c = cam->position();
-            cam->setPosition({entity().position().x + kFollowOffset, c.y, c.z});
+            // The same offset as the move that started the tracking: another one would make the
+            // camera leap sideways the frame the tracking takes over.
+            cam->setPosition({entity().position().x + horizontalCameraOffset, c.y, c.z});
         }
     }
 
