@@ -251,7 +251,7 @@ std::string platform(const char* kind, const std::string& name, Vec2 at) {
 class PointsTest : public CourseTest {
 protected:
     PlayerScript& frog() { return *scene().find<PlayerScript>(); }
-    Collider& frogCollider() { return *frog().entity().get<BoxCollider>(); }
+    Collider& frogCollider() { return *frog().entity().get<Collider>(); }
     SessionData& session() { return *scene().find<SessionData>(); }
     BrainScript& brain() { return *scene().find<BrainScript>(); }
     Entity& platformNamed(const std::string& name) { return *scene().findByName(name); }
@@ -758,7 +758,7 @@ TEST_F(SwitchTest, TheFrogEnteringSwitchesOffWhatLiesBehindItAndNothingThatReach
 TEST_F(SwitchTest, EveryEntryOfTheFrogSwitchesTheListOffAgain) {
     load();
     frog().rb->setBodyType(BodyType::Kinematic);
-    Collider& frogBox = *frog().entity().get<BoxCollider>();
+    Collider& frogBox = *frog().entity().get<Collider>();
     DisableObjects& sw = *find("Switch")->get<DisableObjects>();
     sw.onTriggerEnter(frogBox);
     EXPECT_FALSE(on("Behind"));

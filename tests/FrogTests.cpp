@@ -10,6 +10,7 @@
 #include "frog/RenderAimAssist.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SpringJoint.h"
@@ -119,7 +120,8 @@ TEST_F(FrogTest, ReleaseHandsTheBallToTheFrogAsItPassesTheHook) {
         std::string spring;
         float releaseTime;  // seconds, 0: the game's own spring, at most a quarter second
     } cases[] = {
-        {"an undamped 2 Hz spring", R"({"SpringJoint": {"frequency": 2, "dampingRatio": 0}})", 0.125f},
+        // A quarter period of 0.125 s, in whole physics steps of 0.02 s.
+        {"an undamped 2 Hz spring", R"({"SpringJoint": {"frequency": 2, "dampingRatio": 0}})", 0.14f},
         {"the game's spring", "", 0},
     };
     for (const Case& c : cases) {
@@ -142,8 +144,8 @@ TEST_F(FrogTest, ReleaseHandsTheBallToTheFrogAsItPassesTheHook) {
         EXPECT_FALSE(frog().target) << "not at the release itself";
         ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 30));
         // The spring pulls for whole physics steps (0.02 s), and frames and steps do not line up.
-        EXPECT_GE(now() - releasedAt, releaseTime);
-        EXPECT_LE(now() - releasedAt, releaseTime + 0.04 + 1.0 / 60 + 1e-6);
+        EXPECT_GE(now() - releasedAt, releaseTime - 1.0 / 60);
+        EXPECT_LE(now() - releasedAt, releaseTime + 0.02 + 1.0 / 60 + 1e-6);
         EXPECT_FALSE(anchor()->sj->isConnected()) << "the spring is off once the frog rides";
         // Caught just short of the hook, a step's travel at most, on the way from the pull to it.
         const Vec2 pull = h - pulledTo, left = h - ball();
@@ -233,6 +235,38 @@ TEST_F(FrogTest, TheFrogCrouchesIntoThePullWithItsFeetWhereTheyStand) {
     frames(30);
     EXPECT_NEAR(picture.localScale().y, 1.0f, 1e-4f) << "and back to its own shape";
     EXPECT_NEAR(picture.localScale().x, 1.0f, 1e-4f);
+}
+
+TEST_F(FrogTest, AFrogOnACornerStandsOnTheTopOrSlidesOff) {
+    // Dropped on the corner of a platform, the frog must never come to rest with most of its body
+    // beside the top and its feet in the air: with its centre over the top it stands there, feet
+    // on the top; with its centre beyond the edge it slides off and falls.
+    const char* platforms[] = {"stump", "stone", "log", "boulder"};
+    const float offsets[] = {-0.3f, -0.12f, -0.04f, 0.04f, 0.1f, 0.17f, 0.25f};  // centre past the edge
+    for (const char* platform : platforms) {
+        for (float d : offsets) {
+            SCOPED_TRACE(testing::Message() << platform << ", centre " << d << " past the right edge");
+            for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
+            scene().endFrame();
+            loadScene(std::string(R"({"entities": [
+              {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+              {"template": "templates/course/)") + platform + R"(", "name": "Top", "position": [0, 0, 0]}]})");
+            const auto* box = scene().findByName("Top")->get<BoxCollider>();
+            ASSERT_NE(box, nullptr);
+            const float edge = box->size.x / 2 + box->offset.x, top = box->offset.y + box->size.y / 2;
+            Entity& frogEntity =
+                scene().instantiate(services().assets->requireTemplate("templates/frog"), {edge + d, top + 0.45f, 0});
+            frames(150);
+            const Vec2 at = frogEntity.position().xy();
+            const float feet = at.y - 0.25f;
+            if (d < 0) {
+                EXPECT_NEAR(feet, top, 0.02f) << "stands on the top";
+                EXPECT_LT(at.x, edge) << "with its centre over it";
+            } else {
+                EXPECT_LT(feet, top - 0.5f) << "slid off and fell";
+            }
+        }
+    }
 }
 
 TEST_F(FrogTest, RealFlightLandsWhereTheAimLineSays) {

@@ -22,7 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
-#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
@@ -110,7 +110,11 @@ Result fly(float angleDeg, float pull) {
     const float g = std::fabs(game.services().physics->generalGravity().y);
     const float landY = -2.25f;
     r.predicted = lh::aimLandingX(lh::aimLineOf(hook, a, pull, anchor->maxDragDistance), landY, g);
-    if (auto* box = frog->entity().get<lh::BoxCollider>()) r.frogWidth = box->size.x;
+    if (auto* collider = frog->entity().get<lh::Collider>()) {
+        const lh::ColliderShape shape = collider->shape();
+        if (shape.kind == lh::ColliderShape::Kind::Box) r.frogWidth = shape.size.x;
+        for (lh::Vec2 p : shape.points) r.frogWidth = std::max(r.frogWidth, 2 * std::fabs(p.x + shape.offset.x));
+    }
     return r;
 }
 

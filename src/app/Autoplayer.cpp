@@ -72,10 +72,11 @@ constexpr double kLongestFound = 12.0;  // seconds
 constexpr double kShortestFound = 1.0;  // seconds
 constexpr float kSamePlace = 0.04f;     // units
 constexpr float kStray = 0.15f;         // units
-// Where it aims on a top: a little before the middle (a share of the half width, at most so
-// much), short of the far edge; on a narrow top less so, down to the middle itself.
-constexpr float kSpotBefore = 0.3f;
-constexpr float kSpotBeforeMost = 0.4f;  // units
+// Where it aims on a top: just before the middle (a share of the half width, at most so much);
+// on a narrow top the middle itself. A frog whose centre comes down past either edge slides off,
+// so a hand that pulls short misses as easily as one that pulls long.
+constexpr float kSpotBefore = 0.1f;
+constexpr float kSpotBeforeMost = 0.15f;  // units
 constexpr float kNarrowTop = 0.45f;      // units of half width
 // How high the frog's centre stands on a top.
 constexpr float kFrogHalfHeight = 0.25f;
@@ -685,6 +686,13 @@ bool Autoplayer::closePages() {
 
 void Autoplayer::followCamera() {
     if (!carried_) return;
+    // The hook rides along with the frog until the shot: hold the pull the aim was made for,
+    // measured from where the hook is now, not the world point it was made at.
+    if (auto* anchor = engine_->scene().find<AnchorBehavior>(); anchor && anchor->hookRb && !anchor->isShot) {
+        const Vec2 hook = anchor->hookRb->position();
+        ballWorld_ = ballWorld_ - gripWorld_ + Vec2{hook.x, hook.y - kBallRestDrop};
+        gripWorld_ = {hook.x, hook.y - kBallRestDrop};
+    }
     if (auto* cam = engine_->scene().find<Camera>()) {
         from_ = cam->worldToScreen(Vec3(gripWorld_)).xy();
         to_ = cam->worldToScreen(Vec3(ballWorld_)).xy();

@@ -49,7 +49,13 @@ void AnchorBehavior::onEnable() {
     joystick = scene().find<FloatingJoystick>();
     if (auto* session = scene().find<SessionData>()) age = session->AnchorsSpawned;
     FadeIn();
-    if (sj && sj->frequency() > 0) releaseTime = firstPassTime(sj->frequency(), sj->dampingRatio);
+    if (sj && sj->frequency() > 0) {
+        // The spring pulls for whole physics steps: the time is rounded up to them, so that it
+        // says when the ball really leaves.
+        const float step = services().time->fixedDeltaTime;
+        const float pass = firstPassTime(sj->frequency(), sj->dampingRatio);
+        releaseTime = step > 0 ? std::ceil(pass / step - 1e-3f) * step : pass;
+    }
 
     // Only one anchor may be in use: of two, the one with the higher age goes.
     for (Entity* other : std::vector<Entity*>(scene().findAllWithTag("Slingshot"))) {
@@ -194,7 +200,7 @@ void AnchorBehavior::Launch() {
 
 Routine AnchorBehavior::Release() {
     springing_ = true;
-    springTime_ = 0;
+    springSteps_ = 0;
     // The let-go itself comes in a physics step (fixedUpdate); the routine lasts until then.
     while (springing_) co_await nextFrame();
 }
@@ -205,11 +211,12 @@ void AnchorBehavior::fixedUpdate() {
     if (!springing_) return;
     // Counted in physics steps, not frames: a stiff, damped spring gains or loses a good part of
     // its speed in one step, so every pull must get the same number of them.
-    if (springTime_ >= releaseTime) {
+    const float step = services().time->dt();
+    if (step <= 0 || static_cast<float>(springSteps_) * step >= releaseTime - step / 2) {
         letGo();
         return;
     }
-    springTime_ += services().time->dt();
+    ++springSteps_;
 }
 
 void AnchorBehavior::letGo() {

@@ -39,7 +39,7 @@ public:
     bool isShot = false;
     bool testMode = true;
     Vec2 mousePressDownPos;  // world units
-    float releaseTime = 0;   // seconds from the release to the ball passing the spring's rest point
+    float releaseTime = 0;   // seconds from the release to the let-go near the spring's rest point
     int age = 0;             // anchors spawned in the run before this one
 
     void DragBall();
@@ -59,9 +59,9 @@ private:
     void updateBand();
     void letGo();
 
-    // The spring is pulling the ball back; physics time it has pulled so far.
+    // The spring is pulling the ball back; physics steps it has pulled so far.
     bool springing_ = false;
-    float springTime_ = 0;
+    int springSteps_ = 0;
     void feedAimLine(Entity* frog);
 };
 
