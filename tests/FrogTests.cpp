@@ -476,7 +476,8 @@ TEST_F(FrogTest, LandingOnAMovingPlatformTracksItGently) {
     EXPECT_NEAR(camera().position().x, frog().entity().position().x + 0.7f, 1e-3f)
         << "the tracking takes over where the move ended, with no leap";
     EXPECT_FALSE(scene().findPath("Death Triggers")->activeSelf()) << "the gentle move leaves them alone";
-    // Carried by its platform, the frog is tracked at x + 0.7, the offset of the move (once the anchor's camera move is over).
+    // Carried by its platform, the frog is tracked at x + 0.7, the offset of the move (once the
+    // anchor's camera move is over).
     frames(30);
     raft.setPosition({6, -2.6f, 0});
     frames(1);

@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
             const lh::Vec2 hook = anchor->hookRb->position();
             const float a = lh::degToRad(angleDeg);
             grip = cam->worldToScreen(lh::Vec3(anchor->rb->position())).xy();
-            pulledTo = cam->worldToScreen(lh::Vec3(hook - lh::Vec2{std::cos(a), std::sin(a)} * anchor->maxDragDistance))
-                           .xy();
+            pulledTo =
+                cam->worldToScreen(lh::Vec3(hook - lh::Vec2{std::cos(a), std::sin(a)} * anchor->maxDragDistance)).xy();
             in.pointerDown(grip);
         } else if (frame > kSettle && frame <= kSettle + kDrag) {
             const float t = static_cast<float>(frame - kSettle) / kDrag;
@@ -98,9 +98,10 @@ int main(int argc, char** argv) {
     const float halfW = halfH * static_cast<float>(lh::kPlayAspectW) / static_cast<float>(lh::kPlayAspectH);
     std::printf("frog at (%.2f, %.2f); camera at (%.2f, %.2f), view x %.2f..%.2f, y %.2f..%.2f\n", frogAt.x, frogAt.y,
                 c.x, c.y, c.x - halfW, c.x + halfW, c.y - halfH, c.y + halfH);
-    std::printf("a full pull at %.0f deg comes down at x %.2f at the frog's height (%+.2f from the frog), tops out "
-                "at y %.2f\n",
-                angleDeg, lands ? *lands : NAN, lands ? *lands - frogAt.x : NAN, top);
+    std::printf(
+        "a full pull at %.0f deg comes down at x %.2f at the frog's height (%+.2f from the frog), tops out "
+        "at y %.2f\n",
+        angleDeg, lands ? *lands : NAN, lands ? *lands - frogAt.x : NAN, top);
     if (!engine.screenshot(out)) {
         std::fprintf(stderr, "lilyhop_full_pull: could not write %s\n", out.c_str());
         return 1;

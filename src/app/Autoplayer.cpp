@@ -77,7 +77,7 @@ constexpr float kStray = 0.15f;         // units
 // so a hand that pulls short misses as easily as one that pulls long.
 constexpr float kSpotBefore = 0.1f;
 constexpr float kSpotBeforeMost = 0.15f;  // units
-constexpr float kNarrowTop = 0.45f;      // units of half width
+constexpr float kNarrowTop = 0.45f;       // units of half width
 // How high the frog's centre stands on a top.
 constexpr float kFrogHalfHeight = 0.25f;
 // Flies: a shot goes for one when the aim line passes this close to it (world units; well inside
