@@ -244,26 +244,30 @@ TEST_F(FrogTest, AFrogOnACornerStandsOnTheTopOrSlidesOff) {
     const char* platforms[] = {"stump", "stone", "log", "boulder"};
     const float offsets[] = {-0.3f, -0.12f, -0.04f, 0.04f, 0.1f, 0.17f, 0.25f};  // centre past the edge
     for (const char* platform : platforms) {
-        for (float d : offsets) {
-            SCOPED_TRACE(testing::Message() << platform << ", centre " << d << " past the right edge");
-            for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
-            scene().endFrame();
-            loadScene(std::string(R"({"entities": [
-              {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
-              {"template": "templates/course/)") + platform + R"(", "name": "Top", "position": [0, 0, 0]}]})");
-            const auto* box = scene().findByName("Top")->get<BoxCollider>();
-            ASSERT_NE(box, nullptr);
-            const float edge = box->size.x / 2 + box->offset.x, top = box->offset.y + box->size.y / 2;
-            Entity& frogEntity =
-                scene().instantiate(services().assets->requireTemplate("templates/frog"), {edge + d, top + 0.45f, 0});
-            frames(150);
-            const Vec2 at = frogEntity.position().xy();
-            const float feet = at.y - 0.25f;
-            if (d < 0) {
-                EXPECT_NEAR(feet, top, 0.02f) << "stands on the top";
-                EXPECT_LT(at.x, edge) << "with its centre over it";
-            } else {
-                EXPECT_LT(feet, top - 0.5f) << "slid off and fell";
+        for (float side : {1.0f, -1.0f}) {
+            for (float d : offsets) {
+                SCOPED_TRACE(testing::Message() << platform << ", centre " << d << " past the "
+                                                << (side > 0 ? "right" : "left") << " edge");
+                for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
+                scene().endFrame();
+                loadScene(std::string(R"({"entities": [
+                  {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+                  {"template": "templates/course/)") +
+                          platform + R"(", "name": "Top", "position": [0, 0, 0]}]})");
+                const auto* box = scene().findByName("Top")->get<BoxCollider>();
+                ASSERT_NE(box, nullptr);
+                const float edge = box->offset.x + side * box->size.x / 2, top = box->offset.y + box->size.y / 2;
+                Entity& frogEntity = scene().instantiate(services().assets->requireTemplate("templates/frog"),
+                                                         {edge + side * d, top + 0.45f, 0});
+                frames(150);
+                const Vec2 at = frogEntity.position().xy();
+                const float feet = at.y - 0.25f;
+                if (d < 0) {
+                    EXPECT_NEAR(feet, top, 0.02f) << "stands on the top";
+                    EXPECT_LT((at.x - edge) * side, 0) << "with its centre over it";
+                } else {
+                    EXPECT_LT(feet, top - 0.5f) << "slid off and fell";
+                }
             }
         }
     }
