@@ -388,10 +388,17 @@ std::optional<double> Autoplayer::leaveBy(const PlayerScript& player) const {
 Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float maxPull) {
     // Try every angle and pull on a grid. Of the shots that come down within a small tolerance of
     // the target, keep the steepest: high arcs clear the walls that stand in front of platforms.
-    // With none that close, keep the nearest miss.
+    // Steepest with some pull to spare, if there is one: a hand that pulls long at the longest
+    // pull is cut short by it, so there it only ever misses short. With none that close, keep the
+    // nearest miss.
     constexpr float kGoodEnough = 0.05f;
+    constexpr int kSparePull = 92;  // hundredths of the longest pull
     Pull best{0, 0, std::numeric_limits<float>::max()};
     Pull steepest{0, 0, std::numeric_limits<float>::max()};
+    Pull spare{0, 0, std::numeric_limits<float>::max()};
+    auto steeper = [](const Pull& p, const Pull& than) {
+        return p.angle > than.angle || (p.angle == than.angle && p.error < than.error);
+    };
     const float g = std::fabs(gravity);
     for (int a = 10; a <= 85; ++a) {
         const float angle = degToRad(static_cast<float>(a));
@@ -399,12 +406,14 @@ Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float ma
             const float pull = maxPull * static_cast<float>(i) / 100.0f;
             const auto x = aimLandingX(aimLineOf(hook, angle, pull, maxPull), target.y, g);
             if (!x) continue;
-            const float err = std::fabs(*x - target.x);
-            if (err < best.error) best = {angle, pull, err};
-            if (err <= kGoodEnough && (angle > steepest.angle || (angle == steepest.angle && err < steepest.error)))
-                steepest = {angle, pull, err};
+            const Pull p{angle, pull, std::fabs(*x - target.x)};
+            if (p.error < best.error) best = p;
+            if (p.error > kGoodEnough) continue;
+            if (steeper(p, steepest)) steepest = p;
+            if (i <= kSparePull && steeper(p, spare)) spare = p;
         }
     }
+    if (spare.error <= kGoodEnough) return spare;
     return steepest.error <= kGoodEnough ? steepest : best;
 }
 
