@@ -70,7 +70,7 @@ protected:
 
     Entity& at(const std::string& path) { return *scene().findPath(path); }
     PlayerScript& frog() { return *at("Frog").get<PlayerScript>(); }
-    Collider& frogCollider() { return *frog().entity().get<BoxCollider>(); }
+    Collider& frogCollider() { return *frog().entity().get<Collider>(); }
     SessionData& session() { return *scene().find<SessionData>(); }
     AudioEventLog& sounds() { return *services().audio->eventLog(); }
     std::vector<Entity*> rootsNamed(const std::string& name) {

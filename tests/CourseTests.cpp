@@ -251,7 +251,7 @@ std::string platform(const char* kind, const std::string& name, Vec2 at) {
 class PointsTest : public CourseTest {
 protected:
     PlayerScript& frog() { return *scene().find<PlayerScript>(); }
-    Collider& frogCollider() { return *frog().entity().get<BoxCollider>(); }
+    Collider& frogCollider() { return *frog().entity().get<Collider>(); }
     SessionData& session() { return *scene().find<SessionData>(); }
     BrainScript& brain() { return *scene().find<BrainScript>(); }
     Entity& platformNamed(const std::string& name) { return *scene().findByName(name); }
@@ -462,14 +462,15 @@ TEST_F(PointsTest, NoRefillWhileMoreThanTwoChunksLieAhead) {
     }
 }
 
-TEST_F(PointsTest, ARefillSwitchesOffChunksWhoseEndIsMoreThanThreeBehind) {
+TEST_F(PointsTest, ARefillSwitchesOffChunksWhoseEndIsMoreThanSixBehind) {
     auto chunkAt = [](const std::string& name, float x, bool withEnd) {
         return R"(, {"name": ")" + name + R"(", "tag": "Chunk", "position": [)" + std::to_string(x) +
                R"(, 0], "children": [)" + (withEnd ? R"({"name": "End", "position": [2, 0.5]})" : "") + "]}";
     };
-    // The frog at x = 10; "End" markers at 7 (exactly 3 behind), 6.99, 12 and none.
-    loadScene(pond({10, -2.25f}, platform("log", "B", {10, -2.5f}) + chunkAt("Three", 5, true) +
-                                     chunkAt("JustOver", 4.99f, true) + chunkAt("Ahead", 10, true) +
+    // The frog at x = 10; "End" markers at 4 (exactly 6 behind: beyond what the camera shows
+    // behind it), 3.99, 12 and none.
+    loadScene(pond({10, -2.25f}, platform("log", "B", {10, -2.5f}) + chunkAt("Six", 2, true) +
+                                     chunkAt("JustOver", 1.99f, true) + chunkAt("Ahead", 10, true) +
                                      chunkAt("Endless", 0, false)));
     pinFrog();
     BrainScript& b = brain();
@@ -477,8 +478,8 @@ TEST_F(PointsTest, ARefillSwitchesOffChunksWhoseEndIsMoreThanThreeBehind) {
     b.current_chunk = 0;  // the landing makes it 1 = 3 - 2
     LogCapture log;
     marker("B").onTriggerStay(frogCollider());
-    EXPECT_TRUE(scene().findPath("Three")->activeSelf()) << "3.0 behind stays";
-    EXPECT_FALSE(scene().findPath("JustOver")->activeSelf()) << "3.01 behind goes";
+    EXPECT_TRUE(scene().findPath("Six")->activeSelf()) << "6.0 behind stays";
+    EXPECT_FALSE(scene().findPath("JustOver")->activeSelf()) << "6.01 behind goes";
     EXPECT_TRUE(scene().findPath("Ahead")->activeSelf());
     EXPECT_TRUE(scene().findPath("Endless")->activeSelf());
     EXPECT_TRUE(log.contains("Endless is missing a end object and can't be disabled!"));
@@ -490,9 +491,9 @@ TEST_F(PointsTest, ChunksSwitchedOffGoForGoodOnceFarBehind) {
         return R"(, {"name": ")" + name + R"(", "tag": "Chunk", "position": [)" + std::to_string(x) +
                R"(, 0], "children": [{"name": "End", "position": [2, 0.5]}]})";
     };
-    // The frog at x = 10: "Near" ends 3.01 behind it, "Far" 30.01 behind.
+    // The frog at x = 10: "Near" ends 6.01 behind it, "Far" 30.01 behind.
     loadScene(pond({10, -2.25f}, platform("log", "B", {10, -2.5f}) + platform("log", "C", {40, -2.5f}) +
-                                     chunkAt("Near", 4.99f) + chunkAt("Far", -22.01f)));
+                                     chunkAt("Near", 1.99f) + chunkAt("Far", -22.01f)));
     pinFrog();
     BrainScript& b = brain();
     auto refillAt = [&](const std::string& platform) {
@@ -757,7 +758,7 @@ TEST_F(SwitchTest, TheFrogEnteringSwitchesOffWhatLiesBehindItAndNothingThatReach
 TEST_F(SwitchTest, EveryEntryOfTheFrogSwitchesTheListOffAgain) {
     load();
     frog().rb->setBodyType(BodyType::Kinematic);
-    Collider& frogBox = *frog().entity().get<BoxCollider>();
+    Collider& frogBox = *frog().entity().get<Collider>();
     DisableObjects& sw = *find("Switch")->get<DisableObjects>();
     sw.onTriggerEnter(frogBox);
     EXPECT_FALSE(on("Behind"));

@@ -49,7 +49,7 @@ protected:
 
     FlyLogic& insect() { return *scene().findByName("Insect")->get<FlyLogic>(); }
     PlayerScript& frog() { return *scene().find<PlayerScript>(); }
-    Collider& frogCollider() { return *frog().entity().get<BoxCollider>(); }
+    Collider& frogCollider() { return *frog().entity().get<Collider>(); }
     SessionData& session() { return *scene().find<SessionData>(); }
     AudioEventLog& sounds() { return *services().audio->eventLog(); }
     int poofs() {

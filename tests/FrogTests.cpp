@@ -10,10 +10,12 @@
 #include "frog/RenderAimAssist.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SpringJoint.h"
 #include "platform/render/Polyline.h"
+#include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
 
 namespace lh::test {
@@ -109,19 +111,48 @@ TEST_F(FrogTest, JoystickModeMovesTheProxyAndTheBallFollows) {
     EXPECT_NEAR(ball().y, hook().y, 1e-3f);
 }
 
-TEST_F(FrogTest, ReleaseHandsTheBallToTheFrogAQuarterPeriodLater) {
-    // A 2 Hz spring, its hook-side anchor raised so that the ball still rests at the hook.
-    loadScene(pond("", R"({"SpringJoint": {"frequency": 2, "anchor": [0, 0.0621]}})"));
-    frames(30);
-    EXPECT_FLOAT_EQ(anchor()->releaseTime, 0.125f);
-    grabAndDrag(hook() + Vec2{-1, -1});
-    release();
-    double releasedAt = now();
-    EXPECT_TRUE(anchor()->isShot);
-    EXPECT_FALSE(frog().target) << "not before the quarter period";
-    ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 30));
-    EXPECT_NEAR(now() - releasedAt, 0.125, 1.0 / 60 + 1e-6);
-    EXPECT_FALSE(anchor()->sj->isConnected()) << "the spring is off once the frog rides";
+TEST_F(FrogTest, ReleaseHandsTheBallToTheFrogAsItPassesTheHook) {
+    // The spring lets go where the ball passes its rest point at the hook: a quarter period after
+    // the release for an undamped spring, sooner for the game's stiff, damped one. The ball is
+    // weightless on its spring, so it rests at the hook and is pulled straight back at it.
+    struct Case {
+        const char* what;
+        std::string spring;
+        float releaseTime;  // seconds, 0: the game's own spring, at most a quarter second
+    } cases[] = {
+        // A quarter period of 0.125 s, in whole physics steps of 0.02 s.
+        {"an undamped 2 Hz spring", R"({"SpringJoint": {"frequency": 2, "dampingRatio": 0}})", 0.14f},
+        {"the game's spring", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
+        scene().endFrame();
+        loadScene(pond("", c.spring));
+        frames(30);
+        if (c.releaseTime > 0)
+            EXPECT_FLOAT_EQ(anchor()->releaseTime, c.releaseTime);
+        else
+            EXPECT_LE(anchor()->releaseTime, 0.25f);
+        const float releaseTime = anchor()->releaseTime;
+        EXPECT_NEAR(distance(ball(), hook()), 0, 0.01f) << "at rest the ball hangs at the hook";
+        const Vec2 h = hook(), pulledTo = h + Vec2{-1, -1};
+        grabAndDrag(pulledTo);
+        release();
+        double releasedAt = now();
+        EXPECT_TRUE(anchor()->isShot);
+        EXPECT_FALSE(frog().target) << "not at the release itself";
+        ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 30));
+        // The spring pulls for whole physics steps (0.02 s), and frames and steps do not line up.
+        EXPECT_GE(now() - releasedAt, releaseTime - 1.0 / 60);
+        EXPECT_LE(now() - releasedAt, releaseTime + 0.02 + 1.0 / 60 + 1e-6);
+        EXPECT_FALSE(anchor()->sj->isConnected()) << "the spring is off once the frog rides";
+        // Caught just short of the hook, a step's travel at most, on the way from the pull to it.
+        const Vec2 pull = h - pulledTo, left = h - ball();
+        const float speed = frog().target->get<Body>()->velocity().length();
+        EXPECT_LT(left.length(), speed * (0.02f + 1.0f / 60) + 0.01f);
+        EXPECT_GT(left.x * pull.x + left.y * pull.y, -0.2f) << "not far past the hook either";
+    }
 }
 
 TEST_F(FrogTest, AShotAnchorIgnoresASecondPress) {
@@ -133,6 +164,113 @@ TEST_F(FrogTest, AShotAnchorIgnoresASecondPress) {
     frameWith([&](Input& in) { in.pointerDown(screenOf(Vec3(ball()))); });
     EXPECT_FALSE(a->isHeld);
     EXPECT_TRUE(a->isShot);
+}
+
+TEST_F(FrogTest, TheFrogLeavesWithTheBallWithoutAJump) {
+    // The frog stands 0.75 below the ball's rest point. It must not sit still until the ball is
+    // well away and then appear on it in one frame: it moves from the frame the spring lets go,
+    // never much faster than the ball, and is on the ball a moment later.
+    struct Case {
+        float angleDeg, pull;
+    } cases[] = {{20, 2.0f}, {60, 1.0f}, {85, 0.5f}, {140, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.angleDeg << " deg, pull " << c.pull);
+        for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
+        scene().endFrame();
+        loadScene(pond());
+        frames(30);
+        const float a = degToRad(c.angleDeg);
+        grabAndDrag(hook() - Vec2{std::cos(a), std::sin(a)} * c.pull);
+        release();
+        const Vec2 stood = frog().entity().position().xy();
+        ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 30));
+        Entity& ballEntity = *frog().target;
+        Vec2 f = frog().entity().position().xy(), b = ballEntity.position().xy();
+        float worst = 0;
+        for (int i = 0; i < 12 && frog().target; ++i) {
+            frames(1);
+            if (i == 0) {
+                EXPECT_GT(distance(frog().entity().position().xy(), stood), 0.01f) << "it leaves at once";
+            }
+            const Vec2 f2 = frog().entity().position().xy(), b2 = ballEntity.position().xy();
+            worst = std::max(worst, distance(f2, f) - distance(b2, b));
+            f = f2, b = b2;
+        }
+        // Put on the ball in one step, the frog would outrun it by most of the 0.75 in a frame.
+        EXPECT_LT(worst, 0.2f) << "no frame where the frog catches up with the ball in a jump";
+        ASSERT_TRUE(frog().target) << "still in the air";
+        // On the ball now: put where the ball was at the start of the last step, and moved on by
+        // its own fall since.
+        const float speed = ballEntity.get<Body>()->velocity().length();
+        EXPECT_LT(distance(f, b), speed * 0.02f + 0.1f);
+    }
+}
+
+TEST_F(FrogTest, TheFrogCrouchesIntoThePullWithItsFeetWhereTheyStand) {
+    loadScene(pond());
+    frames(30);
+    Entity& picture = frog().entity().getInChildren<Sprite>()->entity();
+    // The feet are kFrogFeetBelowCentre below the picture's centre at full height.
+    auto feet = [&] { return picture.localPosition().y - 0.25f * picture.localScale().y; };
+    ASSERT_FLOAT_EQ(picture.localScale().y, 1.0f);
+    const Vec2 h = hook();
+    grabAndDrag(h + Vec2{-0.3f, -0.4f});  // a short pull
+    frames(1);
+    const float shortPull = picture.localScale().y;
+    EXPECT_LT(shortPull, 1.0f);
+    EXPECT_GT(picture.localScale().x, 1.0f) << "lower and wider";
+    EXPECT_NEAR(feet(), -0.25f, 1e-4f);
+    frameWith([&](Input& in) { in.pointerMove(screenOf(Vec3(h + Vec2{-3, -3}))); });  // beyond the longest pull
+    frames(1);
+    EXPECT_LT(picture.localScale().y, shortPull) << "deeper for a longer pull";
+    EXPECT_NEAR(feet(), -0.25f, 1e-4f);
+    release();
+    ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 30));
+    frames(2);
+    EXPECT_GT(picture.localScale().y, 1.0f) << "stretched as it leaves";
+    ASSERT_TRUE(runUntil([&] { return !frog().target; }, 300));
+    frames(1);
+    EXPECT_LT(picture.localScale().y, 1.0f) << "squashed as it lands";
+    EXPECT_NEAR(feet(), -0.25f, 1e-4f) << "on its feet";
+    frames(30);
+    EXPECT_NEAR(picture.localScale().y, 1.0f, 1e-4f) << "and back to its own shape";
+    EXPECT_NEAR(picture.localScale().x, 1.0f, 1e-4f);
+}
+
+TEST_F(FrogTest, AFrogOnACornerStandsOnTheTopOrSlidesOff) {
+    // Dropped on the corner of a platform, the frog must never come to rest with most of its body
+    // beside the top and its feet in the air: with its centre over the top it stands there, feet
+    // on the top; with its centre beyond the edge it slides off and falls.
+    const char* platforms[] = {"stump", "stone", "log", "boulder"};
+    const float offsets[] = {-0.3f, -0.12f, -0.04f, 0.04f, 0.1f, 0.17f, 0.25f};  // centre past the edge
+    for (const char* platform : platforms) {
+        for (float side : {1.0f, -1.0f}) {
+            for (float d : offsets) {
+                SCOPED_TRACE(testing::Message() << platform << ", centre " << d << " past the "
+                                                << (side > 0 ? "right" : "left") << " edge");
+                for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
+                scene().endFrame();
+                loadScene(std::string(R"({"entities": [
+                  {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+                  {"template": "templates/course/)") +
+                          platform + R"(", "name": "Top", "position": [0, 0, 0]}]})");
+                const auto* box = scene().findByName("Top")->get<BoxCollider>();
+                ASSERT_NE(box, nullptr);
+                const float edge = box->offset.x + side * box->size.x / 2, top = box->offset.y + box->size.y / 2;
+                Entity& frogEntity = scene().instantiate(services().assets->requireTemplate("templates/frog"),
+                                                         {edge + side * d, top + 0.45f, 0});
+                frames(150);
+                const Vec2 at = frogEntity.position().xy();
+                const float feet = at.y - 0.25f;
+                if (d < 0) {
+                    EXPECT_NEAR(feet, top, 0.02f) << "stands on the top";
+                    EXPECT_LT((at.x - edge) * side, 0) << "with its centre over it";
+                } else {
+                    EXPECT_LT(feet, top - 0.5f) << "slid off and fell";
+                }
+            }
+        }
+    }
 }
 
 TEST_F(FrogTest, RealFlightLandsWhereTheAimLineSays) {
@@ -153,13 +291,17 @@ TEST_F(FrogTest, RealFlightLandsWhereTheAimLineSays) {
         grabAndDrag(h - dir * c.pull);
         release();
         ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 120));
-        Vec2 v = frog().target->get<Body>()->velocity();
-        EXPECT_NEAR(v.length(), 2.975f * c.pull, 0.07f * 2.975f * c.pull);
-        EXPECT_NEAR(std::atan2(v.y, v.x), a, degToRad(4));
+        // Read at the end of the frame of the let-go, when gravity has had a step or two of the
+        // ball's rise already (0.02 s each), so that part may be short by that much.
+        const Vec2 v = frog().target->get<Body>()->velocity(), promised = dir * (2.975f * c.pull);
+        const float slack = 0.07f * 2.975f * c.pull;
+        EXPECT_NEAR(v.x, promised.x, slack);
+        EXPECT_LE(v.y, promised.y + slack);
+        EXPECT_GE(v.y, promised.y - slack - 9.81f * 0.04f);
         ASSERT_TRUE(runUntil([&] { return !frog().target; }, 300));
 
         const float g = 9.81f, speed = 2.975f * c.pull;
-        const Vec2 start{h.x + (dir.x > 0 ? 0.1f : -0.1f), h.y - 0.225f};
+        const Vec2 start{h.x + (dir.x > 0 ? 0.05f : -0.05f), h.y - 0.225f};
         const float landY = -2.25f, vy = speed * dir.y;
         const float t = (vy + std::sqrt(vy * vy - 2 * g * (landY - start.y))) / g;
         EXPECT_NEAR(frog().entity().position().x, start.x + speed * dir.x * t, 0.15f);
@@ -167,7 +309,7 @@ TEST_F(FrogTest, RealFlightLandsWhereTheAimLineSays) {
 }
 
 TEST_F(FrogTest, TheDrawnAimLineFollowsTheLaunchEveryTenthOfASecond) {
-    // The polyline the player sees while pulling: it starts 0.1 beside and 0.225 below the hook
+    // The polyline the player sees while pulling: it starts 0.05 beside and 0.225 below the hook
     // on the side the shot goes (away from the ball), and its points are the flight at 0.1 s,
     // 0.2 s, ... of a launch at 2.975 x the pull (at most 2) from the ball toward the hook, under
     // the general gravity, whichever way that points.
@@ -196,7 +338,7 @@ TEST_F(FrogTest, TheDrawnAimLineFollowsTheLaunchEveryTenthOfASecond) {
         ASSERT_EQ(points.size(), 14u) << "the frog's template draws 14 points";
 
         EXPECT_LT((points[0].x - h.x) * (b.x - h.x), 0) << "the line starts on the side away from the ball";
-        EXPECT_NEAR(std::fabs(points[0].x - h.x), 0.1f, 1e-4f);
+        EXPECT_NEAR(std::fabs(points[0].x - h.x), 0.05f, 1e-4f);
         EXPECT_NEAR(points[0].y, h.y - 0.225f, 1e-4f);
 
         const float angle = std::atan2(h.y - b.y, h.x - b.x);
@@ -309,6 +451,7 @@ TEST_F(FrogTest, SideRaysTellWallsFromLandings) {
 
 TEST_F(FrogTest, LandingMovesTheCameraToTheFrogAndReenablesDeathTriggers) {
     loadScene(pond());
+    frog().horizontalCameraOffset = 1.3f;  // the camera rests right of the frog
     frames(2);
     frog().entity().setPosition({10, -2.25f, 0});
     frames(30);
@@ -321,6 +464,7 @@ TEST_F(FrogTest, LandingMovesTheCameraToTheFrogAndReenablesDeathTriggers) {
 
 TEST_F(FrogTest, LandingOnAMovingPlatformTracksItGently) {
     loadScene(pond(R"(, {"name": "Raft", "tag": "Moving", "position": [4, -2.6], "components": [{"type": "BoxCollider", "size": [1.5, 0.3]}]})"));
+    frog().horizontalCameraOffset = 0.7f;  // not the old fixed 1.3 of the tracking
     frames(2);
     fakeFlight();
     Entity& raft = *scene().findByName("Raft");
@@ -329,16 +473,19 @@ TEST_F(FrogTest, LandingOnAMovingPlatformTracksItGently) {
     frog().onCollisionEnter(hitting(raft));
     // Linear: halfway through the move the camera is halfway there (an ease-out would be further).
     frames(8);  // 0.133 s of 0.25 s
-    float expected = startX + (frog().entity().position().x + 1.3f - startX) * (8.0f / 60.0f / 0.25f);
+    float expected = startX + (frog().entity().position().x + 0.7f - startX) * (8.0f / 60.0f / 0.25f);
     EXPECT_NEAR(camera().position().x, expected, 0.02f);
     frames(20);
     EXPECT_TRUE(frog().isCameraFollowing);
+    EXPECT_NEAR(camera().position().x, frog().entity().position().x + 0.7f, 1e-3f)
+        << "the tracking takes over where the move ended, with no leap";
     EXPECT_FALSE(scene().findPath("Death Triggers")->activeSelf()) << "the gentle move leaves them alone";
-    // Carried by its platform, the frog is tracked at x + 1.3 (once the anchor's camera move is over).
+    // Carried by its platform, the frog is tracked at x + 0.7, the offset of the move (once the
+    // anchor's camera move is over).
     frames(30);
     raft.setPosition({6, -2.6f, 0});
     frames(1);
-    EXPECT_NEAR(camera().position().x, frog().entity().position().x + 1.3f, 1e-3f);
+    EXPECT_NEAR(camera().position().x, frog().entity().position().x + 0.7f, 1e-3f);
 }
 
 TEST_F(FrogTest, InvulnerabilityDimsTheFrogForItsFrames) {

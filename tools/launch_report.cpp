@@ -1,11 +1,16 @@
 // Compares the aim line's promise with the real flight: for a sweep of pulls, where the line says
 // the frog comes down and where the physics puts it. Prints one line per pull and a summary.
 //
+// Also prints how many frames pass between the release and the frog leaving with the ball, and
+// the ball's sideways speed at that moment against the line's (gravity leaves that part alone),
+// and the most the frog moves further than the ball in one frame of the flight.
+//
 // Exit status: 0 when every pull lands and none misses the line's landing by more than kWorstMiss;
 // 1 otherwise.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -17,7 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
-#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
@@ -26,7 +31,7 @@ namespace {
 
 // The most the real landing may miss the line's. Under half the frog's width (its collider is
 // 0.36 wide): a frog aimed at a spot still comes down over it, which is all the line promises a
-// player. The spring misses by at most about 0.09 today, so it takes a change to the launch or to
+// player. The spring misses by at most about 0.07 today, so it takes a change to the launch or to
 // the line, not the rounding of another machine, to go past it.
 constexpr float kWorstMiss = 0.15f;
 
@@ -42,6 +47,9 @@ struct Result {
     float real = 0;
     float frogWidth = 0;
     bool landed = false;
+    int releaseFrames = -1;  // frames from the release to the frog leaving with the ball
+    float speedRatio = 0;    // the ball's sideways speed as the frog leaves, over the line's
+    float jerk = 0;          // the most the frog moved further than the ball in one frame of the flight
 };
 
 Result fly(float angleDeg, float pull) {
@@ -78,8 +86,20 @@ Result fly(float angleDeg, float pull) {
 
     Result r;
     bool flying = false;
+    lh::Vec2 frogWas = frog->entity().position().xy(), ballWas = anchor->rb->position();
     for (int i = 0; i < 600; ++i) {
         frame();
+        if (!flying || frog->target) {
+            const lh::Vec2 f = frog->entity().position().xy(), b = anchor->rb->position();
+            r.jerk = std::max(r.jerk, (f - frogWas).length() - (b - ballWas).length());
+            frogWas = f, ballWas = b;
+        }
+        if (frog->target && !flying) {
+            r.releaseFrames = i + 1;
+            // Sideways only: gravity has had a step or two at the upward part already.
+            if (auto* ballBody = frog->target->get<lh::Body>())
+                r.speedRatio = ballBody->velocity().x / (lh::launchSpeed(pull, anchor->maxDragDistance) * std::cos(a));
+        }
         if (frog->target) flying = true;
         if (flying && !frog->target) {
             r.landed = true;
@@ -90,7 +110,11 @@ Result fly(float angleDeg, float pull) {
     const float g = std::fabs(game.services().physics->generalGravity().y);
     const float landY = -2.25f;
     r.predicted = lh::aimLandingX(lh::aimLineOf(hook, a, pull, anchor->maxDragDistance), landY, g);
-    if (auto* box = frog->entity().get<lh::BoxCollider>()) r.frogWidth = box->size.x;
+    if (auto* collider = frog->entity().get<lh::Collider>()) {
+        const lh::ColliderShape shape = collider->shape();
+        if (shape.kind == lh::ColliderShape::Kind::Box) r.frogWidth = shape.size.x;
+        for (lh::Vec2 p : shape.points) r.frogWidth = std::max(r.frogWidth, 2 * std::fabs(p.x + shape.offset.x));
+    }
     return r;
 }
 
@@ -98,13 +122,23 @@ Result fly(float angleDeg, float pull) {
 
 int main() {
     lh::debugLog::setQuiet(true);
-    std::printf("%8s %6s %10s %10s %8s\n", "angle", "pull", "aim line", "real", "miss");
+    std::printf("%8s %6s %10s %10s %8s %7s %7s\n", "angle", "pull", "aim line", "real", "miss", "leaves", "speed");
     float sum = 0, worst = 0, frogWidth = 0;
     int n = 0, lost = 0;
+    int soonest = std::numeric_limits<int>::max(), latest = 0;
+    float jerk = 0;
+    float slowest = std::numeric_limits<float>::max(), fastest = 0;
     for (float angle : {20.f, 35.f, 50.f, 65.f, 80.f, 115.f, 140.f})
         for (float pull : {0.5f, 1.0f, 1.5f, 2.0f}) {
             Result r = fly(angle, pull);
             frogWidth = r.frogWidth;
+            if (r.releaseFrames >= 0) {
+                soonest = std::min(soonest, r.releaseFrames);
+                latest = std::max(latest, r.releaseFrames);
+                slowest = std::min(slowest, r.speedRatio);
+                fastest = std::max(fastest, r.speedRatio);
+                jerk = std::max(jerk, r.jerk);
+            }
             if (!r.predicted) {
                 std::printf("%8.0f %6.2f %10s\n", angle, pull, "no line");
                 ++lost;
@@ -116,13 +150,21 @@ int main() {
                 continue;
             }
             float miss = std::fabs(r.real - *r.predicted);
-            std::printf("%8.0f %6.2f %10.3f %10.3f %8.3f\n", angle, pull, *r.predicted, r.real, miss);
+            std::printf("%8.0f %6.2f %10.3f %10.3f %8.3f %7d %7.3f\n", angle, pull, *r.predicted, r.real, miss,
+                        r.releaseFrames, r.speedRatio);
             sum += miss;
             worst = std::max(worst, miss);
             ++n;
         }
     std::printf("landings %d, mean miss %.3f, worst %.3f (world units; the frog's collider is %.2f wide)\n", n,
                 n ? sum / n : 0.0f, worst, frogWidth);
+    if (latest > 0)
+        std::printf("release to flight %d-%d frames (%.3f-%.3f s at 60 frames a second); the ball leaves at %.3f-%.3f "
+                    "of the line's speed\n",
+                    soonest, latest, soonest / 60.0, latest / 60.0, slowest, fastest);
+    std::printf("in a frame of the flight the frog moves at most %.3f further than the ball (a jump onto the "
+                "ball shows here)\n",
+                jerk);
     if (lost > 0 || worst > kWorstMiss) {
         std::fprintf(stderr, "the aim line misses: %d pulls without a landing, worst miss %.3f (at most %.2f)\n",
                      lost, worst, kWorstMiss);

@@ -77,11 +77,12 @@ constexpr double kLongestFound = 12.0;  // seconds
 constexpr double kShortestFound = 1.0;  // seconds
 constexpr float kSamePlace = 0.04f;     // units
 constexpr float kStray = 0.15f;         // units
-// Where it aims on a top: a little before the middle (a share of the half width, at most so
-// much), short of the far edge; on a narrow top less so, down to the middle itself.
-constexpr float kSpotBefore = 0.3f;
-constexpr float kSpotBeforeMost = 0.4f;  // units
-constexpr float kNarrowTop = 0.45f;      // units of half width
+// Where it aims on a top: just before the middle (a share of the half width, at most so much);
+// on a narrow top the middle itself. A frog whose centre comes down past either edge slides off,
+// so a hand that pulls short misses as easily as one that pulls long.
+constexpr float kSpotBefore = 0.1f;
+constexpr float kSpotBeforeMost = 0.15f;  // units
+constexpr float kNarrowTop = 0.45f;       // units of half width
 // How high the frog's centre stands on a top.
 constexpr float kFrogHalfHeight = 0.25f;
 // Flies: a shot goes for one when the aim line passes this close to it (world units; well inside
@@ -442,10 +443,17 @@ bool Autoplayer::wayOutClear(Vec2 hook, Pull p, Vec2 spot, double letGo, float r
 Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float maxPull) {
     // Try every angle and pull on a grid. Of the shots that come down within a small tolerance of
     // the target, keep the steepest: high arcs clear the walls that stand in front of platforms.
-    // With none that close, keep the nearest miss.
+    // Steepest with some pull to spare, if there is one: a hand that pulls long at the longest
+    // pull is cut short by it, so there it only ever misses short. With none that close, keep the
+    // nearest miss.
     constexpr float kGoodEnough = 0.05f;
+    constexpr int kSparePull = 92;  // hundredths of the longest pull
     Pull best{0, 0, std::numeric_limits<float>::max()};
     Pull steepest{0, 0, std::numeric_limits<float>::max()};
+    Pull spare{0, 0, std::numeric_limits<float>::max()};
+    auto steeper = [](const Pull& p, const Pull& than) {
+        return p.angle > than.angle || (p.angle == than.angle && p.error < than.error);
+    };
     const float g = std::fabs(gravity);
     for (int a = 10; a <= 85; ++a) {
         const float angle = degToRad(static_cast<float>(a));
@@ -453,12 +461,14 @@ Autoplayer::Pull Autoplayer::aim(Vec2 hook, Vec2 target, float gravity, float ma
             const float pull = maxPull * static_cast<float>(i) / 100.0f;
             const auto x = aimLandingX(aimLineOf(hook, angle, pull, maxPull), target.y, g);
             if (!x) continue;
-            const float err = std::fabs(*x - target.x);
-            if (err < best.error) best = {angle, pull, err};
-            if (err <= kGoodEnough && (angle > steepest.angle || (angle == steepest.angle && err < steepest.error)))
-                steepest = {angle, pull, err};
+            const Pull p{angle, pull, std::fabs(*x - target.x)};
+            if (p.error < best.error) best = p;
+            if (p.error > kGoodEnough) continue;
+            if (steeper(p, steepest)) steepest = p;
+            if (i <= kSparePull && steeper(p, spare)) spare = p;
         }
     }
+    if (spare.error <= kGoodEnough) return spare;
     return steepest.error <= kGoodEnough ? steepest : best;
 }
 

@@ -25,8 +25,9 @@ bool atRest(Vec2 v) {
 
 // Combo texts appear this far above the marker that was jumped over.
 constexpr float kComboTextRise = 0.75f;
-// Chunks whose "End" lies further than this behind the frog are switched off.
-constexpr float kChunkKeepBehind = 3.0f;
+// Chunks whose "End" lies further than this behind the frog are switched off: beyond the 4.5
+// units the camera shows behind a frog at rest, so no platform vanishes in view.
+constexpr float kChunkKeepBehind = 6.0f;
 // The course is refilled once no more than this many chunks lie ahead of the frog.
 constexpr int kChunksAheadForRefill = 2;
 

@@ -25,8 +25,10 @@ struct AimLine {
     float speed = 0;  // units per second
 };
 
-// Units beside and below the hook where the line starts.
-inline constexpr float kAimStartSide = 0.1f;
+// Units beside and below the hook where the line starts: where the frog, riding the ball, seems to
+// leave from, given that the spring lets go a little short of the hook and the frog falls a little
+// behind the ball it is put on each step.
+inline constexpr float kAimStartSide = 0.05f;
 inline constexpr float kAimStartDrop = 0.225f;
 // Launch speed per unit of pull (per second): the anchor's spring is tuned to deliver it.
 inline constexpr float kLaunchSpeedPerPull = 2.975f;

@@ -1,5 +1,6 @@
 #include "frog/AnchorBehavior.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "course/SessionData.h"
@@ -12,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Polyline.h"
 #include "platform/scene/Scene.h"
+#include "platform/time/FrameTime.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "services/AudioManager.h"
@@ -23,6 +25,21 @@ namespace {
 constexpr float kBandHookDrop = 0.4f;
 // The hook rides this far above the frog until the shot.
 constexpr float kHookAboveFrog = 0.75f;
+// Time from a pull at rest to the first pass through the rest point, for a spring of natural
+// frequency f (ω = 2πf) and damping ratio ζ < 1:
+//
+//   x(t) = x0 e^(−ζωt) (cos(ω_d t) + ζω/ω_d sin(ω_d t)),   ω_d = ω √(1 − ζ²)
+//   x(t) = 0  at  ω_d t = π − atan(√(1 − ζ²) / ζ)
+//
+// which is the quarter period 1/(4f) for ζ = 0. A spring damped critically or more never
+// passes; it is given the quarter period too.
+float firstPassTime(float hz, float zeta) {
+    if (hz <= 0) return 0;
+    if (zeta <= 0 || zeta >= 1) return 1.0f / (4.0f * hz);
+    const float q = std::sqrt(1 - zeta * zeta);
+    const float omega = 2 * kPi * hz;
+    return (kPi - std::atan(q / zeta)) / (omega * q);
+}
 }  // namespace
 
 // ---- arming -------------------------------------------------------------------------------
@@ -32,7 +49,13 @@ void AnchorBehavior::onEnable() {
     joystick = scene().find<FloatingJoystick>();
     if (auto* session = scene().find<SessionData>()) age = session->AnchorsSpawned;
     FadeIn();
-    if (sj && sj->frequency() > 0) releaseTime = 1.0f / (4.0f * sj->frequency());
+    if (sj && sj->frequency() > 0) {
+        // The spring pulls for whole physics steps: the time is rounded up to them, so that it
+        // says when the ball really leaves.
+        const float step = services().time->fixedDeltaTime;
+        const float pass = firstPassTime(sj->frequency(), sj->dampingRatio);
+        releaseTime = step > 0 ? std::ceil(pass / step - 1e-3f) * step : pass;
+    }
 
     // Only one anchor may be in use: of two, the one with the higher age goes.
     for (Entity* other : std::vector<Entity*>(scene().findAllWithTag("Slingshot"))) {
@@ -80,6 +103,11 @@ void AnchorBehavior::update() {
 }
 
 void AnchorBehavior::feedAimLine(Entity* frog) {
+    if (auto* player = frog->get<PlayerScript>()) {
+        const bool pulling = isHeld && rb && hookRb && maxDragDistance > 0;
+        player->pullAmount =
+            pulling ? std::min(1.0f, (hookRb->position() - rb->position()).length() / maxDragDistance) : 0.0f;
+    }
     auto* aim = frog->getInChildren<RenderAimAssist>();
     if (!aim) return;
     if (!isHeld || !rb || !hookRb) {
@@ -171,8 +199,31 @@ void AnchorBehavior::Launch() {
 }
 
 Routine AnchorBehavior::Release() {
-    co_await wait(releaseTime);
+    springing_ = true;
+    springSteps_ = 0;
+    // The let-go itself comes in a physics step (fixedUpdate); the routine lasts until then.
+    while (springing_) co_await nextFrame();
+}
+
+// ---- the let-go ---------------------------------------------------------------------------
+
+void AnchorBehavior::fixedUpdate() {
+    if (!springing_) return;
+    // Counted in physics steps, not frames: a stiff, damped spring gains or loses a good part of
+    // its speed in one step, so every pull must get the same number of them.
+    const float step = services().time->dt();
+    if (step <= 0 || static_cast<float>(springSteps_) * step >= releaseTime - step / 2) {
+        letGo();
+        return;
+    }
+    ++springSteps_;
+}
+
+void AnchorBehavior::letGo() {
+    springing_ = false;
     if (sj) sj->setEnabled(false);
+    // From now on the ball flies as the frog would: under the world's gravity alone.
+    if (rb) rb->gravityScale = 1;
     if (auto* player = scene().find<PlayerScript>(); player && rb) player->target = rb->entity().ref();
 }
 

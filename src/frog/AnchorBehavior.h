@@ -12,10 +12,14 @@ class Polyline;
 class SpringJoint;
 
 /// The slingshot the frog waits on. The player presses on it and drags the ball away from the
-/// hook; on release the spring pulls the ball back, and a quarter of the spring's period later
-/// (when the ball passes the rest point at its highest speed) the spring is switched off and
-/// the frog rides the ball. The launch speed is the spring's, not computed here; the spring is
-/// tuned to the speed the aim line promises (frog/AimLine.h).
+/// hook; on release the spring pulls the ball back, and when the ball passes the rest point (a
+/// quarter of the period for an undamped spring) the spring is switched off and the frog rides
+/// the ball. The launch speed is the spring's, not computed here; the spring is tuned to the
+/// speed the aim line promises (frog/AimLine.h).
+///
+/// The ball is weightless while the spring holds it: a zero-length spring then pulls it straight
+/// back along the pull, whatever its damping, so the launch leaves toward the hook as the line is
+/// drawn. It gets its weight when the spring lets go.
 class AnchorBehavior : public Behaviour {
 public:
     bool isProxyEnabled = false;
@@ -35,7 +39,7 @@ public:
     bool isShot = false;
     bool testMode = true;
     Vec2 mousePressDownPos;  // world units
-    float releaseTime = 0;   // seconds from the release to the spring letting go
+    float releaseTime = 0;   // seconds from the release to the let-go near the spring's rest point
     int age = 0;             // anchors spawned in the run before this one
 
     void DragBall();
@@ -47,11 +51,17 @@ public:
 
     void onEnable() override;
     void update() override;
+    void fixedUpdate() override;
     void onPointerDown() override;
     void onPointerUp() override;
 
 private:
     void updateBand();
+    void letGo();
+
+    // The spring is pulling the ball back; physics steps it has pulled so far.
+    bool springing_ = false;
+    int springSteps_ = 0;
     void feedAimLine(Entity* frog);
 };
 

@@ -1,8 +1,11 @@
 #include "frog/PlayerScript.h"
 
+#include <algorithm>
+
 #include "course/ResetGameScript.h"
 #include "course/SessionData.h"
 #include "frog/CameraShake.h"
+#include "frog/FrogArt.h"
 #include "frog/PlayerSpriteTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -31,7 +34,6 @@ constexpr float kWallEffectRise = 0.2f;
 constexpr float kLandingEffectDrop = 0.02f;
 // The camera's moves after a landing.
 constexpr float kNewTargetDelay = 0.1f;
-constexpr float kFollowOffset = 1.3f;  // tracking on a moving platform keeps its own fixed offset
 // The next anchor: polled until the frog rests, then placed above it and a little nearer.
 constexpr float kRestPollInterval = 0.05f;
 constexpr float kRestSpeedSquared = 1e-10f;
@@ -40,6 +42,24 @@ constexpr float kAnchorNearer = 0.16f;
 constexpr float kSuccessFaceTime = 0.55f;
 constexpr float kInvulnerableOpacity = 0.75f;
 constexpr int kRespawnIframes = 200;
+// Boarding the ball, in physics steps (0.02 s each).
+constexpr int kBoardSteps = 8;
+// Squash and stretch of the picture: at k = 1 it is this much wider and lower (k = -1: narrower
+// and taller). The crouch into a full pull, the stretch as the frog leaves, the squash as it
+// lands, and how long each takes to spring back.
+constexpr float kSquashWide = 0.16f;
+constexpr float kSquashLow = 0.2f;
+constexpr float kPullCrouch = 0.7f;
+constexpr float kLaunchStretch = -0.9f;
+constexpr float kLaunchSpringBack = 0.3f;
+constexpr float kLandingSquash = 0.9f;
+constexpr float kLandingSpringBack = 0.25f;
+
+// 0 at the start of the boarding, 1 once on the ball, with no jolt at either end.
+float boardingShare(int step) {
+    const float t = std::min(1.0f, static_cast<float>(step) / static_cast<float>(kBoardSteps));
+    return t * t * (3 - 2 * t);
+}
 }  // namespace
 
 // ---- sprites ------------------------------------------------------------------------------
@@ -84,7 +104,45 @@ void PlayerScript::fixedUpdate() {
     if (!rb) return;
     lastVelocity = rb->velocity();
     // Riding the ball: the frog is put on it every step; its own velocity is left alone.
-    if (Entity* t = target.get()) rb->setPosition(t->position().xy());
+    Entity* ball = target.get();
+    if (!ball) {
+        boarded_ = nullptr;
+        return;
+    }
+    const Vec2 at = ball->position().xy();
+    if (!(boarded_ == target)) {
+        boarded_ = target;
+        boardFrom_ = rb->position() - at;
+        boardSteps_ = 0;
+        bounce(kLaunchStretch, kLaunchSpringBack);
+    }
+    ++boardSteps_;
+    rb->setPosition(at + boardFrom_ * (1 - boardingShare(boardSteps_)));
+}
+
+// ---- squash and stretch -------------------------------------------------------------------
+
+void PlayerScript::squash(float k) {
+    if (!sprite_) sprite_ = entity().getInChildren<Sprite>(true);
+    if (!sprite_ || &sprite_->entity() == &entity()) return;  // the frog's own scale would scale its collider
+    Entity& picture = sprite_->entity();
+    const float high = 1 - kSquashLow * k;
+    picture.setLocalScale({1 + kSquashWide * k, high, 1});
+    Vec3 p = picture.localPosition();
+    picture.setLocalPosition({p.x, -kFrogFeetBelowCentre * (1 - high), p.z});
+}
+
+void PlayerScript::bounce(float k, float seconds) {
+    if (!sprite_) sprite_ = entity().getInChildren<Sprite>(true);
+    if (!sprite_ || &sprite_->entity() == &entity()) return;
+    auto& tweens = *services().tweens;
+    tweens.kill(sprite_->entity());
+    bouncing_ = true;
+    tweens.value(sprite_->entity(), k, 0, seconds, [this](float v) { squash(v); })
+        .ease(Ease::OutBack)
+        .onComplete([this, ref = entity().ref()] {
+            if (ref) bouncing_ = false;
+        });
 }
 
 // ---- frame step ---------------------------------------------------------------------------
@@ -108,7 +166,9 @@ void PlayerScript::update() {
     } else if (isCameraFollowing) {
         if (Entity* cam = mainCamera()) {
             Vec3 c = cam->position();
-            cam->setPosition({entity().position().x + kFollowOffset, c.y, c.z});
+            // The same offset as the move that started the tracking: another one would make the
+            // camera leap sideways the frame the tracking takes over.
+            cam->setPosition({entity().position().x + horizontalCameraOffset, c.y, c.z});
         }
     }
 
@@ -140,6 +200,15 @@ void PlayerScript::update() {
     if (sprite_) {
         if (velc.x > 0) sprite_->flipX = false;
         if (velc.x < 0) sprite_->flipX = true;
+    }
+
+    // Crouching into the pull, between the bounces of launch and landing.
+    const float crouch = target ? 0.0f : std::clamp(pullAmount, 0.0f, 1.0f) * kPullCrouch;
+    if (bouncing_) {
+        crouch_ = -1;  // put the crouch on again once the bounce is over
+    } else if (crouch != crouch_) {
+        squash(crouch);
+        crouch_ = crouch;
     }
 
     // 6. Back from the success face after a moment.
@@ -195,9 +264,12 @@ void PlayerScript::onCollisionEnter(const Collision& collision) {
         knockBack(-1, "Hit right side");
     } else if (left) {
         knockBack(+1, "Hit left  side");
-    } else if (landingPt) {
-        Vec3 p = entity().position();
-        scene().instantiate(*landingPt, {p.x, p.y - kLandingEffectDrop, p.z}, entity().rotation());
+    } else {
+        if (landingPt) {
+            Vec3 p = entity().position();
+            scene().instantiate(*landingPt, {p.x, p.y - kLandingEffectDrop, p.z}, entity().rotation());
+        }
+        bounce(kLandingSquash, kLandingSpringBack);
     }
 
     aimAssistAtFlightEnd();

@@ -84,6 +84,9 @@ public:
     bool grantAimAssist = false;
     /// The on-screen sign of the aim assist, shown with the aim line.
     EntityRef aimUI;
+    /// How far the slingshot is pulled, 0 to 1 of its longest pull; written by the anchor every
+    /// frame, 0 while nobody pulls. The frog crouches into the pull.
+    float pullAmount = 0;
 
     void DoSpriteUpdate(const PlayerSpriteTemplate* temp);
     Routine resetIdle();
@@ -121,7 +124,19 @@ private:
     /// anchor, and the death triggers armed again.
     void cameraArrived(bool gentle, Entity* camera);
 
+    /// Squash (k > 0) or stretch (k < 0) of the picture, its feet kept where they are.
+    void squash(float k);
+    /// A squash or stretch of `k` that springs back to none over `seconds`.
+    void bounce(float k, float seconds);
+
     Sprite* sprite_ = nullptr;
+    // Boarding the ball: the frog starts where it stood and is eased onto the ball over a few
+    // steps, moving with it from the first, so it neither waits nor jumps.
+    EntityRef boarded_;
+    Vec2 boardFrom_;
+    int boardSteps_ = 0;
+    bool bouncing_ = false;
+    float crouch_ = 0;
 };
 
 }  // namespace lh

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "app/Game.h"
 #include "app/Motion.h"
@@ -25,6 +26,7 @@
 #include "platform/assets/AssetLibrary.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CircleCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Entity.h"
@@ -49,6 +51,20 @@ std::optional<float> waterSurface(const lh::Entity& e) {
     const auto* sprite = e.get<lh::Sprite>();
     if (!death || !death->isWater || !sprite) return std::nullopt;
     return e.position().y + sprite->drawnSize().y * std::fabs(e.lossyScale().y) / 2;
+}
+
+// The lowest and highest corner of a box's or a polygon's shape in its entity's frame.
+std::optional<std::pair<lh::Vec2, lh::Vec2>> localBounds(const lh::Collider& c) {
+    const lh::ColliderShape shape = c.shape();
+    if (shape.kind == lh::ColliderShape::Kind::Box)
+        return std::pair{shape.offset - shape.size / 2, shape.offset + shape.size / 2};
+    if (shape.kind != lh::ColliderShape::Kind::Polygon || shape.points.empty()) return std::nullopt;
+    lh::Vec2 lo = shape.points.front(), hi = lo;
+    for (lh::Vec2 p : shape.points) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return std::pair{lo + shape.offset, hi + shape.offset};
 }
 
 bool hasPointMarker(const lh::Entity& platform) {
@@ -333,11 +349,12 @@ Library loadLibrary(lh::Game& game) {
     lib.setup.releaseDelay = anchor->releaseTime;
 
     // The frog's collider: its centre stands above a top by the collider's reach below it.
-    const auto* box = frog->entity().get<lh::BoxCollider>();
-    if (!box) throw lh::LoadError("scenes/play.json: the play scene's frog has no box collider");
+    const auto* collider = frog->entity().get<lh::Collider>();
+    const std::optional<std::pair<lh::Vec2, lh::Vec2>> reach = collider ? localBounds(*collider) : std::nullopt;
+    if (!reach) throw lh::LoadError("scenes/play.json: the play scene's frog has no box or polygon collider");
     const lh::Vec3 s = frog->entity().lossyScale();
-    lib.setup.frogHalfWidth = box->size.x * std::fabs(s.x) / 2;
-    lib.setup.frogHalfHeight = box->size.y * std::fabs(s.y) / 2 - box->offset.y * s.y;
+    lib.setup.frogHalfWidth = std::max(-reach->first.x, reach->second.x) * std::fabs(s.x);
+    lib.setup.frogHalfHeight = -reach->first.y * std::fabs(s.y);
     // The anchor waits where the scene puts it beside the frog; the hook rides there until the shot.
     const lh::Vec3 a = anchor->entity().position();
     lib.setup.hookAboveFrog = a.y - f.y;

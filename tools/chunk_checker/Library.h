@@ -30,7 +30,7 @@ struct PlaySetup {
     float cameraLead = 1.3f;   // units: the camera's x rests at the frog's x plus this
     float cameraY = 0, cameraDepth = -10, cameraSize = 5;  // units
     float maxPull = 2;                                     // units
-    float releaseDelay = 0;  // seconds from the let-go to the launch: the spring's quarter swing
+    float releaseDelay = 0;  // seconds from the let-go to the launch: the spring's swing back to the hook
     // The water line of the library's chunks, for a hop among chunks that have none of their own.
     std::optional<float> waterY;
 };

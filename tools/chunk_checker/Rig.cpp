@@ -342,9 +342,9 @@ void takePictures(const std::vector<const Chunk*>& chunks, const PlaySetup& setu
         "{\"name\": \"Main Camera\", \"components\": [{\"type\": \"Camera\", \"orthographicSize\": " +
         fmt(setup.cameraSize) +
         ", \"backgroundColor\": \"#C4E3F6\"}], \"children\": ["
-        "{\"name\": \"Sky\", \"position\": [0, 0, 40], \"components\": [{\"type\": \"Sprite\", \"picture\": "
-        "\"art/backdrop/sky\", \"sortingLayer\": \"Sky\"}]},"
-        "{\"name\": \"Hills\", \"position\": [0, -2.3, 35], \"components\": [{\"type\": \"Sprite\", \"picture\": "
+        "{\"name\": \"Sky\", \"position\": [0, 0, 40], \"scale\": [1.2, 1.2, 1], \"components\": [{\"type\": "
+        "\"Sprite\", \"picture\": \"art/backdrop/sky\", \"sortingLayer\": \"Sky\"}]},"
+        "{\"name\": \"Hills\", \"position\": [0, -5.1, 35], \"components\": [{\"type\": \"Sprite\", \"picture\": "
         "\"art/backdrop/hills\", \"sortingLayer\": \"Far\", \"drawMode\": \"tiled\", \"size\": [12, 2]}]}]}";
     int index = 0;
     for (const Chunk* c : chunks) {
