@@ -441,6 +441,53 @@ TEST_F(RenderTest, TilesAndSpritesLaidEdgeToEdgeLeaveNoGapAtFractionalScales) {
     }
 }
 
+TEST_F(RenderTest, WorldTiledSpritesContinueOnePictureWhereverTheyMeet) {
+    Camera& cam = addCamera({0.3f, 0, -10});
+    // Strips meeting at x = -0.3 and 0.85, neither a whole number of tiles from the other's
+    // edge: without the world's grid each would start its own picture there.
+    struct Strip {
+        float from, to, offset;
+    };
+    const Strip strips[] = {{-2.6f, -0.3f, 0}, {-0.3f, 0.85f, 0}, {0.85f, 3.1f, 0.25f}};
+    for (const Strip& st : strips) {
+        Sprite& s = addSprite({(st.from + st.to) / 2, 0, 0}, halves());
+        s.drawMode = SpriteDrawMode::Tiled;
+        s.size = {st.to - st.from, 1};
+        s.textureOffset = {st.offset, 0};
+        s.worldTiles = true;
+    }
+    FrameImage img = frame();
+    for (float x = -2.45f; x < 3.0f; x += 0.1f) {
+        // The grid of the first two; the last is shifted a quarter of a picture by its offset.
+        const float u = x + (x > 0.85f ? 0.25f : 0);
+        const float inPicture = u - std::floor(u);
+        const bool nearAnEdge = std::fabs(inPicture - 0.5f) < 0.08f || inPicture < 0.08f || inPicture > 0.92f ||
+                                std::fabs(x - 0.85f) < 0.05f || std::fabs(x + 0.3f) < 0.05f;
+        if (nearAnEdge) continue;
+        EXPECT_TRUE(near(at(img, cam, {x, 0}), inPicture < 0.5f ? kRed : kBlue)) << "at x " << x;
+    }
+}
+
+TEST_F(RenderTest, ATiledSpriteFadesItsTintAcrossItsFadeSpan) {
+    Camera& cam = addCamera();
+    Sprite& s = addSprite({0, 0, 0}, solid(Color::white(), 37));
+    s.drawMode = SpriteDrawMode::Tiled;
+    s.size = {5, 1};  // x from -2.5 to 2.5
+    s.textureOffset = {0.3f, 0};
+    s.color = kRed;
+    s.fadeColor = kBlue;
+    s.fadeSpan = {0.4f, 0.8f};  // x from -0.5 to 1.5
+    struct Case {
+        float x, blue;  // how far from red to blue the tint is at x
+    };
+    const Case cases[] = {{-2.3f, 0}, {-0.7f, 0}, {0, 0.25f}, {0.5f, 0.5f}, {1.0f, 0.75f}, {1.7f, 1}, {2.3f, 1}};
+    for (const Case& c : cases)
+        EXPECT_TRUE(near(at(frame(), cam, {c.x, 0}), lerp(kRed, kBlue, c.blue), 8)) << "at x " << c.x;
+    // An empty span tints it all one colour, as a sprite without a fade.
+    s.fadeSpan = {1, 1};
+    for (const Case& c : cases) EXPECT_TRUE(near(at(frame(), cam, {c.x, 0}), kRed)) << "unfaded, at x " << c.x;
+}
+
 // ---- polylines ----------------------------------------------------------------------------
 
 TEST_F(RenderTest, PolylineDrawsAThickRoundedLineBetweenItsPoints) {

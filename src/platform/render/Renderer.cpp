@@ -166,9 +166,13 @@ struct Renderer::Impl {
         const Picture& pic = *s.picture;
         const Vec2 size = s.drawnSize();
         if (size.x <= 0 || size.y <= 0) return;
+        const float opacity = s.entity().effectiveOpacity();
         Color tint = s.color;
-        tint.a *= s.entity().effectiveOpacity();
-        if (tint.a <= 0) return;
+        tint.a *= opacity;
+        const bool fades = s.drawMode == SpriteDrawMode::Tiled && s.fadeSpan.x < s.fadeSpan.y;
+        Color fadeTint = s.fadeColor;
+        fadeTint.a *= opacity;
+        if (tint.a <= 0 && (!fades || fadeTint.a <= 0)) return;
         const Affine2 toWorld(s.entity());
         // flipX mirrors about the pivot, which is the entity's own position.
         const float mirror = s.flipX ? -1.0f : 1.0f;
@@ -207,20 +211,44 @@ struct Renderer::Impl {
             c.push_back(start + span);
             return c;
         };
-        const auto us = cuts(s.textureOffset.x, size.x / tile.x);
-        const auto vs = cuts(s.textureOffset.y, size.y / tile.y);
+        Vec2 offset = s.textureOffset;
+        if (s.worldTiles) {
+            // Measured from the world's x = 0 in tiles as wide as they are drawn, so that two
+            // sprites that meet anywhere continue one picture.
+            const float across = std::sqrt(toWorld.ax.x * toWorld.ax.x + toWorld.ax.y * toWorld.ax.y);
+            if (across > 0) offset.x += toWorld(mirror * left, bottom).x / (tile.x * across);
+        }
+        const float spanU = size.x / tile.x;
+        auto us = cuts(offset.x, spanU);
+        if (fades) {
+            // The tint changes slope at the ends of the fade: a corner must sit there.
+            for (float f : {s.fadeSpan.x, s.fadeSpan.y}) {
+                const float u = offset.x + std::clamp(f, 0.0f, 1.0f) * spanU;
+                if (u > us.front() + 1e-5f && u < us.back() - 1e-5f) us.push_back(u);
+            }
+            std::sort(us.begin(), us.end());
+        }
+        const auto vs = cuts(offset.y, size.y / tile.y);
+        auto tintAt = [&](float u) {
+            if (!fades) return col;
+            const float f = (u - offset.x) / spanU;
+            const float t = std::clamp((f - s.fadeSpan.x) / (s.fadeSpan.y - s.fadeSpan.x), 0.0f, 1.0f);
+            return toSdl(lerp(tint, fadeTint, t));
+        };
         for (size_t j = 0; j + 1 < vs.size(); ++j) {
             const float va = vs[j], vb = vs[j + 1];
             const float k = std::floor(va + 1e-5f);
-            const float y0 = bottom + (va - s.textureOffset.y) * tile.y, y1 = bottom + (vb - s.textureOffset.y) * tile.y;
+            const float y0 = bottom + (va - offset.y) * tile.y, y1 = bottom + (vb - offset.y) * tile.y;
             for (size_t i = 0; i + 1 < us.size(); ++i) {
                 const float ua = us[i], ub = us[i + 1];
                 const float m = std::floor(ua + 1e-5f);
-                const float x0 = left + (ua - s.textureOffset.x) * tile.x, x1 = left + (ub - s.textureOffset.x) * tile.x;
+                const float x0 = left + (ua - offset.x) * tile.x, x1 = left + (ub - offset.x) * tile.x;
                 SDL_FPoint p[4] = {corner(x0, y0), corner(x1, y0), corner(x1, y1), corner(x0, y1)};
                 const float tu0 = ua - m, tu1 = ub - m, tv0 = 1 - (va - k), tv1 = 1 - (vb - k);
                 SDL_FPoint uv[4] = {{tu0, tv0}, {tu1, tv0}, {tu1, tv1}, {tu0, tv1}};
-                batch.quad(p, uv, col, P.w, P.h);
+                const SDL_Color ca = tintAt(ua), cb = tintAt(ub);
+                const SDL_Color cs[4] = {ca, cb, cb, ca};
+                batch.quad(p, uv, cs, P.w, P.h);
             }
         }
         batch.flush(tex);
