@@ -488,6 +488,23 @@ TEST_F(RenderTest, ATiledSpriteFadesItsTintAcrossItsFadeSpan) {
     for (const Case& c : cases) EXPECT_TRUE(near(at(frame(), cam, {c.x, 0}), kRed)) << "unfaded, at x " << c.x;
 }
 
+TEST_F(RenderTest, ATiledSpriteFadesInAndOutOverItsEnds) {
+    Camera& cam = addCamera();
+    Sprite& s = addSprite({0, 0, 0}, solid(Color::white(), 37));
+    s.drawMode = SpriteDrawMode::Tiled;
+    s.size = {5, 1};  // x from -2.5 to 2.5, over the black background
+    s.textureOffset = {0.6f, 0};
+    s.edgeFade = 1;
+    struct Case {
+        float x, shown;
+    };
+    const Case cases[] = {{-2.25f, 0.25f}, {-1.75f, 0.75f}, {-1.2f, 1}, {0, 1}, {1.2f, 1}, {1.75f, 0.75f}, {2.25f, 0.25f}};
+    FrameImage img = frame();
+    for (const Case& c : cases)
+        // Within a pixel of where it is looked at: a sixteenth of the way.
+        EXPECT_TRUE(near(at(img, cam, {c.x, 0}), lerp(kBlack, Color::white(), c.shown), 16)) << "at x " << c.x;
+}
+
 // ---- polylines ----------------------------------------------------------------------------
 
 TEST_F(RenderTest, PolylineDrawsAThickRoundedLineBetweenItsPoints) {

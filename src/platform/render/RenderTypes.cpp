@@ -36,7 +36,8 @@ void registerRenderTypes(TypeRegistry& types) {
         .field("textureOffset", &Sprite::textureOffset)
         .field("worldTiles", &Sprite::worldTiles)
         .field("fadeColor", &Sprite::fadeColor)
-        .field("fadeSpan", &Sprite::fadeSpan);
+        .field("fadeSpan", &Sprite::fadeSpan)
+        .field("edgeFade", &Sprite::edgeFade);
 
     types.add<Polyline>("Polyline")
         .field("points", &Polyline::points)

@@ -220,20 +220,25 @@ struct Renderer::Impl {
         }
         const float spanU = size.x / tile.x;
         auto us = cuts(offset.x, spanU);
-        if (fades) {
-            // The tint changes slope at the ends of the fade: a corner must sit there.
-            for (float f : {s.fadeSpan.x, s.fadeSpan.y}) {
-                const float u = offset.x + std::clamp(f, 0.0f, 1.0f) * spanU;
-                if (u > us.front() + 1e-5f && u < us.back() - 1e-5f) us.push_back(u);
-            }
-            std::sort(us.begin(), us.end());
+        // Where the tint or the fade at the ends changes slope a corner must sit, or the
+        // colours blended across a piece would skip the bend.
+        const float edge = s.edgeFade > 0 ? std::min(s.edgeFade / size.x, 0.5f) : 0;
+        std::vector<float> bends;
+        if (fades) bends.insert(bends.end(), {s.fadeSpan.x, s.fadeSpan.y});
+        if (edge > 0) bends.insert(bends.end(), {edge, 1 - edge});
+        for (float f : bends) {
+            const float u = offset.x + std::clamp(f, 0.0f, 1.0f) * spanU;
+            if (u > us.front() + 1e-5f && u < us.back() - 1e-5f) us.push_back(u);
         }
+        std::sort(us.begin(), us.end());
         const auto vs = cuts(offset.y, size.y / tile.y);
         auto tintAt = [&](float u) {
-            if (!fades) return col;
+            if (!fades && edge <= 0) return col;
             const float f = (u - offset.x) / spanU;
-            const float t = std::clamp((f - s.fadeSpan.x) / (s.fadeSpan.y - s.fadeSpan.x), 0.0f, 1.0f);
-            return toSdl(lerp(tint, fadeTint, t));
+            Color c = tint;
+            if (fades) c = lerp(tint, fadeTint, std::clamp((f - s.fadeSpan.x) / (s.fadeSpan.y - s.fadeSpan.x), 0.0f, 1.0f));
+            if (edge > 0) c.a *= std::clamp(std::min(f, 1 - f) / edge, 0.0f, 1.0f);
+            return toSdl(c);
         };
         for (size_t j = 0; j + 1 < vs.size(); ++j) {
             const float va = vs[j], vb = vs[j + 1];

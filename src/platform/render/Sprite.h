@@ -39,6 +39,9 @@ public:
     /// one fades into the colours of the other.
     Color fadeColor = Color::white();
     Vec2 fadeSpan{1, 1};
+    /// Tiled sprites: world units at either end over which the sprite fades in from nothing and
+    /// out again, so that a layer which stops where its chunk stops leaves no hard edge.
+    float edgeFade = 0;
 
     /// The size drawn, before the entity's scale (world units).
     Vec2 drawnSize() const;
