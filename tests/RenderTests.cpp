@@ -928,7 +928,8 @@ TEST_F(RenderTest, ComponentsLoadFromDataByTheirFieldNames) {
             {"type": "Camera", "orthographicSize": 4, "backgroundColor": "#102030"}]},
         {"name": "Water", "position": [0, -4], "components": [
             {"type": "Sprite", "picture": "art/test/block", "color": "#FFFFFF80", "flipX": true, "visible": true,
-             "sortingLayer": "Water", "order": 3, "drawMode": "tiled", "size": [6, 1], "textureOffset": [0.25, 0]}]},
+             "sortingLayer": "Water", "order": 3, "drawMode": "tiled", "size": [6, 1], "textureOffset": [0.25, 0],
+             "worldTiles": true, "fadeColor": "#8C8C94", "fadeSpan": [0.6, 1], "edgeFade": 1.5}]},
         {"name": "Aim", "components": [
             {"type": "Polyline", "points": [[0, 0], [1, 2, 3]], "width": 0.05, "color": "white", "enabled": false,
              "sortingLayer": "Front", "order": 7}]},
@@ -954,6 +955,10 @@ TEST_F(RenderTest, ComponentsLoadFromDataByTheirFieldNames) {
     EXPECT_EQ(water->drawMode, SpriteDrawMode::Tiled);
     EXPECT_EQ(water->size, (Vec2{6, 1}));
     EXPECT_EQ(water->textureOffset, (Vec2{0.25f, 0}));
+    EXPECT_TRUE(water->worldTiles);
+    EXPECT_EQ(water->fadeColor, Color::rgba8(0x8C, 0x8C, 0x94));
+    EXPECT_EQ(water->fadeSpan, (Vec2{0.6f, 1}));
+    EXPECT_FLOAT_EQ(water->edgeFade, 1.5f);
 
     const Polyline* aim = scene.findByName("Aim")->get<Polyline>();
     ASSERT_EQ(aim->points.size(), 2u);
