@@ -216,7 +216,11 @@ struct Renderer::Impl {
             // Measured from the world's x = 0 in tiles as wide as they are drawn, so that two
             // sprites that meet anywhere continue one picture.
             const float across = std::sqrt(toWorld.ax.x * toWorld.ax.x + toWorld.ax.y * toWorld.ax.y);
-            if (across > 0) offset.x += toWorld(mirror * left, bottom).x / (tile.x * across);
+            if (across > 0) {
+                // Only the part of a tile counts; kept small, the cuts stay exact far along the course.
+                const float u = offset.x + toWorld(mirror * left, bottom).x / (tile.x * across);
+                offset.x = u - std::floor(u);
+            }
         }
         const float spanU = size.x / tile.x;
         auto us = cuts(offset.x, spanU);
