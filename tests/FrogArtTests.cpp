@@ -149,7 +149,7 @@ TEST(CourseArt, PicturesHaveTheirWorldSizesAndPlatformsTheirTopPivot) {
         {"art/course/log", {2, 0.45f}, 1},         {"art/course/stump", {1.2f, 2.5f}, 1},
         {"art/course/stone", {1.5f, 0.6f}, 1},     {"art/course/wall", {0.5f, 2}, 1},
         {"art/course/raft", {1.6f, 0.35f}, 1},     {"art/course/post", {0.3f, 4}, 1},
-        {"art/backdrop/sky", {10, 17}, 0.5f},         {"art/backdrop/water", {4, 6}, 5.0f / 6},
+        {"art/backdrop/sky", {4, 17}, 0.5f},         {"art/backdrop/water", {4, 6}, 5.0f / 6},
         {"art/backdrop/hills", {8, 2.5f}, 0.5f},        {"art/backdrop/cloud1", {2, 1}, 0.5f},
         {"art/backdrop/cloud2", {2.5f, 1.1f}, 0.5f}, {"art/backdrop/reeds", {1, 1}, 0.5f},
         {"art/fx/dust", {0.2f, 0.2f}, 0.5f},         {"art/fx/star", {0.2f, 0.2f}, 0.5f},

@@ -221,8 +221,10 @@ bool phoneSheet(PictureLibrary& pictures, const std::vector<FrogSkin>& skins, co
     const float w = sheet.widthUnits(), h = sheet.heightUnits();
     std::string error;
     if (const Picture* sky = pictures.find("art/backdrop/sky", error)) {
+        // Tiled sideways as the game draws it; its middle shows, as under the game's camera.
         Sprite& s = sheet.put(*sky, {w / 2, h / 2}, 1, -20);
-        s.size = {w, h};
+        s.drawMode = SpriteDrawMode::Tiled;
+        s.size = {w, sky->worldSize().y};
     }
     if (const Picture* water = pictures.find("art/backdrop/water", error)) {
         // One picture deep, its surface 3.2 units up, wherever the picture's pivot puts it.
@@ -270,7 +272,8 @@ bool sceneSheet(PictureLibrary& pictures, const std::vector<FrogSkin>& skins, co
     };
     const float feet = kFrogFeetBelowCentre;
     const float waterTop = 2.6f;
-    if (const Picture* sky = find("art/backdrop/sky")) sheet.put(*sky, {w / 2, h - sky->worldSize().y / 2 + 2}, 1, -30);
+    if (const Picture* sky = find("art/backdrop/sky"))
+        tiled("art/backdrop/sky", {w / 2, h - sky->worldSize().y / 2 + 2}, {w + 0.2f, sky->worldSize().y}, -30);
     at("art/backdrop/cloud1", {1.3f, 8.6f}, -28);
     at("art/backdrop/cloud2", {4.4f, 7.6f}, -28);
     tiled("art/backdrop/hills", {w / 2, waterTop + 0.45f}, {w + 0.2f, 2.5f}, -25);
