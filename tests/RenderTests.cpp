@@ -357,12 +357,12 @@ TEST_F(RenderTest, AnOpaquePictureRasterisesOpaqueToItsEdgesAtAnyScale) {
         int w, h;
         float scale;
     };
-    const Case cases[] = {{"strip", 37, 23, 0.921f}, {"water", 400, 200, 0.9725f},
-                          {"wall", 400, 1100, 1.0671f}, {"thin", 37, 23, 0.32f}};
+    const Case cases[] = {
+        {"strip", 37, 23, 0.921f}, {"water", 400, 200, 0.9725f}, {"wall", 400, 1100, 1.0671f}, {"thin", 37, 23, 0.32f}};
     for (const Case& c : cases) {
         const std::string w = std::to_string(c.w), h = std::to_string(c.h);
-        const Picture& pic = pictures.fromSvgText(
-            std::string("test/opaque_") + c.name, "<svg xmlns='http://www.w3.org/2000/svg' width='" + w + "' height='" +
+        const Picture& pic = pictures.fromSvgText(std::string("test/opaque_") + c.name,
+                                                  "<svg xmlns='http://www.w3.org/2000/svg' width='" + w + "' height='" +
                                                       h + "' viewBox='0 0 " + w + " " + h + "'><rect width='" + w +
                                                       "' height='" + h + "' fill='#FFFFFF'/></svg>");
         std::string error;
@@ -372,8 +372,10 @@ TEST_F(RenderTest, AnOpaquePictureRasterisesOpaqueToItsEdgesAtAnyScale) {
         EXPECT_NEAR(s->h, static_cast<float>(c.h) * c.scale, 0.5f + 1e-3f) << c.name;
         auto alpha = [&](int x, int y) { return static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3]; };
         int thin = 0;
-        for (int x = 0; x < s->w; ++x) thin += alpha(x, s->h - 1) < 250 || alpha(x, 0) < 250;
-        for (int y = 0; y < s->h; ++y) thin += alpha(s->w - 1, y) < 250 || alpha(0, y) < 250;
+        for (int x = 0; x < s->w; ++x)
+            thin += alpha(x, s->h - 1) < 250 || alpha(x, 0) < 250;
+        for (int y = 0; y < s->h; ++y)
+            thin += alpha(s->w - 1, y) < 250 || alpha(0, y) < 250;
         EXPECT_EQ(thin, 0) << c.name << " at " << c.scale << ": " << s->w << " x " << s->h << ", last row alpha "
                            << int(alpha(s->w / 2, s->h - 1));
     }
@@ -389,9 +391,10 @@ TEST_F(RenderTest, TilesAndSpritesLaidEdgeToEdgeLeaveNoGapAtFractionalScales) {
     };
     const Case cases[] = {{518, 921, 5}, {540, 960, 5}, {600, 1067, 6.5f}, {185, 329, 7.3f}, {333, 592, 8}};
     // 0.37 x 0.23 units: at these scales neither side of a tile is a whole number of pixels.
-    const Picture& white = pictures.fromSvgText(
-        "test/whiteTile", "<svg xmlns='http://www.w3.org/2000/svg' width='37' height='23' viewBox='0 0 37 23'>"
-                          "<rect width='37' height='23' fill='#FFFFFF'/></svg>");
+    const Picture& white =
+        pictures.fromSvgText("test/whiteTile",
+                             "<svg xmlns='http://www.w3.org/2000/svg' width='37' height='23' viewBox='0 0 37 23'>"
+                             "<rect width='37' height='23' fill='#FFFFFF'/></svg>");
     for (const Case& c : cases) {
         auto r = Renderer::makeOffscreen(c.w, c.h);
         Scene sc{services};
@@ -485,7 +488,8 @@ TEST_F(RenderTest, ATiledSpriteFadesItsTintAcrossItsFadeSpan) {
         EXPECT_TRUE(near(at(frame(), cam, {c.x, 0}), lerp(kRed, kBlue, c.blue), 8)) << "at x " << c.x;
     // An empty span tints it all one colour, as a sprite without a fade.
     s.fadeSpan = {1, 1};
-    for (const Case& c : cases) EXPECT_TRUE(near(at(frame(), cam, {c.x, 0}), kRed)) << "unfaded, at x " << c.x;
+    for (const Case& c : cases)
+        EXPECT_TRUE(near(at(frame(), cam, {c.x, 0}), kRed)) << "unfaded, at x " << c.x;
 }
 
 TEST_F(RenderTest, ATiledSpriteFadesInAndOutOverItsEnds) {
@@ -498,7 +502,8 @@ TEST_F(RenderTest, ATiledSpriteFadesInAndOutOverItsEnds) {
     struct Case {
         float x, shown;
     };
-    const Case cases[] = {{-2.25f, 0.25f}, {-1.75f, 0.75f}, {-1.2f, 1}, {0, 1}, {1.2f, 1}, {1.75f, 0.75f}, {2.25f, 0.25f}};
+    const Case cases[] = {{-2.25f, 0.25f}, {-1.75f, 0.75f}, {-1.2f, 1},    {0, 1},
+                          {1.2f, 1},       {1.75f, 0.75f},  {2.25f, 0.25f}};
     FrameImage img = frame();
     for (const Case& c : cases)
         // Within a pixel of where it is looked at: a sixteenth of the way.

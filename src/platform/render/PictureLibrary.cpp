@@ -261,16 +261,20 @@ std::string sizedToPixels(const std::string& svg, const Vec2& ownSize, int width
     size_t i = open + 4;
     const size_t n = svg.size();
     for (;;) {
-        while (i < n && std::isspace(static_cast<unsigned char>(svg[i]))) ++i;
+        while (i < n && std::isspace(static_cast<unsigned char>(svg[i])))
+            ++i;
         if (i >= n) return svg;
         if (svg[i] == '>' || svg[i] == '/') break;
         const size_t nameStart = i;
-        while (i < n && svg[i] != '=' && svg[i] != '>' && !std::isspace(static_cast<unsigned char>(svg[i]))) ++i;
+        while (i < n && svg[i] != '=' && svg[i] != '>' && !std::isspace(static_cast<unsigned char>(svg[i])))
+            ++i;
         const std::string name = svg.substr(nameStart, i - nameStart);
-        while (i < n && std::isspace(static_cast<unsigned char>(svg[i]))) ++i;
+        while (i < n && std::isspace(static_cast<unsigned char>(svg[i])))
+            ++i;
         if (i >= n || svg[i] != '=') return svg;
         ++i;
-        while (i < n && std::isspace(static_cast<unsigned char>(svg[i]))) ++i;
+        while (i < n && std::isspace(static_cast<unsigned char>(svg[i])))
+            ++i;
         if (i >= n || (svg[i] != '"' && svg[i] != '\'')) return svg;
         const size_t close = svg.find(svg[i], i + 1);
         if (close == std::string::npos) return svg;

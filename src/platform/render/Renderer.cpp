@@ -240,7 +240,8 @@ struct Renderer::Impl {
             if (!fades && edge <= 0) return col;
             const float f = (u - offset.x) / spanU;
             Color c = tint;
-            if (fades) c = lerp(tint, fadeTint, std::clamp((f - s.fadeSpan.x) / (s.fadeSpan.y - s.fadeSpan.x), 0.0f, 1.0f));
+            if (fades)
+                c = lerp(tint, fadeTint, std::clamp((f - s.fadeSpan.x) / (s.fadeSpan.y - s.fadeSpan.x), 0.0f, 1.0f));
             if (edge > 0) c.a *= std::clamp(std::min(f, 1 - f) / edge, 0.0f, 1.0f);
             return toSdl(c);
         };
