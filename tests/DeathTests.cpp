@@ -466,7 +466,8 @@ TEST_F(DeathTest, EveryChunkHasDeadlyWaterAlongItsWholeLength) {
             EXPECT_EQ(box->size.x, sprite->size.x) << "the trigger runs as far as the water is drawn";
             const Vec3 at = child->position();
             EXPECT_NEAR(at.y + box->offset.y + box->size.y / 2, -4.9f, 0.06f) << "just under the surface";
-            EXPECT_NEAR(at.y + sprite->size.y / 2, -4.75f, 1e-4f) << "the surface";
+            EXPECT_NEAR(at.y + sprite->size.y * (1 - sprite->picture->pivot().y), -4.75f, 1e-4f) << "the surface";
+            EXPECT_NEAR(sprite->size.y, sprite->picture->worldSize().y, 1e-4f) << "one picture deep, never repeated";
             const float middle = at.x + box->offset.x;
             spans.push_back({middle - box->size.x / 2, middle + box->size.x / 2});
         }

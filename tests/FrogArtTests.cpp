@@ -141,19 +141,19 @@ TEST(CourseArt, PicturesHaveTheirWorldSizesAndPlatformsTheirTopPivot) {
     struct Case {
         const char* name;
         Vec2 size;
-        bool topPivot;
+        float pivotY;  // 1: the top (platforms), 0.5: the centre
     };
     const Case cases[] = {
-        {"art/anchor/ball", {0.3f, 0.3f}, false},     {"art/anchor/hook", {0.3f, 0.3f}, false},
-        {"art/anchor/spring", {0.3f, 0.5f}, false},   {"art/course/bank", {4, 1.2f}, true},
-        {"art/course/log", {2, 0.45f}, true},         {"art/course/stump", {1.2f, 2.5f}, true},
-        {"art/course/stone", {1.5f, 0.6f}, true},     {"art/course/wall", {0.5f, 2}, true},
-        {"art/course/raft", {1.6f, 0.35f}, true},     {"art/course/post", {0.3f, 4}, true},
-        {"art/backdrop/sky", {8, 14}, false},         {"art/backdrop/water", {4, 2}, false},
-        {"art/backdrop/hills", {8, 2}, false},        {"art/backdrop/cloud1", {2, 1}, false},
-        {"art/backdrop/cloud2", {2.5f, 1.1f}, false}, {"art/backdrop/reeds", {1, 1}, false},
-        {"art/fx/dust", {0.2f, 0.2f}, false},         {"art/fx/star", {0.2f, 0.2f}, false},
-        {"art/fx/drop", {0.12f, 0.12f}, false},
+        {"art/anchor/ball", {0.3f, 0.3f}, 0.5f},     {"art/anchor/hook", {0.3f, 0.3f}, 0.5f},
+        {"art/anchor/spring", {0.3f, 0.5f}, 0.5f},   {"art/course/bank", {4, 1.2f}, 1},
+        {"art/course/log", {2, 0.45f}, 1},           {"art/course/stump", {1.2f, 2.5f}, 1},
+        {"art/course/stone", {1.5f, 0.6f}, 1},       {"art/course/wall", {0.5f, 2}, 1},
+        {"art/course/raft", {1.6f, 0.35f}, 1},       {"art/course/post", {0.3f, 4}, 1},
+        {"art/backdrop/sky", {4, 17}, 0.5f},         {"art/backdrop/water", {4, 6}, 5.0f / 6},
+        {"art/backdrop/hills", {8, 2.5f}, 0.5f},     {"art/backdrop/cloud1", {2, 1}, 0.5f},
+        {"art/backdrop/cloud2", {2.5f, 1.1f}, 0.5f}, {"art/backdrop/reeds", {1, 1}, 0.5f},
+        {"art/fx/dust", {0.2f, 0.2f}, 0.5f},         {"art/fx/star", {0.2f, 0.2f}, 0.5f},
+        {"art/fx/drop", {0.12f, 0.12f}, 0.5f},
     };
     PictureLibrary pictures(LILYHOP_ASSET_DIR);
     for (const Case& c : cases) {
@@ -164,7 +164,7 @@ TEST(CourseArt, PicturesHaveTheirWorldSizesAndPlatformsTheirTopPivot) {
         EXPECT_NEAR(p->worldSize().x, c.size.x, 1e-4f);
         EXPECT_NEAR(p->worldSize().y, c.size.y, 1e-4f);
         EXPECT_FLOAT_EQ(p->pivot().x, 0.5f);
-        EXPECT_FLOAT_EQ(p->pivot().y, c.topPivot ? 1.0f : 0.5f);
+        EXPECT_NEAR(p->pivot().y, c.pivotY, 1e-5f);
     }
 }
 

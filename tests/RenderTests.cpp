@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Window.h"
+#include "platform/render/detail/PictureRaster.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/CacheDir.h"
@@ -344,6 +346,168 @@ TEST_F(RenderTest, TiledSpriteRepeatsAndScrollsItsPicture) {
         EXPECT_TRUE(near(at(img, cam, {2.2f, 0}), kBlack));
         EXPECT_TRUE(near(at(img, cam, {0, 0.6f}), kBlack));
     }
+}
+
+/// A picture that is opaque to its edges must come out of the rasteriser opaque to its last
+/// row and column at any scale, or every tile of it drawn side by side or stacked shows a faint
+/// line of what lies behind at its edge.
+TEST_F(RenderTest, AnOpaquePictureRasterisesOpaqueToItsEdgesAtAnyScale) {
+    struct Case {
+        const char* name;
+        int w, h;
+        float scale;
+    };
+    const Case cases[] = {
+        {"strip", 37, 23, 0.921f}, {"water", 400, 200, 0.9725f}, {"wall", 400, 1100, 1.0671f}, {"thin", 37, 23, 0.32f}};
+    for (const Case& c : cases) {
+        const std::string w = std::to_string(c.w), h = std::to_string(c.h);
+        const Picture& pic = pictures.fromSvgText(std::string("test/opaque_") + c.name,
+                                                  "<svg xmlns='http://www.w3.org/2000/svg' width='" + w + "' height='" +
+                                                      h + "' viewBox='0 0 " + w + " " + h + "'><rect width='" + w +
+                                                      "' height='" + h + "' fill='#FFFFFF'/></svg>");
+        std::string error;
+        sdl::SurfacePtr s = sdl::rasterise(pic, c.scale, 4096, error);
+        ASSERT_TRUE(s) << error;
+        EXPECT_EQ(s->w, sdl::rasterWidth(pic, c.scale, 4096)) << c.name;
+        EXPECT_NEAR(s->h, static_cast<float>(c.h) * c.scale, 0.5f + 1e-3f) << c.name;
+        auto alpha = [&](int x, int y) { return static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3]; };
+        int thin = 0;
+        for (int x = 0; x < s->w; ++x)
+            thin += alpha(x, s->h - 1) < 250 || alpha(x, 0) < 250;
+        for (int y = 0; y < s->h; ++y)
+            thin += alpha(s->w - 1, y) < 250 || alpha(0, y) < 250;
+        EXPECT_EQ(thin, 0) << c.name << " at " << c.scale << ": " << s->w << " x " << s->h << ", last row alpha "
+                           << int(alpha(s->w / 2, s->h - 1));
+    }
+}
+
+/// Pieces laid edge to edge, whether the tiles of one sprite or two sprites meeting at a
+/// shared world x, must cover every pixel between them at any scale the window gives, and at
+/// any camera height: a one-pixel gap shows the black behind as a line through the water.
+TEST_F(RenderTest, TilesAndSpritesLaidEdgeToEdgeLeaveNoGapAtFractionalScales) {
+    struct Case {
+        int w, h;
+        float halfHeight;
+    };
+    const Case cases[] = {{518, 921, 5}, {540, 960, 5}, {600, 1067, 6.5f}, {185, 329, 7.3f}, {333, 592, 8}};
+    // 0.37 x 0.23 units: at these scales neither side of a tile is a whole number of pixels.
+    const Picture& white =
+        pictures.fromSvgText("test/whiteTile",
+                             "<svg xmlns='http://www.w3.org/2000/svg' width='37' height='23' viewBox='0 0 37 23'>"
+                             "<rect width='37' height='23' fill='#FFFFFF'/></svg>");
+    for (const Case& c : cases) {
+        auto r = Renderer::makeOffscreen(c.w, c.h);
+        Scene sc{services};
+        Camera& cam = sc.createEntity("Camera").add<Camera>();
+        cam.entity().setPosition({0.013f, 0, -10});
+        cam.orthographicSize = c.halfHeight;
+        cam.backgroundColor = kBlack;
+        // Two tiled strips meeting at x = 0.7131, both scrolled by a fraction of a tile.
+        auto strip = [&](float centre, float width, float offset) {
+            Entity& e = sc.createEntity("Strip");
+            e.setPosition({centre, 0, 0});
+            Sprite& s = e.add<Sprite>();
+            s.picture = &white;
+            s.drawMode = SpriteDrawMode::Tiled;
+            s.size = {width, 1};
+            s.textureOffset = {offset, 0};
+        };
+        const float meet = 0.7131f;
+        strip(meet - 1.3f, 2.6f, 0.41f);
+        strip(meet + 0.95f, 1.9f, 0.77f);
+        r->render(sc);
+        FrameImage img = *r->capture();
+        const int y = static_cast<int>(cam.worldToScreen({0, 0, 0}).y);
+        const int x0 = static_cast<int>(std::ceil(cam.worldToScreen({meet - 2.6f, 0, 0}).x)) + 1;
+        const int x1 = static_cast<int>(cam.worldToScreen({meet + 1.9f, 0, 0}).x) - 1;
+        int gaps = 0, first = -1;
+        for (int x = x0; x <= x1; ++x)
+            if (!near(img.at(x, y), Color::white(), 8)) {
+                ++gaps;
+                if (first < 0) first = x;
+            }
+        EXPECT_EQ(gaps, 0) << c.w << " x " << c.h << ", camera half height " << c.halfHeight << ": first gap at x "
+                           << first << " of " << x0 << ".." << x1;
+        // Up through the rows of tiles of the left strip.
+        const int x = static_cast<int>(cam.worldToScreen({meet - 1, 0, 0}).x);
+        const int y0 = static_cast<int>(std::ceil(cam.worldToScreen({0, -0.5f, 0}).y)) + 1;
+        const int y1 = static_cast<int>(cam.worldToScreen({0, 0.5f, 0}).y) - 1;
+        gaps = 0;
+        first = -1;
+        for (int yy = y0; yy <= y1; ++yy)
+            if (!near(img.at(x, yy), Color::white(), 8)) {
+                ++gaps;
+                if (first < 0) first = yy;
+            }
+        EXPECT_EQ(gaps, 0) << c.w << " x " << c.h << ", camera half height " << c.halfHeight << ": first gap at y "
+                           << first << " of " << y0 << ".." << y1;
+    }
+}
+
+TEST_F(RenderTest, WorldTiledSpritesContinueOnePictureWhereverTheyMeet) {
+    Camera& cam = addCamera({0.3f, 0, -10});
+    // Strips meeting at x = -0.3 and 0.85, neither a whole number of tiles from the other's
+    // edge: without the world's grid each would start its own picture there.
+    struct Strip {
+        float from, to, offset;
+    };
+    const Strip strips[] = {{-2.6f, -0.3f, 0}, {-0.3f, 0.85f, 0}, {0.85f, 3.1f, 0.25f}};
+    for (const Strip& st : strips) {
+        Sprite& s = addSprite({(st.from + st.to) / 2, 0, 0}, halves());
+        s.drawMode = SpriteDrawMode::Tiled;
+        s.size = {st.to - st.from, 1};
+        s.textureOffset = {st.offset, 0};
+        s.worldTiles = true;
+    }
+    FrameImage img = frame();
+    for (float x = -2.45f; x < 3.0f; x += 0.1f) {
+        // The grid of the first two; the last is shifted a quarter of a picture by its offset.
+        const float u = x + (x > 0.85f ? 0.25f : 0);
+        const float inPicture = u - std::floor(u);
+        const bool nearAnEdge = std::fabs(inPicture - 0.5f) < 0.08f || inPicture < 0.08f || inPicture > 0.92f ||
+                                std::fabs(x - 0.85f) < 0.05f || std::fabs(x + 0.3f) < 0.05f;
+        if (nearAnEdge) continue;
+        EXPECT_TRUE(near(at(img, cam, {x, 0}), inPicture < 0.5f ? kRed : kBlue)) << "at x " << x;
+    }
+}
+
+TEST_F(RenderTest, ATiledSpriteFadesItsTintAcrossItsFadeSpan) {
+    Camera& cam = addCamera();
+    Sprite& s = addSprite({0, 0, 0}, solid(Color::white(), 37));
+    s.drawMode = SpriteDrawMode::Tiled;
+    s.size = {5, 1};  // x from -2.5 to 2.5
+    s.textureOffset = {0.3f, 0};
+    s.color = kRed;
+    s.fadeColor = kBlue;
+    s.fadeSpan = {0.4f, 0.8f};  // x from -0.5 to 1.5
+    struct Case {
+        float x, blue;  // how far from red to blue the tint is at x
+    };
+    const Case cases[] = {{-2.3f, 0}, {-0.7f, 0}, {0, 0.25f}, {0.5f, 0.5f}, {1.0f, 0.75f}, {1.7f, 1}, {2.3f, 1}};
+    for (const Case& c : cases)
+        EXPECT_TRUE(near(at(frame(), cam, {c.x, 0}), lerp(kRed, kBlue, c.blue), 8)) << "at x " << c.x;
+    // An empty span tints it all one colour, as a sprite without a fade.
+    s.fadeSpan = {1, 1};
+    for (const Case& c : cases)
+        EXPECT_TRUE(near(at(frame(), cam, {c.x, 0}), kRed)) << "unfaded, at x " << c.x;
+}
+
+TEST_F(RenderTest, ATiledSpriteFadesInAndOutOverItsEnds) {
+    Camera& cam = addCamera();
+    Sprite& s = addSprite({0, 0, 0}, solid(Color::white(), 37));
+    s.drawMode = SpriteDrawMode::Tiled;
+    s.size = {5, 1};  // x from -2.5 to 2.5, over the black background
+    s.textureOffset = {0.6f, 0};
+    s.edgeFade = 1;
+    struct Case {
+        float x, shown;
+    };
+    const Case cases[] = {{-2.25f, 0.25f}, {-1.75f, 0.75f}, {-1.2f, 1},    {0, 1},
+                          {1.2f, 1},       {1.75f, 0.75f},  {2.25f, 0.25f}};
+    FrameImage img = frame();
+    for (const Case& c : cases)
+        // Within a pixel of where it is looked at: a sixteenth of the way.
+        EXPECT_TRUE(near(at(img, cam, {c.x, 0}), lerp(kBlack, Color::white(), c.shown), 16)) << "at x " << c.x;
 }
 
 // ---- polylines ----------------------------------------------------------------------------
@@ -947,7 +1111,8 @@ TEST_F(RenderTest, ComponentsLoadFromDataByTheirFieldNames) {
             {"type": "Camera", "orthographicSize": 4, "backgroundColor": "#102030"}]},
         {"name": "Water", "position": [0, -4], "components": [
             {"type": "Sprite", "picture": "art/test/block", "color": "#FFFFFF80", "flipX": true, "visible": true,
-             "sortingLayer": "Water", "order": 3, "drawMode": "tiled", "size": [6, 1], "textureOffset": [0.25, 0]}]},
+             "sortingLayer": "Water", "order": 3, "drawMode": "tiled", "size": [6, 1], "textureOffset": [0.25, 0],
+             "worldTiles": true, "fadeColor": "#8C8C94", "fadeSpan": [0.6, 1], "edgeFade": 1.5}]},
         {"name": "Aim", "components": [
             {"type": "Polyline", "points": [[0, 0], [1, 2, 3]], "width": 0.05, "color": "white", "enabled": false,
              "sortingLayer": "Front", "order": 7}]},
@@ -973,6 +1138,10 @@ TEST_F(RenderTest, ComponentsLoadFromDataByTheirFieldNames) {
     EXPECT_EQ(water->drawMode, SpriteDrawMode::Tiled);
     EXPECT_EQ(water->size, (Vec2{6, 1}));
     EXPECT_EQ(water->textureOffset, (Vec2{0.25f, 0}));
+    EXPECT_TRUE(water->worldTiles);
+    EXPECT_EQ(water->fadeColor, Color::rgba8(0x8C, 0x8C, 0x94));
+    EXPECT_EQ(water->fadeSpan, (Vec2{0.6f, 1}));
+    EXPECT_FLOAT_EQ(water->edgeFade, 1.5f);
 
     const Polyline* aim = scene.findByName("Aim")->get<Polyline>();
     ASSERT_EQ(aim->points.size(), 2u);

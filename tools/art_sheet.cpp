@@ -221,13 +221,17 @@ bool phoneSheet(PictureLibrary& pictures, const std::vector<FrogSkin>& skins, co
     const float w = sheet.widthUnits(), h = sheet.heightUnits();
     std::string error;
     if (const Picture* sky = pictures.find("art/backdrop/sky", error)) {
+        // Tiled sideways as the game draws it; its middle shows, as under the game's camera.
         Sprite& s = sheet.put(*sky, {w / 2, h / 2}, 1, -20);
-        s.size = {w, h};
+        s.drawMode = SpriteDrawMode::Tiled;
+        s.size = {w, sky->worldSize().y};
     }
     if (const Picture* water = pictures.find("art/backdrop/water", error)) {
-        Sprite& s = sheet.put(*water, {w / 2, 1.6f}, 1, -5);
+        // One picture deep, its surface 3.2 units up, wherever the picture's pivot puts it.
+        const Vec2 deep = water->worldSize();
+        Sprite& s = sheet.put(*water, {w / 2, 3.2f - (1 - water->pivot().y) * deep.y}, 1, -5);
         s.drawMode = SpriteDrawMode::Tiled;
-        s.size = {w, water->worldSize().y * 1.6f};
+        s.size = {w, deep.y};
     }
     const size_t perRow = 5;
     for (size_t i = 0; i < skins.size(); ++i) {
@@ -268,11 +272,15 @@ bool sceneSheet(PictureLibrary& pictures, const std::vector<FrogSkin>& skins, co
     };
     const float feet = kFrogFeetBelowCentre;
     const float waterTop = 2.6f;
-    if (const Picture* sky = find("art/backdrop/sky")) sheet.put(*sky, {w / 2, h - sky->worldSize().y / 2 + 2}, 1, -30);
+    if (const Picture* sky = find("art/backdrop/sky"))
+        tiled("art/backdrop/sky", {w / 2, h - sky->worldSize().y / 2 + 2}, {w + 0.2f, sky->worldSize().y}, -30);
     at("art/backdrop/cloud1", {1.3f, 8.6f}, -28);
     at("art/backdrop/cloud2", {4.4f, 7.6f}, -28);
-    tiled("art/backdrop/hills", {w / 2, waterTop + 0.7f}, {w + 0.2f, 2}, -25);
-    tiled("art/backdrop/water", {w / 2, waterTop - 1}, {w + 0.2f, 2}, -20);
+    tiled("art/backdrop/hills", {w / 2, waterTop + 0.45f}, {w + 0.2f, 2.5f}, -25);
+    if (const Picture* water = find("art/backdrop/water")) {
+        const Vec2 deep = water->worldSize();
+        tiled("art/backdrop/water", {w / 2, waterTop - (1 - water->pivot().y) * deep.y}, {w + 0.2f, deep.y}, -20);
+    }
     sheet.rect({-0.1f, -0.1f}, {w + 0.2f, waterTop - 1.9f}, "#134A60", -21);
     // The bank on the left, a stump, a log, a stone on posts, a wall, a raft.
     const float bankTop = 3.0f, stumpTop = 5.9f, stoneTop = 4.3f, logTop = waterTop + 0.12f, raftTop = 1.9f;

@@ -28,6 +28,7 @@
 #include "platform/physics/CircleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Picture.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Scene.h"
@@ -50,7 +51,8 @@ std::optional<float> waterSurface(const lh::Entity& e) {
     const auto* death = e.get<lh::DeathCheck>();
     const auto* sprite = e.get<lh::Sprite>();
     if (!death || !death->isWater || !sprite) return std::nullopt;
-    return e.position().y + sprite->drawnSize().y * std::fabs(e.lossyScale().y) / 2;
+    const float pivot = sprite->picture ? sprite->picture->pivot().y : 0.5f;
+    return e.position().y + sprite->drawnSize().y * std::fabs(e.lossyScale().y) * (1 - pivot);
 }
 
 // The lowest and highest corner of a box's or a polygon's shape in its entity's frame.

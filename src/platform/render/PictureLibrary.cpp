@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cmath>
@@ -243,6 +244,55 @@ bool svgSize(std::string_view svg, float& w, float& h) {
 
 namespace sdl {
 
+namespace {
+
+/// The SVG text with its root sized to exactly `width` x `height` pixels and the view box
+/// stretched over them. Left to keep the proportions itself the rasteriser rounds the height up
+/// to whole pixels, and the row it adds is only partly covered: a tiled picture then shows a
+/// faint line of whatever lies behind at every seam between its rows of tiles. The stretch is
+/// under half a pixel over the whole picture.
+std::string sizedToPixels(const std::string& svg, const Vec2& ownSize, int width, int height) {
+    const size_t open = svg.find("<svg");
+    if (open == std::string::npos) return svg;
+    // The root tag's attributes, quotes respected, without its own width, height and
+    // preserveAspectRatio.
+    std::string attrs;
+    bool hasViewBox = false;
+    size_t i = open + 4;
+    const size_t n = svg.size();
+    for (;;) {
+        while (i < n && std::isspace(static_cast<unsigned char>(svg[i])))
+            ++i;
+        if (i >= n) return svg;
+        if (svg[i] == '>' || svg[i] == '/') break;
+        const size_t nameStart = i;
+        while (i < n && svg[i] != '=' && svg[i] != '>' && !std::isspace(static_cast<unsigned char>(svg[i])))
+            ++i;
+        const std::string name = svg.substr(nameStart, i - nameStart);
+        while (i < n && std::isspace(static_cast<unsigned char>(svg[i])))
+            ++i;
+        if (i >= n || svg[i] != '=') return svg;
+        ++i;
+        while (i < n && std::isspace(static_cast<unsigned char>(svg[i])))
+            ++i;
+        if (i >= n || (svg[i] != '"' && svg[i] != '\'')) return svg;
+        const size_t close = svg.find(svg[i], i + 1);
+        if (close == std::string::npos) return svg;
+        const std::string whole = svg.substr(nameStart, close + 1 - nameStart);
+        i = close + 1;
+        if (name == "width" || name == "height" || name == "preserveAspectRatio") continue;
+        if (name == "viewBox") hasViewBox = true;
+        attrs += ' ';
+        attrs += whole;
+    }
+    std::ostringstream root;
+    root << "<svg" << attrs << " width=\"" << width << "\" height=\"" << height << "\" preserveAspectRatio=\"none\"";
+    if (!hasViewBox) root << " viewBox=\"0 0 " << ownSize.x << ' ' << ownSize.y << '"';
+    return svg.substr(0, open) + root.str() + svg.substr(i);
+}
+
+}  // namespace
+
 int rasterWidth(const Picture& picture, float scale, int maxSide) {
     const PixelSize size = picture.pixelSize();
     float longest = static_cast<float>(std::max(size.width, size.height));
@@ -265,9 +315,12 @@ SurfacePtr rasterise(const Picture& picture, float scale, int maxSide, std::stri
         return s;
     }
     const int width = rasterWidth(picture, scale, maxSide);
-    const std::string& text = picture.svgText();
+    const Vec2 world = picture.worldSize();
+    const int height =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * world.y / std::max(world.x, 1e-6f))));
+    const Vec2 own = world * picture.pixelsPerUnit();
+    const std::string text = sizedToPixels(picture.svgText(), own, width, height);
     SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    // Only the width is given: the rasteriser then keeps the picture's proportions.
     SurfacePtr raw(IMG_LoadSizedSVG_RW(rw, width, 0));
     SDL_RWclose(rw);
     if (!raw) {

@@ -33,7 +33,11 @@ void registerRenderTypes(TypeRegistry& types) {
         .field("order", &Sprite::order)
         .field("drawMode", &Sprite::drawMode)
         .field("size", &Sprite::size)
-        .field("textureOffset", &Sprite::textureOffset);
+        .field("textureOffset", &Sprite::textureOffset)
+        .field("worldTiles", &Sprite::worldTiles)
+        .field("fadeColor", &Sprite::fadeColor)
+        .field("fadeSpan", &Sprite::fadeSpan)
+        .field("edgeFade", &Sprite::edgeFade);
 
     types.add<Polyline>("Polyline")
         .field("points", &Polyline::points)

@@ -170,14 +170,20 @@ struct Renderer::Impl {
         float left = 0, bottom = 0;
         float mirror = 1;
         Color tint;
+        bool fades = false;  // a tiled sprite blending its tint into fadeTint across fadeSpan
+        Color fadeTint;
         SDL_FPoint box[4];
     };
     static bool placeSprite(const Sprite& s, const Affine2& toWorld, const Projector& P, SpritePlace& at) {
         at.size = s.drawnSize();
         if (at.size.x <= 0 || at.size.y <= 0) return false;
+        const float opacity = s.entity().effectiveOpacity();
         at.tint = s.color;
-        at.tint.a *= s.entity().effectiveOpacity();
-        if (at.tint.a <= 0) return false;
+        at.tint.a *= opacity;
+        at.fades = s.drawMode == SpriteDrawMode::Tiled && s.fadeSpan.x < s.fadeSpan.y;
+        at.fadeTint = s.fadeColor;
+        at.fadeTint.a *= opacity;
+        if (at.tint.a <= 0 && (!at.fades || at.fadeTint.a <= 0)) return false;
         // flipX mirrors about the pivot, which is the entity's own position.
         at.mirror = s.flipX ? -1.0f : 1.0f;
         const Vec2 pivot = s.picture->pivot();
@@ -201,6 +207,8 @@ struct Renderer::Impl {
         const Vec2 size = at.size;
         const float mirror = at.mirror, left = at.left, bottom = at.bottom;
         const SDL_FPoint* box = at.box;
+        const Color tint = at.tint, fadeTint = at.fadeTint;
+        const bool fades = at.fades;
         auto corner = [&](float x, float y) { return P(toWorld(mirror * x, y)); };
         SDL_Texture* tex = textures.textureFor(pic, ppu / pic.pixelsPerUnit());
         if (!tex) return;
@@ -229,20 +237,54 @@ struct Renderer::Impl {
             c.push_back(start + span);
             return c;
         };
-        const auto us = cuts(s.textureOffset.x, size.x / tile.x);
-        const auto vs = cuts(s.textureOffset.y, size.y / tile.y);
+        Vec2 offset = s.textureOffset;
+        if (s.worldTiles) {
+            // Measured from the world's x = 0 in tiles as wide as they are drawn, so that two
+            // sprites that meet anywhere continue one picture.
+            const float across = std::sqrt(toWorld.ax.x * toWorld.ax.x + toWorld.ax.y * toWorld.ax.y);
+            if (across > 0) {
+                // Only the part of a tile counts; kept small, the cuts stay exact far along the course.
+                const float u = offset.x + toWorld(mirror * left, bottom).x / (tile.x * across);
+                offset.x = u - std::floor(u);
+            }
+        }
+        const float spanU = size.x / tile.x;
+        auto us = cuts(offset.x, spanU);
+        // Where the tint or the fade at the ends changes slope a corner must sit, or the
+        // colours blended across a piece would skip the bend.
+        const float edge = s.edgeFade > 0 ? std::min(s.edgeFade / size.x, 0.5f) : 0;
+        std::vector<float> bends;
+        if (fades) bends.insert(bends.end(), {s.fadeSpan.x, s.fadeSpan.y});
+        if (edge > 0) bends.insert(bends.end(), {edge, 1 - edge});
+        for (float f : bends) {
+            const float u = offset.x + std::clamp(f, 0.0f, 1.0f) * spanU;
+            if (u > us.front() + 1e-5f && u < us.back() - 1e-5f) us.push_back(u);
+        }
+        std::sort(us.begin(), us.end());
+        const auto vs = cuts(offset.y, size.y / tile.y);
+        auto tintAt = [&](float u) {
+            if (!fades && edge <= 0) return col;
+            const float f = (u - offset.x) / spanU;
+            Color c = tint;
+            if (fades)
+                c = lerp(tint, fadeTint, std::clamp((f - s.fadeSpan.x) / (s.fadeSpan.y - s.fadeSpan.x), 0.0f, 1.0f));
+            if (edge > 0) c.a *= std::clamp(std::min(f, 1 - f) / edge, 0.0f, 1.0f);
+            return toSdl(c);
+        };
         for (size_t j = 0; j + 1 < vs.size(); ++j) {
             const float va = vs[j], vb = vs[j + 1];
             const float k = std::floor(va + 1e-5f);
-            const float y0 = bottom + (va - s.textureOffset.y) * tile.y, y1 = bottom + (vb - s.textureOffset.y) * tile.y;
+            const float y0 = bottom + (va - offset.y) * tile.y, y1 = bottom + (vb - offset.y) * tile.y;
             for (size_t i = 0; i + 1 < us.size(); ++i) {
                 const float ua = us[i], ub = us[i + 1];
                 const float m = std::floor(ua + 1e-5f);
-                const float x0 = left + (ua - s.textureOffset.x) * tile.x, x1 = left + (ub - s.textureOffset.x) * tile.x;
+                const float x0 = left + (ua - offset.x) * tile.x, x1 = left + (ub - offset.x) * tile.x;
                 SDL_FPoint p[4] = {corner(x0, y0), corner(x1, y0), corner(x1, y1), corner(x0, y1)};
                 const float tu0 = ua - m, tu1 = ub - m, tv0 = 1 - (va - k), tv1 = 1 - (vb - k);
                 SDL_FPoint uv[4] = {{tu0, tv0}, {tu1, tv0}, {tu1, tv1}, {tu0, tv1}};
-                batch.quad(p, uv, col, P.w, P.h);
+                const SDL_Color ca = tintAt(ua), cb = tintAt(ub);
+                const SDL_Color cs[4] = {ca, cb, cb, ca};
+                batch.quad(p, uv, cs, P.w, P.h);
             }
         }
         batch.flush(tex);

@@ -29,6 +29,19 @@ public:
     /// Tiled sprites: how far the repeated picture is shifted, in whole pictures (1 = one
     /// picture's width). Scrolls and wraps around, so water and clouds can flow forever.
     Vec2 textureOffset;
+    /// Tiled sprites: the tiles keep to a grid fixed in the world instead of starting at the
+    /// sprite's left edge, so pieces laid end to end (the water of one chunk and the next) carry
+    /// the picture on without a jump wherever they meet. `textureOffset` still shifts the grid.
+    bool worldTiles = false;
+    /// Tiled sprites: across `fadeSpan` (fractions of the width, left to right) the tint runs
+    /// from `color` to `fadeColor`, and stays `fadeColor` beyond it; an empty span, the default,
+    /// tints the whole sprite `color`. Two pictures of the same shape then meet without a line:
+    /// one fades into the colours of the other.
+    Color fadeColor = Color::white();
+    Vec2 fadeSpan{1, 1};
+    /// Tiled sprites: world units at either end over which the sprite fades in from nothing and
+    /// out again, so that a layer which stops where its chunk stops leaves no hard edge.
+    float edgeFade = 0;
 
     /// The size drawn, before the entity's scale (world units).
     Vec2 drawnSize() const;

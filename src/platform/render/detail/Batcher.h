@@ -20,6 +20,8 @@ public:
     /// texture coordinates in SDL's convention (v down). Quads wholly off a `w` x `h` viewport
     /// are dropped.
     void quad(const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c, float w, float h);
+    /// The same with a colour for each corner, blended across the quad.
+    void quad(const SDL_FPoint p[4], const SDL_FPoint uv[4], const SDL_Color c[4], float w, float h);
     void triangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color col);
 
 private:

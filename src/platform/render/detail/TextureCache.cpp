@@ -38,7 +38,7 @@ bool serves(float have, float want) { return std::fabs(std::log(have / want)) <=
 /// What a raster depends on: the rasteriser, the text and the width it was asked for.
 std::string diskKey(const Picture& pic, int width) {
     const SDL_version* img = IMG_Linked_Version();
-    return "svg raster 1 image " + std::to_string(img->major) + "." + std::to_string(img->minor) + "." +
+    return "svg raster 2 image " + std::to_string(img->major) + "." + std::to_string(img->minor) + "." +
            std::to_string(img->patch) + " width " + std::to_string(width) + "\n" + pic.svgText();
 }
 
