@@ -428,7 +428,10 @@ bool Autoplayer::wayOutClear(Vec2 hook, Pull p, Vec2 spot, double letGo, float r
     const auto onward = nextLanding(spot, nullptr);
     if (!onward || motionCycle(*onward->on) > 0) return true;
     const Vec2 nextHook{spot.x, spot.y + kHookAboveFrog};
-    const Pull next = aim(nextHook, onward->at, gravity, maxPull);
+    // The same hop is looked at frame after frame while the frog waits: aim it once.
+    if (!onwardPull_ || onwardPull_->from != nextHook || onwardPull_->to != onward->at)
+        onwardPull_ = OnwardPull{nextHook, onward->at, aim(nextHook, onward->at, gravity, maxPull)};
+    const Pull next = onwardPull_->pull;
     // The frog is sensed on its way down, and how long it takes to come to rest varies: the
     // hop after must be clear over the whole stretch it may go in, not at one guessed moment.
     for (double t = arrival + kWayOutFrom; t <= arrival + kWayOutTo; t += kWayOutStep) {

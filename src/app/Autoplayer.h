@@ -179,6 +179,12 @@ private:
     // follows the ball's place in the world, not on the screen.
     bool carried_ = false;
     Vec2 gripWorld_, ballWorld_, hookWorld_;  // and the hook they were chosen against
+    // The hop after a landing that presses the frog on, aimed for the spot and target it was made for.
+    struct OnwardPull {
+        Vec2 from, to;
+        Pull pull;
+    };
+    mutable std::optional<OnwardPull> onwardPull_;
 
     // The moving part the next landing is on, and its landing spot as seen each frame since
     // the frog began to wait for it.
