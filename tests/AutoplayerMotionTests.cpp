@@ -25,7 +25,24 @@ constexpr const char* kRaftScene = R"({"entities": [
   {"template": "templates/frog", "name": "Frog", "position": [0, -3.3, 0]},
   {"template": "templates/anchor", "name": "Anchor", "position": [0, -2.55, -0.16]}]})";
 
-class AutoplayerMotionTest : public GameFixture {};
+class AutoplayerMotionTest : public GameFixture {
+protected:
+    /// A fresh game on `course` left alone for `idle` frames (its hazards and parts running)
+    /// before the autoplayer takes over: the moment in their rounds it starts at. The frog.
+    Entity& autoplayAfter(const std::string& course, int idle) {
+        game = std::make_unique<Game>([&] {
+            EngineOptions o;
+            o.headless = true;
+            o.dataDir = dataDir.string();
+            return o;
+        }());
+        game->loadProject();
+        loadScene(course);
+        runUntil([] { return false; }, idle);
+        game->enableAutoplay(true);
+        return scene().find<PlayerScript>()->entity();
+    }
+};
 
 TEST_F(AutoplayerMotionTest, WaitsForTheShuttlingRaftLandsOnItAndRidesIt) {
     loadScene(kRaftScene);
@@ -118,17 +135,8 @@ TEST_F(AutoplayerMotionTest, ReadsTheHazardsAndGetsPastThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        game = std::make_unique<Game>([&] {
-            EngineOptions o;
-            o.headless = true;
-            o.dataDir = dataDir.string();
-            return o;
-        }());
-        game->loadProject();
-        loadScene(std::string(R"({"entities": [)") + course + ",\n" + c.hazard + "]}");
-        game->enableAutoplay(true);
         // A killed frog's entity leaves play (this small scene keeps no score of deaths).
-        Entity& frog = scene().find<PlayerScript>()->entity();
+        Entity& frog = autoplayAfter(std::string(R"({"entities": [)") + course + ",\n" + c.hazard + "]}", 0);
         ASSERT_TRUE(runUntil([&] { return game->stats().landings >= 2 || !frog.activeInHierarchy(); }, 3600));
         EXPECT_TRUE(frog.activeInHierarchy()) << "killed at x " << frog.position().x;
         EXPECT_EQ(game->stats().landings, 2);
@@ -153,19 +161,9 @@ TEST_F(AutoplayerMotionTest, WaitsBeforeAChomperUntilTheWayPastItWillBeClear) {
       {"template": "templates/frog", "name": "Frog", "position": [0, -2.5, 0]},
       {"template": "templates/anchor", "name": "Anchor", "position": [0, -1.75, -0.16]}]})";
     constexpr int kSpiderRound = 264;  // frames: 2 × (1.4 + 0.8) s
-    for (int idle = 0; idle < kSpiderRound; idle += 24) {
+    for (int idle = 0; idle < kSpiderRound; idle += 6) {
         SCOPED_TRACE("autoplayer started after " + std::to_string(idle) + " frames");
-        game = std::make_unique<Game>([&] {
-            EngineOptions o;
-            o.headless = true;
-            o.dataDir = dataDir.string();
-            return o;
-        }());
-        game->loadProject();
-        loadScene(course);
-        runUntil([] { return false; }, idle);
-        game->enableAutoplay(true);
-        Entity& frog = scene().find<PlayerScript>()->entity();
+        Entity& frog = autoplayAfter(course, idle);
         ASSERT_TRUE(runUntil([&] { return game->stats().landings >= 2 || !frog.activeInHierarchy(); }, 3600));
         EXPECT_TRUE(frog.activeInHierarchy()) << "killed at x " << frog.position().x;
     }
@@ -181,24 +179,14 @@ TEST_F(AutoplayerMotionTest, WaitsBeforeABeeUntilItsDiveWillMissTheWayOn) {
       {"template": "templates/course/waterLine", "name": "Water", "position": [4, -5.75, -1]},
       {"template": "templates/course/stump", "name": "Stump 1", "position": [0, -2.5]},
       {"template": "templates/course/stump", "name": "Stump 2", "position": [2.7, -2.6]},
-      {"template": "templates/hazards/bee", "name": "Bee", "position": [4.5, -0.4]},
+      {"template": "templates/hazards/bee", "name": "Bee", "position": [4.0, -1.0]},
       {"template": "templates/course/stump", "name": "Stump 3", "position": [5.4, -2.2]},
       {"template": "templates/frog", "name": "Frog", "position": [0, -1.8, 0]},
       {"template": "templates/anchor", "name": "Anchor", "position": [0, -1.05, -0.16]}]})";
     constexpr int kHoverRound = 1080;  // frames: 2π / 0.35 s
     for (int idle = 0; idle < kHoverRound; idle += 20) {
         SCOPED_TRACE("autoplayer started after " + std::to_string(idle) + " frames");
-        game = std::make_unique<Game>([&] {
-            EngineOptions o;
-            o.headless = true;
-            o.dataDir = dataDir.string();
-            return o;
-        }());
-        game->loadProject();
-        loadScene(course);
-        runUntil([] { return false; }, idle);
-        game->enableAutoplay(true);
-        Entity& frog = scene().find<PlayerScript>()->entity();
+        Entity& frog = autoplayAfter(course, idle);
         ASSERT_TRUE(runUntil([&] { return game->stats().landings >= 2 || !frog.activeInHierarchy(); }, 3600));
         EXPECT_TRUE(frog.activeInHierarchy()) << "killed at x " << frog.position().x;
     }
@@ -220,17 +208,7 @@ TEST_F(AutoplayerMotionTest, PullsAgainstTheHookOfARaftThatMovesDuringThePull) {
     constexpr int kRaftRound = 420;  // frames: 2 × (1 + 2.5) s
     for (int idle = 0; idle < kRaftRound; idle += 30) {
         SCOPED_TRACE("autoplayer started after " + std::to_string(idle) + " frames");
-        game = std::make_unique<Game>([&] {
-            EngineOptions o;
-            o.headless = true;
-            o.dataDir = dataDir.string();
-            return o;
-        }());
-        game->loadProject();
-        loadScene(course);
-        runUntil([] { return false; }, idle);
-        game->enableAutoplay(true);
-        Entity& frog = scene().find<PlayerScript>()->entity();
+        Entity& frog = autoplayAfter(course, idle);
         const int before = game->stats().landings;
         ASSERT_TRUE(runUntil([&] { return game->stats().landings > before || !frog.activeInHierarchy(); }, 1800));
         EXPECT_TRUE(frog.activeInHierarchy()) << "drowned at x " << frog.position().x;
