@@ -47,6 +47,12 @@ protected:
         return frog().entity().getInChildren<RenderAimAssist>()->entity().get<Polyline>()->points;
     }
 
+    /// The scene replaced by `json`, as a fresh start of the next case.
+    void reload(const std::string& json) {
+        for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
+        scene().endFrame();
+        loadScene(json);
+    }
     /// Presses on the anchor's ball and drags the pointer to `to` (world), holding it there.
     void grabAndDrag(Vec2 to) {
         Vec2 grip = screenOf(Vec3(ball()));
@@ -126,9 +132,7 @@ TEST_F(FrogTest, ReleaseHandsTheBallToTheFrogAsItPassesTheHook) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
-        scene().endFrame();
-        loadScene(pond("", c.spring));
+        reload(pond("", c.spring));
         frames(30);
         if (c.releaseTime > 0)
             EXPECT_FLOAT_EQ(anchor()->releaseTime, c.releaseTime);
@@ -175,9 +179,7 @@ TEST_F(FrogTest, TheFrogLeavesWithTheBallWithoutAJump) {
     } cases[] = {{20, 2.0f}, {60, 1.0f}, {85, 0.5f}, {140, 2.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.angleDeg << " deg, pull " << c.pull);
-        for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
-        scene().endFrame();
-        loadScene(pond());
+        reload(pond());
         frames(30);
         const float a = degToRad(c.angleDeg);
         grabAndDrag(hook() - Vec2{std::cos(a), std::sin(a)} * c.pull);
@@ -248,9 +250,7 @@ TEST_F(FrogTest, AFrogOnACornerStandsOnTheTopOrSlidesOff) {
             for (float d : offsets) {
                 SCOPED_TRACE(testing::Message() << platform << ", centre " << d << " past the "
                                                 << (side > 0 ? "right" : "left") << " edge");
-                for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
-                scene().endFrame();
-                loadScene(std::string(R"({"entities": [
+                reload(std::string(R"({"entities": [
                   {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
                   {"template": "templates/course/)") +
                           platform + R"(", "name": "Top", "position": [0, 0, 0]}]})");
@@ -281,9 +281,7 @@ TEST_F(FrogTest, RealFlightLandsWhereTheAimLineSays) {
     } cases[] = {{20, 2.0f}, {45, 1.2f}, {60, 2.0f}, {80, 0.6f}, {120, 1.0f}, {150, 2.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.angleDeg << " deg, pull " << c.pull);
-        for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
-        scene().endFrame();
-        loadScene(pond());
+        reload(pond());
         frames(30);
         const float a = degToRad(c.angleDeg);
         const Vec2 dir{std::cos(a), std::sin(a)};
@@ -325,9 +323,7 @@ TEST_F(FrogTest, TheDrawnAimLineFollowsTheLaunchEveryTenthOfASecond) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
-        scene().endFrame();
-        loadScene(pond());
+        reload(pond());
         services().physics->setGeneralGravity({0, c.gravityY, 0});
         frames(30);
         const float a = degToRad(c.angleDeg);
@@ -423,9 +419,7 @@ TEST_F(FrogTest, SideRaysTellWallsFromLandings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.walls);
-        for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
-        scene().endFrame();
-        loadScene(pond(c.walls));
+        reload(pond(c.walls));
         frames(2);
         LogCapture log;
         Entity& used = fakeFlight();
