@@ -25,6 +25,15 @@
 
 namespace lh {
 
+namespace {
+// A request that has ended, its reply waiting for the main thread to complete its operation.
+struct EndedRequest {
+    AsyncOp<HttpResponse> op;
+    HttpResponse response;
+    std::string url;
+};
+}  // namespace
+
 #ifndef __EMSCRIPTEN__
 
 namespace {
@@ -97,11 +106,7 @@ struct HttpClient::Worker {
 
     mutable std::mutex mutex;
     std::vector<std::unique_ptr<Transfer>> incoming;  // sent, not yet taken by the worker
-    struct Ended {
-        AsyncOp<HttpResponse> op;
-        HttpResponse response;
-        std::string url;
-    };
+    using Ended = EndedRequest;
     std::vector<Ended> finished;  // ended, not yet completed
     size_t pendingCount = 0;
 
@@ -324,11 +329,7 @@ struct HttpClient::Worker {
 
     HttpClientOptions options;
     mutable std::mutex mutex;  // one thread in a page; kept so the client reads the same
-    struct Ended {
-        AsyncOp<HttpResponse> op;
-        HttpResponse response;
-        std::string url;
-    };
+    using Ended = EndedRequest;
     std::vector<Ended> finished;  // ended, not yet completed
     size_t pendingCount = 0;
     std::unordered_map<int, std::unique_ptr<Transfer>> live;
