@@ -107,6 +107,7 @@ private:
     int countedLayer_ = -1;        // the layer it is counted on as a shape, -1: none
     size_t layerSlot_ = 0;         // its place in the list of that layer's colliders
     int countedSensorLayer_ = -1;  // the layer it is counted on as a trigger shape, -1: none
+    size_t sensorSlot_ = 0;        // its place in the list of that layer's trigger shapes
     std::vector<uint32_t> triggerSlots_;  // its open trigger pairs
     // The behaviours that hear of its events, gathered again once a component has been added
     // anywhere or the collider moved to another body; `listens_` is the events they handle.
