@@ -8,6 +8,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CircleCollider.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PolygonCollider.h"
 #include "platform/physics/detail/Box2dSupport.h"
 #include "platform/physics/detail/ContactTracker.h"
 #include "platform/scene/Entity.h"
@@ -292,6 +293,10 @@ inline bool PhysicsWorld::ShapeBuilder::fieldsAsBuilt(const Collider& c) {
     if (c.kindKnown_ && c.kind_ == ColliderShape::Kind::Circle) {
         const auto& circle = static_cast<const CircleCollider&>(c);
         return s.kind == ColliderShape::Kind::Circle && s.radius == circle.radius && s.offset == circle.offset;
+    }
+    if (c.kindKnown_ && c.kind_ == ColliderShape::Kind::Polygon) {
+        const auto& polygon = static_cast<const PolygonCollider&>(c);
+        return s.kind == ColliderShape::Kind::Polygon && s.offset == polygon.offset && s.points == polygon.points;
     }
     return c.hasShape(s);
 }
