@@ -386,6 +386,28 @@ TEST(PhysicsTrigger, AShapeFieldWrittenAfterAQuietStretchReachesTheWorldAtTheNex
              return c;
          },
          [](Collider& c) { static_cast<lh::PolygonCollider&>(c).points = {{0, 0}, {4, 0}, {0, 4}}; }, {1.5f, 1.5f}},
+        // One point written in place: the list keeps its size and its storage.
+        {"polygon one point",
+         [](Entity& e) -> Collider& {
+             auto& c = e.add<lh::PolygonCollider>();
+             c.points = {{0, 0}, {1, 0}, {0, 1}};
+             return c;
+         },
+         [](Collider& c) { static_cast<lh::PolygonCollider&>(c).points[1] = {4, 0}; }, {2.5f, 0.2f}},
+        {"polygon point added",
+         [](Entity& e) -> Collider& {
+             auto& c = e.add<lh::PolygonCollider>();
+             c.points = {{0, 0}, {1, 0}, {0, 1}};
+             return c;
+         },
+         [](Collider& c) { static_cast<lh::PolygonCollider&>(c).points.push_back({2, 2}); }, {1.2f, 1.2f}},
+        {"polygon offset",
+         [](Entity& e) -> Collider& {
+             auto& c = e.add<lh::PolygonCollider>();
+             c.points = {{0, 0}, {1, 0}, {0, 1}};
+             return c;
+         },
+         [](Collider& c) { static_cast<lh::PolygonCollider&>(c).offset = {3, 0}; }, {3.2f, 0.2f}},
     };
     for (const Case& c : cases) {
         for (bool carried : {false, true}) {
@@ -406,6 +428,57 @@ TEST(PhysicsTrigger, AShapeFieldWrittenAfterAQuietStretchReachesTheWorldAtTheNex
             if (body) body->setPosition(hostAt(41));
             r.step();
             EXPECT_TRUE(shape.overlapsPoint(hostAt(41) + c.reached));
+        }
+    }
+}
+
+// A solid shape that moves looks among the triggers of the layers it meets, however many solid
+// shapes stand around it. Triggers that leave the world, or stop being triggers, leave that
+// list too, and those that stay are all still found.
+TEST(PhysicsTrigger, AMovedSolidShapeAmongManyPlatformsMeetsExactlyTheTriggersInTheWorld) {
+    struct Case {
+        const char* name;
+        std::function<void(Rig&, Entity&)> takeOut;
+    };
+    const Case cases[] = {
+        {"switched off", [](Rig&, Entity& e) { e.get<BoxCollider>()->setEnabled(false); }},
+        {"made solid", [](Rig&, Entity& e) { e.get<BoxCollider>()->isTrigger = false; }},
+        {"deactivated", [](Rig&, Entity& e) { e.setActive(false); }},
+        {"destroyed", [](Rig& r, Entity& e) { r.scene.destroy(&e); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        for (int i = 0; i < 12; ++i)
+            r.box(r.entity("platform " + std::to_string(i), {3.0f * static_cast<float>(i), -3}), {2, 1});
+        std::vector<Entity*> areas;
+        for (int i = 0; i < 5; ++i) {
+            areas.push_back(&r.entity("area " + std::to_string(i), {3.0f * static_cast<float>(i), 0}));
+            r.box(*areas.back(), {1, 1}, true);
+        }
+        Entity& frog = r.entity("frog", {-3, 0});
+        r.body(frog, BodyType::Kinematic);
+        r.box(frog, {0.5f, 0.5f});
+        r.record(frog);
+        r.step(2);
+
+        // The first leaves a gap the last one fills; that one then leaves from its new place.
+        c.takeOut(r, *areas[0]);
+        c.takeOut(r, *areas[4]);
+        r.step();
+        r.scene.endFrame();
+        for (int i = 0; i < 5; ++i) {
+            frog.setPosition({3.0f * static_cast<float>(i), 0, 0});
+            r.step();
+            const bool gone = i == 0 || i == 4;
+            EXPECT_EQ(r.log.count("frog enter area " + std::to_string(i)), gone ? 0 : 1) << "area " << i;
+        }
+        // Put back, a trigger switched off is met again.
+        if (std::string(c.name) == "switched off") {
+            areas[4]->get<BoxCollider>()->setEnabled(true);
+            frog.setPosition({12, 0, 0});
+            r.step();
+            EXPECT_EQ(r.log.count("frog enter area 4"), 1);
         }
     }
 }

@@ -75,38 +75,43 @@ private:
     friend class PhysicsWorld;
     void release();
 
+    // What the world's short look at every collider reads each step, kept together so that look
+    // touches few cache lines.
     ColliderShape::Kind kind_ = ColliderShape::Kind::Box;
-    bool kindKnown_ = false;  // `kind_` was given
-    PhysicsWorld* world_ = nullptr;
-    uint32_t id_ = 0;      // stable name of this collider in pair keys
-    bool wanted_ = false;  // should have its shape in the world: enabled and active
-    bool enabled_ = true;
-    b2Fixture* fixture_ = nullptr;
-    Body* body_ = nullptr;       // the Body it is a shape of
-    b2Body* ownBody_ = nullptr;  // its own static body when no Body is above it
-    // What the fixture was built from, to notice changes.
-    ColliderShape built_;
-    bool builtTrigger_ = false;
-    Vec2 builtPos_;         // entity position in the body's frame
-    float builtAngle_ = 0;  // entity rotation relative to the body, degrees
-    Vec2 builtScale_{1, 1};
-    bool shapeChecked_ = false;  // the shape has been validated with error reporting
-    std::string layerName_;
-    uint64_t layerSeen_ = 0;  // Entity::layersChanged() when `layerName_` was read
-    int layerIndex_ = 0;
+    bool kindKnown_ = false;      // `kind_` was given
+    bool wanted_ = false;         // should have its shape in the world: enabled and active
+    bool builtTrigger_ = false;   // `isTrigger` when the fixture was built
+    bool shapeChecked_ = false;   // the shape has been validated with error reporting
+    int chainLength_ = -1;        // entries of `chain_`; -1: not known
+    Body* nearest_ = nullptr;     // the nearest Body up the chain as last seen
+    Body* body_ = nullptr;        // the Body it is a shape of
+    b2Body* ownBody_ = nullptr;   // its own static body when no Body is above it
+    uint64_t layerSeen_ = 0;      // Entity::layersChanged() when `layerName_` was read
+    uint64_t chainVersion_ = 0;   // summed transform versions of `chain_` when last looked at
     uint64_t syncedVersion_ = 0;  // own static body: entity transform version it matches
+    // The geometry the fixture was built from, to notice changes.
+    ColliderShape built_;
     // The entity and its ancestors as last seen, with the sum of their transform versions: while
     // neither changes, the nearest body and the shape's place on it are as they were.
     static constexpr int kChainDepth = 8;
     const Entity* chain_[kChainDepth] = {};
-    int chainLength_ = -1;  // -1: not known
-    uint64_t chainVersion_ = 0;
-    Body* nearest_ = nullptr;
+
+    PhysicsWorld* world_ = nullptr;
+    uint32_t id_ = 0;  // stable name of this collider in pair keys
+    bool enabled_ = true;
+    b2Fixture* fixture_ = nullptr;
+    // Where the fixture was built, to notice changes.
+    Vec2 builtPos_;         // entity position in the body's frame
+    float builtAngle_ = 0;  // entity rotation relative to the body, degrees
+    Vec2 builtScale_{1, 1};
+    std::string layerName_;
+    int layerIndex_ = 0;
     bool live_ = false;   // in the world's list of colliders walked each step
     bool dirty_ = false;  // its overlaps are looked for again after the next step
     int countedLayer_ = -1;        // the layer it is counted on as a shape, -1: none
     size_t layerSlot_ = 0;         // its place in the list of that layer's colliders
     int countedSensorLayer_ = -1;  // the layer it is counted on as a trigger shape, -1: none
+    size_t sensorSlot_ = 0;        // its place in the list of that layer's trigger shapes
     std::vector<uint32_t> triggerSlots_;  // its open trigger pairs
     // The behaviours that hear of its events, gathered again once a component has been added
     // anywhere or the collider moved to another body; `listens_` is the events they handle.

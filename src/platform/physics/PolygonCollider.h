@@ -9,6 +9,8 @@ namespace lh {
 /// are not convex are replaced by their convex hull (with one debug-log line).
 class PolygonCollider : public Collider {
 public:
+    PolygonCollider() : Collider(ColliderShape::Kind::Polygon) {}
+
     std::vector<Vec2> points;
     Vec2 offset;
 

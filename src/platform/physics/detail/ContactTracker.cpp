@@ -335,27 +335,39 @@ void PhysicsWorld::ContactTracker::LayerCount::move(int layer, int by) {
         layers &= ~(1u << layer);
 }
 
+namespace {
+
+// Moves `c` from the list of layer `from` to that of layer `to` (-1: none), keeping `slot`, its
+// place in the list it is on, up to date: the last entry fills the gap it leaves.
+void moveBetweenLists(std::array<std::vector<Collider*>, PhysicsWorld::kMaxLayers>& lists, Collider& c, int from,
+                      int to, size_t Collider::*slot) {
+    if (from >= 0 && from < PhysicsWorld::kMaxLayers) {
+        std::vector<Collider*>& list = lists[from];
+        list[c.*slot] = list.back();
+        list[c.*slot]->*slot = c.*slot;
+        list.pop_back();
+    }
+    if (to >= 0 && to < PhysicsWorld::kMaxLayers) {
+        c.*slot = lists[to].size();
+        lists[to].push_back(&c);
+    }
+}
+
+}  // namespace
+
 void PhysicsWorld::ContactTracker::countShape(Collider& c) {
     const int layer = c.fixture_ ? c.layerIndex_ : -1;
     const int sensorLayer = c.fixture_ && c.builtTrigger_ ? c.layerIndex_ : -1;
     if (layer != c.countedLayer_) {
         shapesByLayer.move(c.countedLayer_, -1);
         shapesByLayer.move(layer, +1);
-        if (c.countedLayer_ >= 0 && c.countedLayer_ < PhysicsWorld::kMaxLayers) {
-            std::vector<Collider*>& list = collidersOnLayer[c.countedLayer_];
-            list[c.layerSlot_] = list.back();
-            list[c.layerSlot_]->layerSlot_ = c.layerSlot_;
-            list.pop_back();
-        }
-        if (layer >= 0 && layer < PhysicsWorld::kMaxLayers) {
-            c.layerSlot_ = collidersOnLayer[layer].size();
-            collidersOnLayer[layer].push_back(&c);
-        }
+        moveBetweenLists(collidersOnLayer, c, c.countedLayer_, layer, &Collider::layerSlot_);
         c.countedLayer_ = layer;
     }
     if (sensorLayer != c.countedSensorLayer_) {
         sensorsByLayer.move(c.countedSensorLayer_, -1);
         sensorsByLayer.move(sensorLayer, +1);
+        moveBetweenLists(sensorsOnLayer, c, c.countedSensorLayer_, sensorLayer, &Collider::sensorSlot_);
         c.countedSensorLayer_ = sensorLayer;
     }
 }
@@ -378,10 +390,14 @@ void PhysicsWorld::ContactTracker::lookFrom(b2World& world, Collider& d) {
     query.found.clear();
     // The shapes that could pair with it, when they are few: a course trigger meets the frog
     // and the dead bodies alone, and a walk of the tree costs more than testing them.
-    const uint32_t meeting = layersMetBy(d.layerIndex_) & shapesByLayer.layers;
+    // A solid shape pairs with triggers alone, so only those are candidates: the frog among the
+    // course's many platforms meets the few triggers near it without a walk of the tree.
+    const bool solid = !fd->IsSensor();
+    const auto& lists = solid ? sensorsOnLayer : collidersOnLayer;
+    const uint32_t meeting = layersMetBy(d.layerIndex_) & (solid ? sensorsByLayer : shapesByLayer).layers;
     size_t candidates = 0;
     for (uint32_t bits = meeting; bits; bits &= bits - 1)
-        candidates += collidersOnLayer[std::countr_zero(bits)].size();
+        candidates += lists[std::countr_zero(bits)].size();
     if (candidates <= kDirectCandidates) {
         // Shapes that only touch still overlap for the library's exact test, as they do for
         // its tree, whose boxes are larger than the shapes: a little room keeps them.
@@ -390,7 +406,7 @@ void PhysicsWorld::ContactTracker::lookFrom(b2World& world, Collider& d) {
         box.upperBound += b2Vec2(kTouchRoom, kTouchRoom);
         for (uint32_t bits = meeting; bits; bits &= bits - 1) {
             const int layer = std::countr_zero(bits);
-            for (Collider* o : collidersOnLayer[layer])
+            for (Collider* o : lists[layer])
                 if (o != &d && o->fixture_ && o->fixture_->GetBody()->IsEnabled() &&
                     b2TestOverlap(box, o->fixture_->GetAABB(0)))
                     query.found.push_back(o->fixture_);

@@ -76,6 +76,9 @@ struct PhysicsWorld::ContactTracker : b2ContactListener {
     /// The colliders counted on each layer: where only a few shapes could pair with a moved
     /// one (the frog, a dead body), they are tested directly instead of through the tree.
     std::array<std::vector<Collider*>, PhysicsWorld::kMaxLayers> collidersOnLayer;
+    /// The trigger shapes among them: all a moved solid shape can pair with, so the frog among
+    /// many platforms still tests the few course triggers directly.
+    std::array<std::vector<Collider*>, PhysicsWorld::kMaxLayers> sensorsOnLayer;
 
 private:
     // An open touching pair; `a` has the smaller id. An ordered map keeps the order of exit

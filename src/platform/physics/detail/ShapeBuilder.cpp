@@ -8,6 +8,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CircleCollider.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PolygonCollider.h"
 #include "platform/physics/detail/Box2dSupport.h"
 #include "platform/physics/detail/ContactTracker.h"
 #include "platform/scene/Entity.h"
@@ -229,10 +230,18 @@ void PhysicsWorld::ShapeBuilder::destroyShape(Collider& c) {
 }
 
 void PhysicsWorld::ShapeBuilder::buildShape(Collider& c, bool report) {
+    buildOn(c, nearestBody(c), report, false);
+}
+
+void PhysicsWorld::ShapeBuilder::rebuildShape(Collider& c, Body* nearest, bool layerKnown) {
+    destroyShape(c);
+    buildOn(c, nearest, true, layerKnown);
+}
+
+void PhysicsWorld::ShapeBuilder::buildOn(Collider& c, Body* body, bool report, bool layerKnown) {
     Entity& e = c.entity();
     // Built or not, what it overlaps may differ from what it did.
     contacts_.markDirty(c);
-    Body* body = nearestBody(c);
     c.nearest_ = body;
     rememberChain(c);
     c.chainVersion_ = e.transformVersion();
@@ -243,16 +252,16 @@ void PhysicsWorld::ShapeBuilder::buildShape(Collider& c, bool report) {
     c.builtAngle_ = frame.angle;
     c.builtScale_ = frame.scale;
     c.shapeChecked_ = report;
-    resolveLayer(c);
+    if (!layerKnown) resolveLayer(c);
 
     BuiltShape geo;
     buildGeometry(c.built_, frame, geo);
-    std::string where = std::string(kindName(c.built_.kind)) + " on \"" + e.name() + "\": ";
+    auto where = [&] { return std::string(kindName(c.built_.kind)) + " on \"" + e.name() + "\": "; };
     if (!geo.shape) {
-        if (report) debugLog::line("physics: " + where + geo.error + "; it is left out of the world");
+        if (report) debugLog::line("physics: " + where() + geo.error + "; it is left out of the world");
         return;
     }
-    if (report && !geo.warning.empty()) debugLog::line("physics: " + where + geo.warning);
+    if (report && !geo.warning.empty()) debugLog::line("physics: " + where() + geo.warning);
 
     b2Body* target;
     if (body) {
@@ -293,6 +302,10 @@ inline bool PhysicsWorld::ShapeBuilder::fieldsAsBuilt(const Collider& c) {
         const auto& circle = static_cast<const CircleCollider&>(c);
         return s.kind == ColliderShape::Kind::Circle && s.radius == circle.radius && s.offset == circle.offset;
     }
+    if (c.kindKnown_ && c.kind_ == ColliderShape::Kind::Polygon) {
+        const auto& polygon = static_cast<const PolygonCollider&>(c);
+        return s.kind == ColliderShape::Kind::Polygon && s.offset == polygon.offset && s.points == polygon.points;
+    }
     return c.hasShape(s);
 }
 
@@ -323,8 +336,9 @@ void PhysicsWorld::ShapeBuilder::follow(Collider& c, uint64_t version) {
         ShapeFrame now = frameIn(e, c.body_ ? &c.body_->entity() : nullptr);
         ShapeFrame built{c.builtPos_, c.builtAngle_, c.builtScale_};
         if (!(now == built)) {
-            destroyShape(c);
-            buildShape(c, true);
+            // The look found the chain, its nearest body and the layers as they were: only the
+            // placement changed (a shape that grows and shrinks with its entity's scale).
+            rebuildShape(c, c.nearest_, true);
             return;
         }
         c.chainVersion_ = version;
@@ -398,8 +412,7 @@ void PhysicsWorld::ShapeBuilder::syncCollider(Collider& c, bool bodiesChanged) {
         }
     }
     if (rebuild) {
-        destroyShape(c);
-        buildShape(c, true);
+        rebuildShape(c, body, false);
         return;
     }
     if (c.layerSeen_ != Entity::layersChanged()) {

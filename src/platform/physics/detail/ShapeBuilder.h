@@ -43,6 +43,11 @@ private:
     };
     static Look look(const Collider& c, uint64_t& version);
     static bool fieldsAsBuilt(const Collider& c);
+    /// `buildShape` for a collider whose nearest body is already known to be `nearest` (its
+    /// entity and ancestors are those last seen and no body came or went); with `layerKnown`,
+    /// its layer is also as last read.
+    void rebuildShape(Collider& c, Body* nearest, bool layerKnown);
+    void buildOn(Collider& c, Body* body, bool report, bool layerKnown);
     /// `syncCollider` for a collider whose look found it carried.
     void follow(Collider& c, uint64_t version);
     static void rememberChain(Collider& c);
