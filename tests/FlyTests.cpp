@@ -18,6 +18,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Label.h"
 
 namespace lh::test {
@@ -186,6 +187,22 @@ TEST_F(FlyTest, TheAviatorGrantsTheAssistAndSpeedsItsRunDownOnlyWhenNoAssistIsOn
         scene().endFrame();
         sounds().clearEvents();
     }
+}
+
+// The aviator's pulse swells its picture; the catch circle keeps its size (a circle that changes
+// size is rebuilt in the physics world every step).
+TEST_F(FlyTest, TheAviatorsPulseSwellsItsPictureNotItsCatchCircle) {
+    load("aviator");
+    Entity& fly = insect().entity();
+    const Entity* picture = fly.getInChildren<Sprite>(true) ? &fly.getInChildren<Sprite>(true)->entity() : nullptr;
+    ASSERT_NE(picture, nullptr);
+    float widest = 0;
+    for (int i = 0; i < 30; ++i) {  // half the pulse: 0.36 s
+        frames(1);
+        widest = std::max(widest, picture->lossyScale().x);
+        EXPECT_FLOAT_EQ(fly.lossyScale().x, 1.0f) << "the entity of the catch circle keeps its size";
+    }
+    EXPECT_GT(widest, 1.1f) << "the picture pulses";
 }
 
 TEST_F(FlyTest, AnAviatorCaughtWithNoFrogToHelpStillCounts) {
