@@ -6,8 +6,10 @@
 #include "GameFixture.h"
 #include "objects/CloudMovement.h"
 #include "objects/CloudUIMovement.h"
+#include "objects/FadeUnderRoof.h"
 #include "objects/MoveTexture.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/UiImage.h"
 
@@ -227,6 +229,45 @@ TEST_F(SceneryTest, AScreenCloudScrollsItsImageAndWrapsAfterAWholeWidth) {
     const float before = wisps->textureOffset.x;
     frames(120);
     EXPECT_GT(std::fabs(wrapTextureOffset(wisps->textureOffset.x - before + 0.5f) - 0.5f), 0.005f);
+}
+
+// The sky on the screen fades by the share of the view a cave's roof covers: none, half, all of
+// it, the same after the view is mirrored, and two roofs that overlap count once.
+TEST_F(SceneryTest, TheScreensSkyFadesByTheShareOfTheViewUnderARoof) {
+    // The camera's view is 10 units high and 9:16 wide: x from -2.8125 to 2.8125.
+    const struct Case {
+        const char* what;
+        std::string roofs;  // entities tagged "Roof"
+        float opacity;
+    } cases[] = {
+        {"no roof", "", 1},
+        {"a roof over the right half", R"(, {"name": "R", "tag": "Roof", "position": [5, 0],
+           "components": [{"type": "Sprite", "picture": "art/backdrop/cavern", "drawMode": "tiled", "size": [10, 14]}]})", 0.5f},
+        {"a roof over all of it", R"(, {"name": "R", "tag": "Roof", "position": [0, 0],
+           "components": [{"type": "Sprite", "picture": "art/backdrop/cavern", "drawMode": "tiled", "size": [12, 14]}]})", 0},
+        {"two overlapping roofs over the left three quarters", R"(,
+           {"name": "A", "tag": "Roof", "position": [-3, 0],
+            "components": [{"type": "Sprite", "picture": "art/backdrop/cavern", "drawMode": "tiled", "size": [6, 14]}]},
+           {"name": "B", "tag": "Roof", "position": [-0.1875, 0],
+            "components": [{"type": "Sprite", "picture": "art/backdrop/cavern", "drawMode": "tiled", "size": [3.1875, 14]}]})", 0.25f},
+        {"a backdrop that is no roof", R"(, {"name": "R", "position": [0, 0],
+           "components": [{"type": "Sprite", "picture": "art/backdrop/cavern", "drawMode": "tiled", "size": [12, 14]}]})", 1},
+    };
+    for (bool mirrored : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (mirrored ? ", mirrored" : ""));
+            use(R"({"entities": [
+              {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "orthographicSize": 5}]},
+              {"name": "Wisps", "components": [{"type": "FadeUnderRoof"}]})" +
+                c.roofs + "]}");
+            if (mirrored) {
+                Camera& cam = *scene().find<Camera>();
+                cam.setProjection(cam.projection() * Mat4::scale(-1, 1, 1));
+            }
+            Entity& wisps = *scene().findByName("Wisps");
+            wisps.get<FadeUnderRoof>()->update();
+            EXPECT_NEAR(wisps.opacity(), c.opacity, 1e-3f);
+        }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "objects/ChompScript.h"
 #include "objects/CloudMovement.h"
 #include "objects/CloudUIMovement.h"
+#include "objects/FadeUnderRoof.h"
 #include "objects/CrownLogic.h"
 #include "objects/DeathCheck.h"
 #include "objects/FishLogic.h"
@@ -148,6 +149,7 @@ void registerObjectTypes(TypeRegistry& types) {
     types.add<CloudUIMovement>("CloudUIMovement")
         .field("speed", &CloudUIMovement::speed)
         .field("current", &CloudUIMovement::current);
+    types.add<FadeUnderRoof>("FadeUnderRoof").field("roofTag", &FadeUnderRoof::roofTag);
     types.add<MoveTexture>("MoveTexture").field("tex", &MoveTexture::tex).field("speed", &MoveTexture::speed);
     types.add<MovingPlatform>("MovingPlatform")
         .field("position1", &MovingPlatform::position1)
