@@ -201,7 +201,14 @@ void Engine::frame() {
     // counts from this frame's clock.
     p.routines.setNow(p.time.time);
     if (script_) script_->apply(p.time.frameCount, p.input);
-    if (inputHook_) inputHook_(p.time.frameCount);
+    // Whoever drives the input from here (the autoplayer, a replay) stands in for the player's
+    // hand: its time is not the game's, and is left out of the frame's cost.
+    std::chrono::steady_clock::duration driver{};
+    if (inputHook_) {
+        const auto hookBegin = std::chrono::steady_clock::now();
+        inputHook_(p.time.frameCount);
+        driver = std::chrono::steady_clock::now() - hookBegin;
+    }
 
     // 3. First-frame handlers.
     scene_->runStarts();
@@ -235,7 +242,8 @@ void Engine::frame() {
     scene_->endFrame();
     for (auto& observe : observers_) observe(p.time.frameCount);
 
-    frameMillis_.add(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    frameMillis_.add(
+        std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - begin - driver).count());
     // The frame's cost is measured without the wait that paces it.
     if (p.window) pace(begin);
 }

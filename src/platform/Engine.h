@@ -94,7 +94,8 @@ public:
     /// The screen point (play-area pixels) mapped into the world through the main camera.
     std::optional<Vec3> screenToWorld(Vec2 screen, float z = 0) const;
 
-    /// Frame durations measured so far, milliseconds, evenly sampled over the whole run.
+    /// Frame durations measured so far, milliseconds, evenly sampled over the whole run; the
+    /// input hook's time is not counted.
     const std::vector<float>& frameMillis() const { return frameMillis_.samples(); }
     uint64_t frameCount() const;
     bool screenshot(const std::string& pngPath);
