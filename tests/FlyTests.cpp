@@ -194,8 +194,9 @@ TEST_F(FlyTest, TheAviatorGrantsTheAssistAndSpeedsItsRunDownOnlyWhenNoAssistIsOn
 TEST_F(FlyTest, TheAviatorsPulseSwellsItsPictureNotItsCatchCircle) {
     load("aviator");
     Entity& fly = insect().entity();
-    const Entity* picture = fly.getInChildren<Sprite>(true) ? &fly.getInChildren<Sprite>(true)->entity() : nullptr;
-    ASSERT_NE(picture, nullptr);
+    const Sprite* sprite = fly.getInChildren<Sprite>(true);
+    ASSERT_NE(sprite, nullptr);
+    const Entity* picture = &sprite->entity();
     float widest = 0;
     for (int i = 0; i < 30; ++i) {  // half the pulse: 0.36 s
         frames(1);

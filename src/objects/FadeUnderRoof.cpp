@@ -10,7 +10,7 @@
 
 namespace lh {
 
-float FadeUnderRoof::coveredShare(std::vector<std::pair<float, float>> spans) {
+float FadeUnderRoof::coveredShare(std::vector<std::pair<float, float>>& spans) {
     for (auto& [a, b] : spans) {
         if (a > b) std::swap(a, b);
         a = std::clamp(a, -1.0f, 1.0f);
@@ -30,17 +30,17 @@ void FadeUnderRoof::update() {
     const Camera* camera = scene().find<Camera>();
     if (!camera) return;
     const Mat4 toView = camera->worldToNdc();
-    std::vector<std::pair<float, float>> spans;
+    spans_.clear();
     for (const Entity* roof : scene().findAllWithTag(roofTag)) {
         const Sprite* sprite = roof->get<Sprite>();
         if (!sprite || !sprite->picture) continue;
         const Vec3 at = roof->position();
         const float width = sprite->drawnSize().x * roof->lossyScale().x;
         const float left = at.x - sprite->picture->pivot().x * width;
-        spans.emplace_back(toView.transformPoint({left, at.y, at.z}).x,
+        spans_.emplace_back(toView.transformPoint({left, at.y, at.z}).x,
                            toView.transformPoint({left + width, at.y, at.z}).x);
     }
-    entity().setOpacity(1 - coveredShare(std::move(spans)));
+    entity().setOpacity(1 - coveredShare(spans_));
 }
 
 }  // namespace lh

@@ -17,8 +17,11 @@ public:
     void update() override;
 
     /// The share of the view's width, from 0 to 1, that the spans `[left, right]` (view
-    /// coordinates from -1 to 1, either way round) cover together.
-    static float coveredShare(std::vector<std::pair<float, float>> spans);
+    /// coordinates from -1 to 1, either way round) cover together; sorts them in place.
+    static float coveredShare(std::vector<std::pair<float, float>>& spans);
+
+private:
+    std::vector<std::pair<float, float>> spans_;  // kept from frame to frame
 };
 
 }  // namespace lh
