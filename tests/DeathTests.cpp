@@ -18,6 +18,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Picture.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
@@ -338,6 +340,32 @@ TEST_F(DeathTest, TheBodyCarriesOnTheFrogsMotionHopsOnceAndSpins) {
         EXPECT_NEAR(rb.velocity().y, v.y, 1e-4f);
     }
     EXPECT_EQ(kicks, (std::set<int>{-2, -1, 0, 1}));
+}
+
+TEST_F(DeathTest, TheBodyLeavesTheWorldOnlyOnceItHasFallenOutOfSight) {
+    // A body that fell for ever stayed an awake body of the physics world through every continue
+    // of the run, and made each later step dearer. It goes, but never while it can be seen: killed
+    // at the top of the game's view, its hop takes it higher still.
+    load(pond());
+    Camera& camera = *scene().find<Camera>();
+    camera.orthographicSize = 8;
+    const float viewBottom = camera.entity().position().y - camera.orthographicSize;
+    const float top = camera.entity().position().y + camera.orthographicSize;
+    const size_t inWorld = services().physics->counts().box2dBodies;
+    frog().rb->setPosition({0, top});
+    frog().rb->setVelocity({0, 0});
+    frog().KillPlayer(false);
+    ASSERT_EQ(bodies().size(), 1u);
+    Entity* dead = bodies()[0];
+    float lastSeenY = dead->position().y;
+    ASSERT_TRUE(runUntil([&] {
+        if (bodies().empty()) return true;
+        lastSeenY = dead->position().y;
+        return false;
+    }, 60 * 20));
+    EXPECT_LT(lastSeenY + 1, viewBottom);
+    frames(1);
+    EXPECT_EQ(services().physics->counts().box2dBodies, inWorld - 1);  // the frog's own body is off too
 }
 
 TEST_F(DeathTest, TheBodyWearsTheSkinAndShedsItsItem) {
