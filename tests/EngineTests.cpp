@@ -140,18 +140,45 @@ TEST_F(EngineTest, DeactivationStopsRoutinesButNotTweens) {
 }
 
 TEST(FrameSamples, StayBoundedAndEvenlySpreadOverTheWholeRun) {
-    // Each sample is its frame's index, so what is kept shows which frames were kept.
-    for (uint64_t frames : {5u, 8u, 9u, 100u, 1000u}) {
+    // Each sample is its frame's index, so what is kept shows which frames were kept: one from
+    // each window of `stride()` frames, in order.
+    for (uint64_t frames : {5u, 8u, 9u, 100u, 1000u, 100000u}) {
         SCOPED_TRACE(testing::Message() << frames << " frames");
         FrameSamples s(8);
         for (uint64_t f = 0; f < frames; ++f) s.add(static_cast<float>(f));
         const auto& kept = s.samples();
         ASSERT_LE(kept.size(), 8u);
         ASSERT_GE(kept.size(), std::min<uint64_t>(frames, 4));
-        for (size_t i = 0; i < kept.size(); ++i)
-            EXPECT_EQ(kept[i], static_cast<float>(i * s.stride())) << "sample " << i;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_GE(kept[i], static_cast<float>(i * s.stride())) << "sample " << i;
+            EXPECT_LT(kept[i], static_cast<float>((i + 1) * s.stride())) << "sample " << i;
+        }
         EXPECT_GT(static_cast<double>(kept.back()), 0.7 * static_cast<double>(frames - 1)) << "the late frames are there";
     }
+}
+
+TEST(FrameSamples, KeepEveryPhaseOfAPeriodicCostBeforeAndAfterItShifts) {
+    // Five physics steps in six frames: one frame in six is cheap. Halfway, one frame has no
+    // step of its own (a pause, a slow frame), which moves the cheap frame by one. Both tenths
+    // must still hold one cheap sample in six: taking every stride-th frame kept a third of
+    // them before the shift and none after, and the late median looked dearer by a sixth.
+    constexpr uint64_t kFrames = 1'000'000;
+    FrameSamples s(4096);
+    uint64_t phase = 0;
+    for (uint64_t f = 0; f < kFrames; ++f) {
+        if (f == kFrames / 2) ++phase;
+        s.add((f + phase) % 6 == 0 ? 1.0f : 3.0f);
+    }
+    const auto& kept = s.samples();
+    const size_t tenth = kept.size() / 10;
+    ASSERT_GT(tenth, 100u);
+    auto cheapShare = [&](size_t begin) {
+        return static_cast<double>(std::count(kept.begin() + static_cast<std::ptrdiff_t>(begin),
+                                              kept.begin() + static_cast<std::ptrdiff_t>(begin + tenth), 1.0f)) /
+               static_cast<double>(tenth);
+    };
+    EXPECT_NEAR(cheapShare(0), 1.0 / 6, 0.06) << "first tenth";
+    EXPECT_NEAR(cheapShare(kept.size() - tenth), 1.0 / 6, 0.06) << "last tenth";
 }
 
 /// Starts one wait of 0.4 s from the handler it is told, and notes the frame times at which it
