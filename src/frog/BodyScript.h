@@ -10,7 +10,8 @@ class Picture;
 
 /// The frog's dead body. It dresses in the current skin (shedding the skin's item, if it wears
 /// one), hops once, spins for as long as it exists and, a moment after the death, opens the
-/// game-over screen. It is left to fall out of the picture.
+/// game-over screen. It is left to fall out of the picture; its template's `Lifetime` removes it
+/// once it is far below, so that a continued run does not keep every death falling for ever.
 class BodyScript : public Behaviour {
 public:
     /// The body's physics body, given the hop.
