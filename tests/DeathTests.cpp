@@ -10,6 +10,8 @@
 #include "course/ChunkTemplate.h"
 #include "course/ResetGameScript.h"
 #include "course/SessionData.h"
+#include "frog/AimLine.h"
+#include "frog/AnchorBehavior.h"
 #include "frog/BodyScript.h"
 #include "frog/CameraShake.h"
 #include "frog/PlayerScript.h"
@@ -507,6 +509,53 @@ TEST_F(DeathTest, EveryChunkHasDeadlyWaterAlongItsWholeLength) {
             reach = std::max(reach, right);
         }
         EXPECT_GE(reach, chunk.child("End")->position().x - 1e-4f);
+        scene().destroy(&chunk);
+        scene().endFrame();
+    }
+}
+
+TEST_F(DeathTest, AFullPullBackwardsFromTheFirstBankDrownsInViewOfWater) {
+    // The course begins with a bank and water behind it. A frog shot back off the bank's end
+    // once fell past the end of that water, for ever, and the game never ended.
+    load(pond());
+    for (const char* name : {"Water", "Floor"})
+        scene().destroy(scene().findPath(name));
+    scene().endFrame();
+    Entity& anchor = scene().instantiate(services().assets->requireTemplate("templates/anchor"), {-40, 0, 0});
+    const float fullSpeed = launchSpeed(anchor.get<AnchorBehavior>()->maxDragDistance,
+                                        anchor.get<AnchorBehavior>()->maxDragDistance);
+    scene().destroy(&anchor);
+    const float halfViewWidth = 8.0f * 9 / 16;  // the camera swings onto the drowned frog
+    for (const EntityTemplate* t : services().assets->require<ChunkTemplate>("data/stages/stage0").Chunks) {
+        SCOPED_TRACE(t->assetName());
+        Entity& chunk = scene().instantiate(*t, {0, 0, 0});
+        scene().endFrame();
+        frames(1);
+        // The bank's left end: the first point from the left that a ray down meets.
+        std::optional<RayHit> ground;
+        float x = -30;
+        for (; x < 5 && !ground; x += 0.02f)
+            ground = services().physics->raycast({x, 2}, {0, -1}, 10, "Default");
+        ASSERT_TRUE(ground);
+        float waterLeft = 0;
+        for (Entity* child : chunk.children())
+            if (auto* check = child->get<DeathCheck>(); check && check->isWater)
+                waterLeft = std::min(waterLeft, child->position().x - child->get<BoxCollider>()->size.x / 2);
+        for (float degrees : {20.0f, 35.0f, 45.0f, 60.0f, 75.0f}) {
+            SCOPED_TRACE(testing::Message() << degrees << " degrees");
+            frog().entity().setActive(true);
+            frog().iframes = 0;
+            const float a = degrees * 3.14159265f / 180;
+            frog().rb->setPosition({ground->point.x + 0.02f, ground->point.y + 0.26f});
+            frog().rb->setVelocity({-fullSpeed * std::cos(a), fullSpeed * std::sin(a)});
+            const Counts before = counts();
+            ASSERT_TRUE(runUntilDeathCounted(before, 300));
+            EXPECT_EQ(session().deathByWater, before[1] + 1);
+            EXPECT_LE(waterLeft, frog().entity().position().x - halfViewWidth) << "water to the view's left edge";
+            for (Entity* b : bodies())
+                scene().destroy(b);
+            scene().endFrame();
+        }
         scene().destroy(&chunk);
         scene().endFrame();
     }
