@@ -1,6 +1,7 @@
 // The real play scene, headless: it loads, and the built-in player can chain jumps through it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -9,6 +10,8 @@
 #include "app/Autoplayer.h"
 #include "app/Game.h"
 #include "app/RunStats.h"
+#include "platform/audio/CaptureAudio.h"
+#include "platform/audio/WavFile.h"
 #include "platform/render/FrameImage.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Services.h"
@@ -99,6 +102,36 @@ TEST(PlayScene, ASteadyAutoplayerLandsEveryHopAndPlaysOtherwiseThanAHand) {
         EXPECT_GT(steady.flies, 0) << "flies on the way are caught";
         const auto [hand, handAt] = play(false);
         EXPECT_NE(steadyAt.x, handAt.x) << "the hand's error must have moved the frog elsewhere";
+    }
+}
+
+TEST(PlayScene, TheMixOfPlayStaysBelowFullScale) {
+    // Landings stack a thud, the points and a combo on the theme. The mix must have room for
+    // them: the output limiter is a safety net, and a mix that leans on it squashes every hop.
+    std::string why;
+    if (!CaptureAudio::open({}, &why)) GTEST_SKIP() << "no OpenAL loopback device to capture the mix: " << why;
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        test::TempDir dir("mix");
+        EngineOptions o;
+        o.headless = true;
+        o.dataDir = dir.string();
+        o.seed = seed;
+        o.waveFile = (dir / "mix.wav").string();
+        {
+            Game game(o);
+            game.load();
+            game.enableAutoplay();
+            game.run(60 * 60);
+        }
+        auto wav = readWav(o.waveFile, &why);
+        ASSERT_TRUE(wav) << why;
+        ASSERT_GT(wav->samples.size(), 44100u * 59);
+        float peak = 0;
+        for (float v : wav->samples)
+            peak = std::max(peak, std::fabs(v));
+        EXPECT_LT(peak, 0.89f) << "1 dB below full scale";
+        EXPECT_GT(peak, 0.3f) << "the game is heard";
     }
 }
 
