@@ -1,7 +1,7 @@
 // lilyhop_start_bench: how long the game takes from exec to its first frame on screen, held
 // against a bare SDL program that only opens a window and a renderer and presents once; and,
 // optionally, one deep headless run of the steady autoplayer: how its frames cost late in the run
-// against early, and how fast it simulates.
+// against early (and against a fresh game played beside its last tenth), and how fast it simulates.
 //
 // Run it under a display (xvfb-run -a build/tools/lilyhop_start_bench). The sides are run in
 // turn, round after round, so that whatever else the machine does falls on all of them alike;
@@ -37,12 +37,21 @@ long long monotonicNs() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-/// Runs `argv`, returns its standard output (its errors go nowhere) and whether it ended well.
-std::optional<std::string> runCapture(const std::vector<std::string>& argv) {
+/// A program started with its standard output on a pipe (its errors go nowhere).
+struct Started {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+Started start(const std::vector<std::string>& argv) {
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return std::nullopt;
+    if (::pipe(pipeFds) != 0) return {};
     pid_t pid = ::fork();
-    if (pid < 0) return std::nullopt;
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return {};
+    }
     if (pid == 0) {
         ::dup2(pipeFds[1], STDOUT_FILENO);
         int devNull = ::open("/dev/null", O_WRONLY);
@@ -57,16 +66,27 @@ std::optional<std::string> runCapture(const std::vector<std::string>& argv) {
         std::_Exit(127);
     }
     ::close(pipeFds[1]);
+    return {pid, pipeFds[0]};
+}
+
+/// Waits for a started program; its standard output, if it ended well.
+std::optional<std::string> finish(Started p) {
+    if (p.pid < 0) return std::nullopt;
     std::string out;
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    while ((n = ::read(p.out, buffer, sizeof buffer)) > 0)
         out.append(buffer, static_cast<size_t>(n));
-    ::close(pipeFds[0]);
+    ::close(p.out);
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    ::waitpid(p.pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return out;
+}
+
+/// Runs `argv`, returns its standard output (its errors go nowhere) and whether it ended well.
+std::optional<std::string> runCapture(const std::vector<std::string>& argv) {
+    return finish(start(argv));
 }
 
 /// Milliseconds from just before the exec to the first frame the program reports, or nothing.
@@ -150,29 +170,59 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (deepFrames > 0) {
-        auto deepRun = [&](uint64_t frames, double* wall) -> std::optional<std::string> {
+        auto deepArgs = [&](uint64_t frames, const std::string& name) {
             // A data directory of its own: the same fresh start each time, no save file of an
             // earlier run.
-            const std::string deepData = (scratch / ("deep-" + std::to_string(frames))).string();
+            const std::string deepData = (scratch / name).string();
             fs::create_directories(deepData);
-            auto begin = std::chrono::steady_clock::now();
-            auto report =
-                runCapture({game, "--headless", "--autoplay", "steady", "--seed", "1", "--frames",
-                            std::to_string(frames), "--report", "--data-dir", deepData, "--cache-dir", warmCache});
-            if (wall) *wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-            return report;
+            return std::vector<std::string>{game,       "--headless", "--autoplay", "steady",
+                                            "--seed",   "1",          "--frames",   std::to_string(frames),
+                                            "--report", "--data-dir", deepData,     "--cache-dir",
+                                            warmCache};
+        };
+        auto seconds = [](std::chrono::steady_clock::time_point since) {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
         };
         // Memory grows at first while the pools fill; the growth that counts is after that.
         const uint64_t settled = std::min<uint64_t>(100000, deepFrames / 2);
-        double wall = 0;
-        std::optional<std::string> early = deepRun(settled, nullptr), report = deepRun(deepFrames, &wall);
-        if (!report || !early) {
+        auto begin = std::chrono::steady_clock::now();
+        runCapture(deepArgs(1, "opening"));
+        const double openingWall = seconds(begin);
+        begin = std::chrono::steady_clock::now();
+        std::optional<std::string> early = runCapture(deepArgs(settled, "settled"));
+        const double settledWall = seconds(begin);
+        // The machine's own drift over the run (other work, clock changes) would read as the run
+        // getting dearer or cheaper. So a fresh game plays beside the deep run's last tenth, started
+        // when the deep run should be nine tenths through (as fast as the short run went): the two
+        // share the machine at the same moments, and their ratio is the run's own.
+        begin = std::chrono::steady_clock::now();
+        Started deep = start(deepArgs(deepFrames, "deep"));
+        const double expected = openingWall + std::max(0.0, settledWall - openingWall) *
+                                                  static_cast<double>(deepFrames) / static_cast<double>(settled);
+        const auto besideAt = begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(0.9 * expected));
+        bool deepEnded = false;
+        while (std::chrono::steady_clock::now() < besideAt && !deepEnded) {
+            ::usleep(20000);
+            // Looked at, not reaped: finish() collects it and its status.
+            siginfo_t info{};
+            deepEnded = ::waitid(P_PID, static_cast<id_t>(deep.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+                        info.si_pid != 0;
+        }
+        const double besideFrom = seconds(begin);
+        std::optional<std::string> beside = runCapture(deepArgs(deepFrames / 10, "beside"));
+        const double besideTo = seconds(begin);
+        std::optional<std::string> report = finish(deep);
+        if (deepEnded) std::fprintf(stderr, "the deep run ended before the fresh game began: no side by side\n");
+        const double wall = seconds(begin);
+        if (!report || !early || !beside) {
             std::fprintf(stderr, "the deep run failed\n");
             status = 1;
         } else {
             const double simulated = static_cast<double>(deepFrames) / 60.0;
             auto v = [&](const std::string& r, const char* key) { return reportValue(r, key).value_or(0); };
             const double first = v(*report, "frame_us_p50_first10"), last = v(*report, "frame_us_p50_last10");
+            const double fresh = v(*beside, "frame_us_p50");
             const double chunks = v(*report, "chunks_spawned_all_runs") - v(*early, "chunks_spawned_all_runs");
             const double grown = (v(*report, "memory_mb") - v(*early, "memory_mb")) * 1024;
             std::printf(
@@ -182,6 +232,9 @@ int main(int argc, char** argv) {
                 v(*report, "chunks_spawned_all_runs"), v(*report, "coins"), wall, simulated / wall);
             std::printf("  frame p50 first tenth %.2f us, last tenth %.2f us, late/early %.2f\n", first, last,
                         first > 0 ? last / first : 0);
+            std::printf(
+                "  a fresh game beside the last tenth (%.1f to %.1f s): frame p50 %.2f us, last tenth / fresh %.2f\n",
+                besideFrom, besideTo, fresh, fresh > 0 ? last / fresh : 0);
             std::printf("  memory %.1f MB at frame %llu, %.1f MB at the end: %.2f KB per chunk built since\n",
                         v(*early, "memory_mb"), static_cast<unsigned long long>(settled), v(*report, "memory_mb"),
                         chunks > 0 ? grown / chunks : 0);
