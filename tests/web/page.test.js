@@ -278,6 +278,15 @@ test('a drag on the ball launches the frog, and the run counted survives a reloa
   assert.equal(start.jumps, 0);
   const ball = await ballOnPage(page);
   assert.ok(ball, 'the game shows no slingshot');
+  // A phone's browser holds a page's sound until the player's first gesture (headless Chromium
+  // lets it play at once, so the hold is made here): the touch must bring the game's sound on.
+  const sound = () =>
+    page.evaluate(() => Object.values(AL.contexts).filter((c) => c && c.audioCtx).map((c) => c.audioCtx.state));
+  await page.evaluate(() => Promise.all(Object.values(AL.contexts).filter((c) => c && c.audioCtx).map((c) => c.audioCtx.suspend())));
+  await waitFrames(page, (await frames(page)) + 30);
+  const held = await sound();
+  assert.ok(held.length > 0, 'the game has no sound');
+  assert.ok(held.every((s) => s === 'suspended'), 'the sound is not held: ' + held);
 
   // One finger on the ball, pulled down and to the left, let go: the frog flies up and right.
   const t = page.touchscreen;
@@ -288,6 +297,9 @@ test('a drag on the ball launches the frog, and the run counted survives a reloa
   }
   await t.touchEnd();
   await page.waitForFunction(() => JSON.parse(Module.lilyhop.report()).jumps > 0, { timeout: 10000, polling: 50 });
+  await page.waitForFunction(
+    () => Object.values(AL.contexts).every((c) => !c || !c.audioCtx || c.audioCtx.state === 'running'),
+    { timeout: 10000, polling: 50 });
   const launched = await report(page);
   assert.equal(launched.playtimes, start.playtimes + 1, 'the first grip counts the run');
   // The frog lands further on, and the landing scores.
