@@ -7,19 +7,13 @@ cd "$(dirname "$0")/.."
 
 bash scripts/web.sh
 
+# Looked for as commands, not packages: a Node.js that did not come from Debian serves as well.
+source scripts/apt.sh
 need=()
 command -v chromium >/dev/null 2>&1 || need+=(chromium)
 command -v node >/dev/null 2>&1 || need+=(nodejs)
 command -v npm >/dev/null 2>&1 || need+=(npm)
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo="sudo"
-  fi
-  echo "Installing: ${need[*]}"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${need[@]}"
-fi
+apt_install "${need[@]}"
 
 cd tests/web
 # puppeteer-core only drives a browser; it downloads none.

@@ -12,24 +12,13 @@ set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 
 jobs="${WEB_JOBS:-4}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-  sudo="sudo"
-fi
+source scripts/apt.sh
 
 # --- Debian packages ---------------------------------------------------------------------------
 bash scripts/deps.sh
-need=()
-for p in emscripten node-acorn dpkg-dev xz-utils nlohmann-json3-dev libcli11-dev fonts-dejavu-core; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    need+=("$p")
-  fi
-done
-if [ ${#need[@]} -gt 0 ]; then
-  echo "Installing: ${need[*]}"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${need[@]}"
-fi
+mapfile -t need < <(missing_packages emscripten node-acorn dpkg-dev xz-utils nlohmann-json3-dev libcli11-dev \
+  fonts-dejavu-core)
+apt_install "${need[@]}"
 
 # The sources come from the same Debian archive the machine installs from: a deb-src entry of its
 # own beside the machine's list, so nothing the machine had is edited.

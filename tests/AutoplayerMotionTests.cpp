@@ -42,6 +42,16 @@ protected:
         game->enableAutoplay(true);
         return scene().find<PlayerScript>()->entity();
     }
+    /// Starts the autoplayer at moments `step` frames apart across a hazard's `round`; each time
+    /// the frog must make two landings alive.
+    void expectTwoLandingsFromEveryStart(const std::string& course, int round, int step) {
+        for (int idle = 0; idle < round; idle += step) {
+            SCOPED_TRACE("autoplayer started after " + std::to_string(idle) + " frames");
+            Entity& frog = autoplayAfter(course, idle);
+            ASSERT_TRUE(runUntil([&] { return game->stats().landings >= 2 || !frog.activeInHierarchy(); }, 3600));
+            EXPECT_TRUE(frog.activeInHierarchy()) << "killed at x " << frog.position().x;
+        }
+    }
 };
 
 TEST_F(AutoplayerMotionTest, WaitsForTheShuttlingRaftLandsOnItAndRidesIt) {
@@ -161,12 +171,7 @@ TEST_F(AutoplayerMotionTest, WaitsBeforeAChomperUntilTheWayPastItWillBeClear) {
       {"template": "templates/frog", "name": "Frog", "position": [0, -2.5, 0]},
       {"template": "templates/anchor", "name": "Anchor", "position": [0, -1.75, -0.16]}]})";
     constexpr int kSpiderRound = 264;  // frames: 2 × (1.4 + 0.8) s
-    for (int idle = 0; idle < kSpiderRound; idle += 6) {
-        SCOPED_TRACE("autoplayer started after " + std::to_string(idle) + " frames");
-        Entity& frog = autoplayAfter(course, idle);
-        ASSERT_TRUE(runUntil([&] { return game->stats().landings >= 2 || !frog.activeInHierarchy(); }, 3600));
-        EXPECT_TRUE(frog.activeInHierarchy()) << "killed at x " << frog.position().x;
-    }
+    expectTwoLandingsFromEveryStart(course, kSpiderRound, 6);
 }
 
 // A bee over the gap after a stump is startled by the frog's arrival there and dives a second
@@ -184,12 +189,7 @@ TEST_F(AutoplayerMotionTest, WaitsBeforeABeeUntilItsDiveWillMissTheWayOn) {
       {"template": "templates/frog", "name": "Frog", "position": [0, -1.8, 0]},
       {"template": "templates/anchor", "name": "Anchor", "position": [0, -1.05, -0.16]}]})";
     constexpr int kHoverRound = 1080;  // frames: 2π / 0.35 s
-    for (int idle = 0; idle < kHoverRound; idle += 20) {
-        SCOPED_TRACE("autoplayer started after " + std::to_string(idle) + " frames");
-        Entity& frog = autoplayAfter(course, idle);
-        ASSERT_TRUE(runUntil([&] { return game->stats().landings >= 2 || !frog.activeInHierarchy(); }, 3600));
-        EXPECT_TRUE(frog.activeInHierarchy()) << "killed at x " << frog.position().x;
-    }
+    expectTwoLandingsFromEveryStart(course, kHoverRound, 20);
 }
 
 // A frog on a raft that moves while it pulls: the slingshot rides the raft, so the pull is held

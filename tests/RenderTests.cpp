@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <tuple>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -420,25 +421,24 @@ TEST_F(RenderTest, TilesAndSpritesLaidEdgeToEdgeLeaveNoGapAtFractionalScales) {
         const int y = static_cast<int>(cam.worldToScreen({0, 0, 0}).y);
         const int x0 = static_cast<int>(std::ceil(cam.worldToScreen({meet - 2.6f, 0, 0}).x)) + 1;
         const int x1 = static_cast<int>(cam.worldToScreen({meet + 1.9f, 0, 0}).x) - 1;
-        int gaps = 0, first = -1;
-        for (int x = x0; x <= x1; ++x)
-            if (!near(img.at(x, y), Color::white(), 8)) {
-                ++gaps;
-                if (first < 0) first = x;
-            }
+        // The pixels from `from` to `to` that are not white, and the first of them (-1: none).
+        auto gapsAlong = [&](int from, int to, auto pixel) {
+            std::pair<int, int> found{0, -1};
+            for (int i = from; i <= to; ++i)
+                if (!near(pixel(i), Color::white(), 8)) {
+                    ++found.first;
+                    if (found.second < 0) found.second = i;
+                }
+            return found;
+        };
+        auto [gaps, first] = gapsAlong(x0, x1, [&](int x) { return img.at(x, y); });
         EXPECT_EQ(gaps, 0) << c.w << " x " << c.h << ", camera half height " << c.halfHeight << ": first gap at x "
                            << first << " of " << x0 << ".." << x1;
         // Up through the rows of tiles of the left strip.
         const int x = static_cast<int>(cam.worldToScreen({meet - 1, 0, 0}).x);
         const int y0 = static_cast<int>(std::ceil(cam.worldToScreen({0, -0.5f, 0}).y)) + 1;
         const int y1 = static_cast<int>(cam.worldToScreen({0, 0.5f, 0}).y) - 1;
-        gaps = 0;
-        first = -1;
-        for (int yy = y0; yy <= y1; ++yy)
-            if (!near(img.at(x, yy), Color::white(), 8)) {
-                ++gaps;
-                if (first < 0) first = yy;
-            }
+        std::tie(gaps, first) = gapsAlong(y0, y1, [&](int yy) { return img.at(x, yy); });
         EXPECT_EQ(gaps, 0) << c.w << " x " << c.h << ", camera half height " << c.halfHeight << ": first gap at y "
                            << first << " of " << y0 << ".." << y1;
     }
