@@ -276,6 +276,7 @@ TEST_F(PointsTest, AFrogLandingOnAPlatformCountsItOnce) {
     loadScene(pond({0, -2.6f}, platform("log", "Log", {0, -3})));
     const Vec3 checkpoint = platformNamed("Log").child("Checkpoint")->position();
     const int jumpsBefore = session().totalSuccesfulJumps;
+    session().totalJumps += 1;  // launched onto it
     ASSERT_TRUE(runUntil([&] { return score() == 1; }, 120));
     EXPECT_EQ(frog().respawnVector, checkpoint);
     EXPECT_NEAR(checkpoint.y - frog().entity().position().y, 0, 0.02f) << "the checkpoint is where the frog stands";
@@ -342,12 +343,40 @@ TEST_F(PointsTest, MovingPlatformsCountAtFullSpeedAndLeaveTheRespawnPoint) {
         LogCapture log;
         const Vec3 respawnBefore = frog().respawnVector;
         const int jumpsBefore = session().totalSuccesfulJumps;
+        session().totalJumps += 1;  // launched onto it
         marker("P").onTriggerStay(frogCollider());
         EXPECT_EQ(score(), c.counts ? 1 : 0);
         EXPECT_EQ(session().totalSuccesfulJumps, jumpsBefore + (c.counts ? 1 : 0));
         EXPECT_EQ(platformNamed("P").child("Checkpoint")->isDestroyed(), c.counts);
         EXPECT_EQ(frog().respawnVector != respawnBefore, c.movesRespawn);
         EXPECT_EQ(log.contains("Respawn vector"), std::string(c.kind) == "raft");
+    }
+}
+
+// A rest is a successful jump only if the frog was launched since the last one counted: the
+// first rest on the bank, or a second platform reached without a launch (a knock-back, a
+// continue), scores but is no jump.
+TEST_F(PointsTest, ARestCountsAsASuccessfulJumpOnlyAfterALaunch) {
+    struct Case {
+        const char* kind;
+        int launchesBefore;
+        int successes;  // over two platforms counted one after the other
+    } cases[] = {
+        {"log", 0, 0}, {"log", 1, 1}, {"log", 2, 1}, {"raft", 0, 0}, {"raft", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " after " << c.launchesBefore << " launches");
+        clearScene();
+        score() = 0;
+        loadScene(pond({5, 5}, platform(c.kind, "A", {2, -3}) + platform(c.kind, "B", {4, -3})));
+        pinFrog();
+        const int before = session().totalSuccesfulJumps;
+        session().totalJumps += c.launchesBefore;
+        marker("A").onTriggerStay(frogCollider());
+        frames(1);
+        marker("B").onTriggerStay(frogCollider());
+        EXPECT_EQ(score(), 2) << "both platforms score all the same";
+        EXPECT_EQ(session().totalSuccesfulJumps - before, c.successes);
     }
 }
 

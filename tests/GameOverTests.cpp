@@ -1,7 +1,9 @@
 // The game-over flow: the screen's opening, the skin challenges and the nemesis, the continue
 // after a watched advertisement, the restart, the screen transitions, and the built-in player
 // getting through all of it on its own.
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "course/NemesisScript.h"
 #include "course/ResetGameScript.h"
 #include "course/SessionData.h"
+#include "course/ShowPlayerData.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
 #include "platform/ads/ScriptedAdService.h"
@@ -165,6 +168,7 @@ TEST_F(GameOverTest, ARunThatBeatTheStoredBestSaysSo) {
         frames(31);
         EXPECT_EQ(at("Panel/NewBest").activeSelf(), c.newBest);
         EXPECT_EQ(text("Panel/Highscore"), std::to_string(c.best)) << "the best stored before this run";
+        EXPECT_EQ(text("Panel/HighscoreCaption"), c.newBest ? "PREVIOUS BEST" : "BEST");
         flow().DisableGameOver();
         frames(1);
     }
@@ -545,6 +549,92 @@ TEST_F(PlayGameOverTest, TheBuiltInPlayerContinuesOnceThenRestarts) {
     ASSERT_TRUE(runUntil([&] { return game->stats().runs == 2; }, 300));
     ASSERT_TRUE(runUntil([&] { return game->stats().jumps > jumps; }, 1800)) << "and plays on";
     EXPECT_EQ(game->stats().continues, 1);
+}
+
+// From the card to the challenges and back: a skin won at this game over is announced on the
+// way there, and both ways back (the back arrow and Escape) return to the same card, with the
+// start screen left where the run put it.
+TEST_F(PlayGameOverTest, TheCardLeadsToTheChallengesAndBothWaysBackReturnToIt) {
+    loadPlay();
+    Entity& shop = *flow().challengeScreen;
+    Entity& startButtons = *scene().findPath("Start/Buttons/Stats");
+    SessionData& session = *scene().find<SessionData>();
+    session.totalPlaytimes = 20;  // the blue frog is won at this game over
+    startButtons.setActive(false);  // as a launch leaves it
+    drown();
+    frames(40);
+    Entity& notice = gameOver("Panel/Challenges/Notice");
+    EXPECT_TRUE(session.unlockBlue);
+    EXPECT_TRUE(notice.activeInHierarchy()) << "NEW SKIN! on the way to the challenges";
+    EXPECT_EQ(notice.get<Label>()->text, "NEW SKIN!");
+
+    auto tapOn = [&](Entity& e) {
+        const Vec2 c = centreOf(e, *services().canvas);
+        frameWith([=](Input& in) { in.pointerDown(c); });
+        frameWith([=](Input& in) { in.pointerUp(c); });
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> back;
+    } ways[] = {
+        {"the back arrow", [&] { tapOn(*scene().findPath("Game/Shop/Window/Back")); }},
+        {"Escape", [&] { frameWith([](Input& in) { in.keyDown(Key::Escape); }); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        tapOn(gameOver("Panel/Challenges"));
+        ASSERT_TRUE(shop.activeSelf());
+        frames(40);  // faded in on the shop's window
+        EXPECT_TRUE(scene().findPath("Game/Shop/Window")->activeInHierarchy());
+        EXPECT_FALSE(session.isUnlockAquired) << "the challenges screen has shown the new skin";
+        way.back();
+        frames(40);
+        EXPECT_FALSE(shop.activeSelf());
+        EXPECT_TRUE(gameOver().activeSelf()) << "back on the card";
+        EXPECT_TRUE(gameOver("Panel/Continue").activeInHierarchy()) << "its offers still there";
+        EXPECT_TRUE(gameOver("Panel/Restart").activeInHierarchy());
+        EXPECT_FALSE(notice.activeInHierarchy()) << "the new skin has been seen";
+        EXPECT_FALSE(startButtons.activeSelf()) << "the start screen's buttons stay away";
+    }
+}
+
+// The statistics add up over a player's first runs: the rest on the bank before any launch is
+// no successful jump, and a continue or a restart never makes more successful jumps than jumps.
+TEST_F(PlayGameOverTest, SuccessfulJumpsNeverOutnumberJumpsOverContinuesAndRestarts) {
+    loadPlay();
+    SessionData* session = scene().find<SessionData>();
+    ASSERT_EQ(session->totalJumps, 0);
+    EXPECT_EQ(session->totalSuccesfulJumps, 0) << "the first rest on the bank";
+    const std::string page = ShowPlayerData::statisticsText(*session);
+    EXPECT_EQ(page.substr(0, page.find("\nTotal Playtimes")), "Total Jumps: 0\nTotal Succesful Jumps: 0");
+
+    game->enableAutoplay();
+    int worst = 0;  // successful jumps beyond jumps, at their most
+    auto addsUp = [&] {
+        if (SessionData* s = scene().find<SessionData>()) worst = std::max(worst, s->totalSuccesfulJumps - s->totalJumps);
+        return false;
+    };
+    auto playUntil = [&](const std::function<bool()>& done, int limit) {
+        return runUntil([&] { return addsUp() || done(); }, limit);
+    };
+    // Two runs, each with a few landings and a drowning; the first is continued once.
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const int64_t landings = game->stats().landings;
+        ASSERT_TRUE(playUntil([&] { return game->stats().landings >= landings + 3 && frog() && !frog()->target; }, 3000));
+        drown();
+        ASSERT_TRUE(playUntil([&] { return frog() != nullptr; }, 900)) << "continued";
+        ASSERT_TRUE(playUntil([&] { return game->stats().landings >= landings + 5 && frog() && !frog()->target; }, 3000));
+        drown();
+        ASSERT_TRUE(playUntil([&] { return game->stats().runs == run + 1; }, 900)) << "restarted";
+        int bank = 0;  // the new run's frog comes to rest on the bank
+        playUntil([&] { return ++bank > 90; }, 100);
+    }
+    session = scene().find<SessionData>();
+    EXPECT_EQ(worst, 0);
+    EXPECT_GT(session->totalSuccesfulJumps, 0);
+    EXPECT_LE(session->totalSuccesfulJumps, session->totalJumps);
+    EXPECT_EQ(session->totalRespawns, 2);
 }
 
 }  // namespace

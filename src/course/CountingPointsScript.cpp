@@ -46,7 +46,7 @@ void CountingPointsScript::onTriggerStay(Collider& other) {
     SessionData* session = scene().find<SessionData>();
     if (rest && !isMovingPlatform) {
         if (player && checkpoint) {
-            if (session) SaveObject::countUp(session->totalSuccesfulJumps);
+            if (session) session->CountSuccesfulJump();
             player->respawnVector = checkpoint->position();
             scene().destroy(checkpoint);
         }
@@ -55,7 +55,7 @@ void CountingPointsScript::onTriggerStay(Collider& other) {
     } else if (player) {
         debugLog::line("Respawn vector");
         if (checkpoint) {
-            if (session) SaveObject::countUp(session->totalSuccesfulJumps);
+            if (session) session->CountSuccesfulJump();
             scene().destroy(checkpoint);
         }
     }

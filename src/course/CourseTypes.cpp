@@ -90,6 +90,7 @@ void registerCourseTypes(TypeRegistry& types) {
         .op("RespawnPlayerMethod", &ResetGameScript::RespawnPlayerMethod)
         .op("ResetGame", &ResetGameScript::ResetGame)
         .op("OpenChallenges", &ResetGameScript::OpenChallenges)
+        .op("OpenChallengesOverGameOver", &ResetGameScript::OpenChallengesOverGameOver)
         .op("ChallengeFadeIn", &ResetGameScript::ChallengeFadeIn)
         .op("ChallengesFadeOut", &ResetGameScript::ChallengesFadeOut)
         .op("StartFadeIn", &ResetGameScript::StartFadeIn)
@@ -101,6 +102,8 @@ void registerCourseTypes(TypeRegistry& types) {
         .field("scoreUI", &GameOverCanvasScript::scoreUI)
         .field("highUI", &GameOverCanvasScript::highUI)
         .field("newBest", &GameOverCanvasScript::newBest)
+        .field("highCaption", &GameOverCanvasScript::highCaption)
+        .field("newSkinNotice", &GameOverCanvasScript::newSkinNotice)
         .field("collectedFlies", &GameOverCanvasScript::collectedFlies)
         .field("isPlayerUsedAimAssist", &GameOverCanvasScript::isPlayerUsedAimAssist)
         .op("CheckForUnlocks", &GameOverCanvasScript::CheckForUnlocks);

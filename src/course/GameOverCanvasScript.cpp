@@ -15,6 +15,8 @@ namespace lh {
 
 namespace {
 constexpr float kSlideSeconds = 0.5f;
+constexpr const char* kBestCaption = "BEST";
+constexpr const char* kPreviousBestCaption = "PREVIOUS BEST";
 
 // The skin challenges in the order they are tested. The high-score ones read the best score
 // stored before this run: a run that first reaches 75 earns its skin at the next game over.
@@ -42,13 +44,24 @@ void GameOverCanvasScript::onEnable() {
         if (Label* l = scoreUI.get()) l->setText(std::to_string(session->_score));
         if (Label* l = highUI.get()) l->setText(std::to_string(session->highscore));
     }
-    if (Entity* badge = newBest.get()) badge->setActive(session && session->_score > session->highscore);
+    const bool beaten = session && session->_score > session->highscore;
+    if (Entity* badge = newBest.get()) badge->setActive(beaten);
+    if (Label* caption = highCaption.get()) caption->setText(beaten ? kPreviousBestCaption : kBestCaption);
     CheckForUnlocks();
+    update();
     // On disk before the player chooses: the unlocks just won and the run's statistics.
     if (session) session->SaveSessionData();
     const std::vector<Entity*> pads = scene().findAllWithTag("Lilypad");
     for (Entity* pad : pads)
         if (auto* lilypad = pad->get<LilypadScript>()) lilypad->InstaRespawn();
+}
+
+void GameOverCanvasScript::update() {
+    Entity* notice = newSkinNotice.get();
+    if (!notice) return;
+    const SessionData* session = scene().find<SessionData>();
+    const bool show = session && session->isUnlockAquired;
+    if (notice->activeSelf() != show) notice->setActive(show);
 }
 
 void GameOverCanvasScript::slideIn() {

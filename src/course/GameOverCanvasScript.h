@@ -27,11 +27,17 @@ public:
     EntityRef newBest;
     /// The run's flies.
     Ref<Label> collectedFlies;
+    /// The caption over `highUI`: beside the badge the number shown is the best before this
+    /// run, and the caption says so.
+    Ref<Label> highCaption;
+    /// Shown on the way to the challenges while a skin won has not been looked at there.
+    EntityRef newSkinNotice;
 
     /// Sets every skin flag whose challenge is now met, and `isUnlockAquired` with it.
     void CheckForUnlocks();
 
     void onEnable() override;
+    void update() override;
 
 private:
     void slideIn();

@@ -95,9 +95,22 @@ void ResetGameScript::playTransition(const char* state) {
 }
 
 void ResetGameScript::OpenChallenges() {
+    fromGameOver_ = false;
     playTransition("ScreenFadeOut");
     if (Entity* s = challengeScreen.get()) s->setActive(true);
     if (Entity* s = mainScreen.get()) s->setActive(false);
+}
+
+void ResetGameScript::OpenChallengesOverGameOver() {
+    Entity* shop = challengeScreen.get();
+    if (!shop || shop->activeSelf()) return;
+    if (auto* audio = scene().find<AudioManager>())
+        audio->PlayPitch("Button", AudioManager::kVariedPitchMin, AudioManager::kVariedPitchMax);
+    playTransition("ScreenFadeOut");
+    // The main screen is left alone: switched back on at the way out it would bring the start
+    // screen's buttons back over the card.
+    fromGameOver_ = true;
+    shop->setActive(true);
 }
 
 void ResetGameScript::ChallengeFadeIn() {
@@ -124,6 +137,10 @@ void ResetGameScript::ExitingChallenges() {
 void ResetGameScript::ExitChallengesSwitch() {
     playTransition("ScreenFadeOut");
     if (Entity* s = challengeScreen.get()) s->setActive(false);
+    if (fromGameOver_) {
+        fromGameOver_ = false;
+        return;
+    }
     if (Entity* s = mainScreen.get()) s->setActive(true);
 }
 

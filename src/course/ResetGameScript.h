@@ -48,6 +48,9 @@ public:
     void ResetGame();
 
     void OpenChallenges();
+    /// The challenges screen opened from the game-over card: the card stays where it is under
+    /// it, so closing the challenges screen comes back to the same card, offers and all.
+    void OpenChallengesOverGameOver();
     void ChallengeFadeIn();
     void ChallengesFadeOut();
     void StartFadeIn();
@@ -63,6 +66,8 @@ private:
 
     // The anchor the scene names is used up by the first jump; its name outlives it.
     std::string anchorName_;
+    // The challenges screen now open lies over the game-over card, not in the main screen's place.
+    bool fromGameOver_ = false;
 };
 
 }  // namespace lh

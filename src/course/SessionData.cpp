@@ -34,9 +34,16 @@ void SessionData::awake() {
     // The version is scene data; a scene that leaves it out gets the build's version text.
     if (gameversion.empty()) gameversion = build::versionText;
     LoadSessionData();
+    jumpsAtLastSuccess_ = totalJumps;
     statics(services()).score = 0;
     statics(services()).CombText = setComb;
     showHighscore(highscore);
+}
+
+void SessionData::CountSuccesfulJump() {
+    if (totalJumps == jumpsAtLastSuccess_) return;
+    jumpsAtLastSuccess_ = totalJumps;
+    countUp(totalSuccesfulJumps);
 }
 
 void SessionData::update() {

@@ -66,6 +66,11 @@ public:
     bool flipGame = false;
 
     /// Saves the session; the file's high score is the larger of `highscore` and the run's score.
+    /// A rest that consumed a checkpoint: it is a successful jump only if the frog was launched
+    /// since the last one counted, so the first rest on the bank, or a knock-back that lands
+    /// on the platform it left, never makes more successful jumps than jumps.
+    void CountSuccesfulJump();
+
     void SaveHighscore();
     /// Reads the save file into the session, if there is one.
     void LoadSessionData();
@@ -84,6 +89,8 @@ private:
     /// Moves a file that did not load out of the way of the next save; false if it could not.
     bool keepDamagedFileAside();
 
+    // `totalJumps` when the last successful jump was counted (or the run began).
+    int jumpsAtLastSuccess_ = 0;
     bool keepAsideBeforeSave_ = false;
     bool keepFile_ = false;  // the file could not be read: never replaced this session
 };
