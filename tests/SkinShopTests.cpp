@@ -154,6 +154,72 @@ TEST_F(SkinShopTest, TheChallengesScreenOpensOnTheShopAndTheBackButtonReturns) {
     EXPECT_FLOAT_EQ(flow().screenTransitions->entity().opacity(), 0) << "faded back in on the game";
 }
 
+// What the shop says of each entry: the skin worn is ticked on its tile and its button looks
+// chosen; a locked skin's button is greyed with a padlock; an available one looks pressable.
+TEST_F(SkinShopTest, TheWornSkinIsTickedAndALockedButtonIsGreyedWithAPadlock) {
+    session().unlockBoot = true;
+    session().currentSkin = 3;
+    openShop();
+    const Picture* choose = shop().selectPicture;
+    const Picture* worn = shop().wornPicture;
+    const Picture* locked = shop().lockedPicture;
+    ASSERT_TRUE(choose && worn && locked);
+    ASSERT_TRUE(choose != worn && worn != locked && locked != choose) << "three looks";
+    enum Look { Choose, Worn, Locked };
+    const struct Case {
+        int skin;
+        Look look;
+    } cases[] = {{3, Worn}, {0, Choose}, {10, Choose}, {1, Locked}, {5, Locked}, {13, Locked}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skin);
+        look(c.skin);
+        const Picture* expected = c.look == Worn ? worn : c.look == Locked ? locked : choose;
+        EXPECT_EQ(at("Card/Select").get<UiImage>()->picture, expected);
+        EXPECT_EQ(at("Card/Select/Worn").activeSelf(), c.look == Worn);
+        EXPECT_EQ(at("Card/Select/Locked").activeSelf(), c.look == Locked);
+        EXPECT_EQ(text("Card/Select/Label"), c.look == Locked ? "LOCKED" : "SELECT");
+    }
+    for (int n : kShopEntries)
+        EXPECT_EQ(at("Entries/Entry " + std::to_string(n) + "/Worn").activeSelf(), n == 3) << "tile " << n;
+
+    // Choosing another skin moves the tick there at once.
+    look(10);
+    press(at("Card/Select"));
+    frames(1);
+    EXPECT_EQ(session().currentSkin, 10);
+    EXPECT_EQ(at("Card/Select").get<UiImage>()->picture, worn);
+    EXPECT_TRUE(at("Entries/Entry 10/Worn").activeSelf());
+    EXPECT_FALSE(at("Entries/Entry 3/Worn").activeSelf());
+}
+
+// Skins won since the shop was last open are marked new for that visit, and only for it; the
+// visits are remembered across runs.
+TEST_F(SkinShopTest, SkinsWonSinceTheLastVisitAreMarkedNewOnce) {
+    auto newTiles = [&] {
+        std::vector<int> out;
+        for (int n : kShopEntries)
+            if (at("Entries/Entry " + std::to_string(n) + "/New").activeSelf()) out.push_back(n);
+        return out;
+    };
+    auto visit = [&] {
+        openShop();
+        std::vector<int> marked = newTiles();
+        press(at("Back"));
+        frames(40);
+        return marked;
+    };
+    EXPECT_EQ(visit(), std::vector<int>{}) << "a new player's free skins are no news";
+    session().unlockBlue = session().unlockSanta = true;
+    session().isUnlockAquired = true;
+    EXPECT_EQ(visit(), (std::vector<int>{1, 13}));
+    EXPECT_EQ(visit(), std::vector<int>{}) << "seen";
+
+    session().unlockGolden = true;
+    nextRun();
+    session().unlockGolden = true;  // as the game over that won it saved
+    EXPECT_EQ(visit(), std::vector<int>{8});
+}
+
 TEST_F(SkinShopTest, AFreshSaveShowsTheFreeEntriesSelectableAndTheRestLockedWithTheirCounters) {
     session().totalJumps = 57;
     openShop();

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Scene.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
 #include "services/AudioManager.h"
@@ -18,9 +19,25 @@ namespace {
 constexpr float kButtonPitchMin = 0.9f;
 constexpr float kButtonPitchMax = 1.1f;
 
+// The select button's caption on each of its looks.
+constexpr Color kChooseCaption{1, 1, 1, 1};
+constexpr Color kWornCaption{0.24f, 0.49f, 0.19f, 1};
+constexpr Color kLockedCaption{0.36f, 0.42f, 0.49f, 1};
+
 constexpr int kHalloweenLockMark = 9;
 constexpr int kSantaLockMark = 10;
 constexpr int kSkinsWithOwnLockMark = 8;  // marks 1-8 belong to skins 1-8
+
+int bitsOf(const Availability& a) {
+    int bits = 0;
+    for (int n = 0; n < kSkinTableSize; ++n)
+        if (a[static_cast<size_t>(n)]) bits |= 1 << n;
+    return bits;
+}
+
+void show(Entity* e, bool on) {
+    if (e && e->activeSelf() != on) e->setActive(on);
+}
 
 bool inSkinTable(int n) {
     return n >= 0 && n < kSkinTableSize;
@@ -68,10 +85,10 @@ std::vector<std::string> shopDescriptions(const SaveObject& r) {
         "",
         "",
         // 10 and 11 are always available
-        "Thinks it is a cat.\nLands on its feet, mostly.",
-        "Thinks it is a cat.\nLands on its feet, mostly.",
-        "Half frog, half fish.\nNever met a pond it didn't like.",
-        "Half frog, half fish.\nNever met a pond it didn't like.",
+        "Thinks it is a cat.\nLands on its feet, mostly.\n\n<color=#2E8B57>Free for everyone: a friend of the pond</color>",
+        "Thinks it is a cat.\nLands on its feet, mostly.\n\n<color=#2E8B57>Free for everyone: a friend of the pond</color>",
+        "Half frog, half fish.\nNever met a pond it didn't like.\n\n<color=#2E8B57>Free for everyone: a friend of the pond</color>",
+        "Half frog, half fish.\nNever met a pond it didn't like.\n\n<color=#2E8B57>Free for everyone: a friend of the pond</color>",
         // 12
         "Rises every october to wreack havoc among mortals",
         "Rises every october to wreack havoc among mortals.\n<color=orange> Launch game in October</color>",
@@ -102,6 +119,25 @@ void ShopLogic::reportInvalid(RefreshStep step, const char* suffix) {
 
 // ---- the per-frame refresh ----------------------------------------------------------------
 
+void ShopLogic::onEnable() {
+    markNewSkins();
+}
+
+void ShopLogic::markNewSkins() {
+    const Availability available = GetUnlockedFrogs();
+    SettingsStore* store = services().settings;
+    const int now = bitsOf(available);
+    // A player from before the shop kept count has seen what they own, unless a win is
+    // still waiting to be shown; then only the skins every player has count as seen.
+    const SessionData* s = session();
+    const int everyones = bitsOf(unlockedFrogs(nullptr));
+    const int fallback = s && s->isUnlockAquired ? everyones : now;
+    const int seen = store ? store->getInt(kSeenSkinsKey, fallback) : now;
+    for (int n = 0; n < kSkinTableSize; ++n)
+        newSkins_[static_cast<size_t>(n)] = available[static_cast<size_t>(n)] && !(seen & (1 << n));
+    if (store && seen != now) store->setInt(kSeenSkinsKey, now);
+}
+
 void ShopLogic::update() {
     const int n = selectedFrog;
     if (n >= 0) {
@@ -113,6 +149,31 @@ void ShopLogic::update() {
     SetItemDesc();
     ButtonChanges();
     hideLockMarks();
+    showSkinState();
+}
+
+void ShopLogic::showSkinState() {
+    const Availability available = GetUnlockedFrogs();
+    const SessionData* s = session();
+    const int worn = s ? s->currentSkin : 0;
+    const int n = selectedFrog;
+    const bool open = n >= 0 && n < kAvailabilitySize && available[static_cast<size_t>(n)];
+    const bool wearing = open && n == worn;
+    if (UiImage* image = selectImage.get()) {
+        const Picture* look = wearing ? wornPicture : open ? selectPicture : lockedPicture;
+        if (look) image->picture = look;
+    }
+    if (Label* caption = _button.get()) caption->setColor(wearing ? kWornCaption : open ? kChooseCaption : kLockedCaption);
+    show(wornMark.get(), wearing);
+    show(lockedMark.get(), !open);
+    if (Entity* tiles = entries.get()) {
+        for (int skin : kShopEntries) {
+            Entity* tile = tiles->childAny("Entry " + std::to_string(skin));
+            if (!tile) continue;
+            show(tile->childAny("Worn"), skin == worn && available[static_cast<size_t>(skin)]);
+            show(tile->childAny("New"), newSkins_[static_cast<size_t>(skin)] && skin != worn);
+        }
+    }
 }
 
 void ShopLogic::ChangeFrogPreview() {

@@ -67,6 +67,21 @@ public:
     EntityRef santaSelect;
     /// Lock marks: 0 for skin 0, 1-8 for skins 1-8, 9 for skin 12, 10 for skin 13.
     std::vector<Ref<UiImage>> lockIcons;
+    /// The select button's picture, and its three looks: a skin to choose, the skin being worn
+    /// (nothing left to press for) and a locked skin (greyed, not something to press).
+    Ref<UiImage> selectImage;
+    const Picture* selectPicture = nullptr;
+    const Picture* wornPicture = nullptr;
+    const Picture* lockedPicture = nullptr;
+    /// On the select button: a tick for the skin worn, a padlock for a locked one.
+    EntityRef wornMark;
+    EntityRef lockedMark;
+    /// The entry tiles, "Entry N" by skin number; a tile's child "Worn" marks the skin worn and
+    /// its child "New" a skin won since the shop was last open.
+    EntityRef entries;
+
+    /// Settings key of the skins the shop has shown as available, one bit per skin number.
+    static constexpr const char* kSeenSkinsKey = "seenSkins";
 
     /// An entry button: look at skin `num`.
     void ChangeSelectedFrog(int num);
@@ -82,9 +97,16 @@ public:
     void ButtonChanges();
     void ButtonChange(bool isUnlocked);
 
+    /// Skins won since the shop was last open, by skin number; fixed when it opens.
+    const Availability& newSkins() const { return newSkins_; }
+
+    void onEnable() override;
     void update() override;
 
 private:
+    void showSkinState();
+    void markNewSkins();
+    Availability newSkins_{};
     SessionData* session() const;
     enum class RefreshStep : unsigned { Preview = 1, Descriptions = 2, Buttons = 4 };
     void reportInvalid(RefreshStep step, const char* suffix);
