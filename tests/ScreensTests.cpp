@@ -1,5 +1,8 @@
 // The screens over the play field: the start screen and its hint, the settings panel with its
 // switches and the launch lock, and the statistics page.
+#include <functional>
+#include <iterator>
+
 #include "GameFixture.h"
 #include "app/RunStats.h"
 #include "course/ResetGameScript.h"
@@ -19,7 +22,9 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
+#include "screens/GivePlayerAimAssistTutorial.h"
 #include "screens/OverlayPage.h"
+#include "screens/SeasonalPopUpSteps.h"
 #include "screens/SettingsBehaviorScript.h"
 #include "screens/StartGamePopUp.h"
 #include "screens/StartScreenButtonAppear.h"
@@ -527,6 +532,53 @@ TEST_F(ScreensTest, EscapeClosesTheOpenPageAndNothingElse) {
     frames(40);
     EXPECT_FALSE(at("Stats").activeSelf());
     EXPECT_TRUE(at("Start/Buttons/Stats").activeSelf());
+}
+
+// Escape is the pop-up's own close, at every moment: it takes effect exactly when the close
+// button (or the seasonal pop-up's hold) would, and grants exactly what that close grants.
+TEST_F(ScreensTest, EscapeClosesEachPopUpAsItsOwnCloseDoesUnderTheSameGuard) {
+    auto aimAssist = [this] { return scene().find<PlayerScript>()->isAimAssist; };
+    auto halloween = [this] { return session().unlockHalloween; };
+    auto santa = [this] { return session().unlockSanta; };
+    const struct Case {
+        const char* page;
+        int guardFrames;  // Escape within these frames of opening does nothing
+        std::function<bool()> granted;
+        bool grants;
+    } cases[] = {
+        {"Game/AimAssist/Offer", 0, aimAssist, false},
+        {"Game/AimAssist/Tutorial", GivePlayerAimAssistTutorial::kCloseGuardFrames, aimAssist, true},
+        {"Seasonal/Halloween", static_cast<int>(seasonal::kTapGuardFrames), halloween, true},
+        {"Seasonal/Santa", static_cast<int>(seasonal::kTapGuardFrames), santa, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        loadPlay();
+        Entity& page = at(c.page);
+        page.setActive(true);
+        if (page.name() == "Tutorial") {
+            auto& tutorial = *at("Game/AimAssist").get<GivePlayerAimAssistTutorial>();
+            tutorial.buffer = 0;  // as at the start of the run that shows it
+            tutorial.TweenPopUp();
+        }
+        frames(1);
+        if (c.guardFrames > 0) {
+            frames(c.guardFrames / 3);  // for the seasonal pop-ups, 0.3 s into their second
+            escape();
+            frames(30);
+            EXPECT_TRUE(page.activeSelf()) << "closed within its guard";
+            EXPECT_FALSE(c.granted()) << "granted within its guard";
+            frames(c.guardFrames);
+        }
+        escape();
+        frames(30);
+        EXPECT_FALSE(page.activeSelf()) << "Escape closes it once its close can";
+        EXPECT_EQ(c.granted(), c.grants) << "and grants what its close grants";
+        escape();
+        frames(2);
+        EXPECT_TRUE(at("Start/Buttons/Stats").activeSelf()) << "and nothing else";
+        EXPECT_TRUE(scene().find<PlayerScript>()->isMovementAllowed);
+    }
 }
 
 // ---- the statistics page ------------------------------------------------------------------

@@ -16,4 +16,8 @@ void HalloweenPopUp::TweenOut() {
     seasonal::tweenOut(*this, popup, &SaveObject::unlockHalloween);
 }
 
+void HalloweenPopUp::CloseWhenAllowed() {
+    seasonal::closeWhenAllowed(*this, popup, buffer, isClick, &SaveObject::unlockHalloween);
+}
+
 }  // namespace lh

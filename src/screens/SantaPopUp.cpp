@@ -16,4 +16,8 @@ void SantaPopUp::TweenOut() {
     seasonal::tweenOut(*this, popup, &SaveObject::unlockSanta);
 }
 
+void SantaPopUp::CloseWhenAllowed() {
+    seasonal::closeWhenAllowed(*this, popup, buffer, isClick, &SaveObject::unlockSanta);
+}
+
 }  // namespace lh

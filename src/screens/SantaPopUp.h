@@ -15,6 +15,8 @@ public:
     float buffer = 0;
 
     void TweenOut();
+    /// Escape: the hold's close, under the hold's guard.
+    void CloseWhenAllowed();
 
     void onEnable() override;
     void update() override;

@@ -23,10 +23,13 @@ void scaleIn(Behaviour& owner, EntityRef popup) {
 void countAndWatch(Behaviour& owner, EntityRef popup, float& buffer, bool& isClick, bool SaveObject::*skin) {
     buffer += 1;
     const Input* input = owner.services().input;
-    if (buffer > kTapGuardFrames && !isClick && input && input->pointerHeld()) {
-        tweenOut(owner, popup, skin);
-        isClick = true;
-    }
+    if (input && input->pointerHeld()) closeWhenAllowed(owner, popup, buffer, isClick, skin);
+}
+
+void closeWhenAllowed(Behaviour& owner, EntityRef popup, float buffer, bool& isClick, bool SaveObject::*skin) {
+    if (buffer <= kTapGuardFrames || isClick) return;
+    tweenOut(owner, popup, skin);
+    isClick = true;
 }
 
 void tweenOut(Behaviour& owner, EntityRef popup, bool SaveObject::*skin) {

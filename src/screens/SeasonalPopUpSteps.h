@@ -16,6 +16,9 @@ constexpr float kTapGuardFrames = 60;
 void scaleIn(Behaviour& owner, EntityRef popup);
 /// Counts the frame; past the guard, the first held pointer closes the pop-up once.
 void countAndWatch(Behaviour& owner, EntityRef popup, float& buffer, bool& isClick, bool SaveObject::*skin);
+/// Escape (a phone's back button): closes the pop-up as the hold does, under the same guard,
+/// so it can neither close nor grant earlier than the hold could.
+void closeWhenAllowed(Behaviour& owner, EntityRef popup, float buffer, bool& isClick, bool SaveObject::*skin);
 /// Scales `popup` out; once gone, the skin is won, "Combo" sounds, the new-skin notice is
 /// raised and the session saved, and `popup` is deactivated.
 void tweenOut(Behaviour& owner, EntityRef popup, bool SaveObject::*skin);

@@ -68,11 +68,13 @@ void registerServicesTypes(TypeRegistry& types) {
     types.add<HalloweenPopUp>("HalloweenPopUp")
         .field("popup", &HalloweenPopUp::popup)
         .field("buffer", &HalloweenPopUp::buffer)
-        .op("TweenOut", &HalloweenPopUp::TweenOut);
+        .op("TweenOut", &HalloweenPopUp::TweenOut)
+        .op("CloseWhenAllowed", &HalloweenPopUp::CloseWhenAllowed);
     types.add<SantaPopUp>("SantaPopUp")
         .field("popup", &SantaPopUp::popup)
         .field("buffer", &SantaPopUp::buffer)
-        .op("TweenOut", &SantaPopUp::TweenOut);
+        .op("TweenOut", &SantaPopUp::TweenOut)
+        .op("CloseWhenAllowed", &SantaPopUp::CloseWhenAllowed);
     types.add<InAppReviewManager>("InAppReviewManager").routine("RequestReviews", &InAppReviewManager::RequestReviews);
 }
 
