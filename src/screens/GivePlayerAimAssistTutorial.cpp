@@ -6,6 +6,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "services/AudioManager.h"
 
@@ -34,6 +35,9 @@ void GivePlayerAimAssistTutorial::start() {
 
 void GivePlayerAimAssistTutorial::update() {
     buffer += 1;
+    // A tap acts on its release, a frame after its press at the soonest: a press in the last
+    // guarded frame is released when the close is taken.
+    if (Button* close = closeButton.get()) close->interactable = buffer >= kCloseGuardFrames;
 }
 
 void GivePlayerAimAssistTutorial::TweenPopUp() {

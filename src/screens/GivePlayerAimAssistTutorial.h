@@ -6,6 +6,7 @@
 namespace lh {
 
 class EntityTemplate;
+class Button;
 class Label;
 class SessionData;
 
@@ -32,6 +33,8 @@ public:
     /// Frames since the behaviour started.
     int buffer = 0;
     Ref<Label> tutotext;
+    /// The tutorial's close button: drawn inactive while `TweenDown` would ignore it.
+    Ref<Button> closeButton;
     /// The burst made at the frog when the power-up is granted.
     const EntityTemplate* particles = nullptr;
 

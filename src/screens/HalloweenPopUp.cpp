@@ -9,7 +9,7 @@ void HalloweenPopUp::onEnable() {
 }
 
 void HalloweenPopUp::update() {
-    seasonal::countAndWatch(*this, popup, buffer, isClick, &SaveObject::unlockHalloween);
+    seasonal::countAndWatch(*this, popup, hint, buffer, isClick, &SaveObject::unlockHalloween);
 }
 
 void HalloweenPopUp::TweenOut() {

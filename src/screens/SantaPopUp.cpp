@@ -9,7 +9,7 @@ void SantaPopUp::onEnable() {
 }
 
 void SantaPopUp::update() {
-    seasonal::countAndWatch(*this, popup, buffer, isClick, &SaveObject::unlockSanta);
+    seasonal::countAndWatch(*this, popup, hint, buffer, isClick, &SaveObject::unlockSanta);
 }
 
 void SantaPopUp::TweenOut() {

@@ -13,6 +13,8 @@ public:
     EntityRef popup;
     /// Frames counted since the pop-up began to run.
     float buffer = 0;
+    /// The line that asks for a touch: faint while a touch would be ignored.
+    EntityRef hint;
 
     void TweenOut();
     /// Escape: the hold's close, under the hold's guard.

@@ -20,8 +20,10 @@ void scaleIn(Behaviour& owner, EntityRef popup) {
     if (panel && tweens) tweens->scale(*panel, 1.0f, kInSeconds).ease(Ease::OutSine);
 }
 
-void countAndWatch(Behaviour& owner, EntityRef popup, float& buffer, bool& isClick, bool SaveObject::*skin) {
+void countAndWatch(Behaviour& owner, EntityRef popup, EntityRef hint, float& buffer, bool& isClick,
+                   bool SaveObject::*skin) {
     buffer += 1;
+    if (Entity* h = hint.get()) h->setOpacity(buffer > kTapGuardFrames ? 1.0f : kWaitingHintOpacity);
     const Input* input = owner.services().input;
     if (input && input->pointerHeld()) closeWhenAllowed(owner, popup, buffer, isClick, skin);
 }

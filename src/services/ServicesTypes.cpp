@@ -54,6 +54,7 @@ void registerServicesTypes(TypeRegistry& types) {
         .field("debugMode", &GivePlayerAimAssistTutorial::debugMode)
         .field("buffer", &GivePlayerAimAssistTutorial::buffer)
         .field("tutotext", &GivePlayerAimAssistTutorial::tutotext)
+        .field("closeButton", &GivePlayerAimAssistTutorial::closeButton)
         .field("particles", &GivePlayerAimAssistTutorial::particles)
         .op("TweenPopUp", &GivePlayerAimAssistTutorial::TweenPopUp)
         .op("TweenDown", &GivePlayerAimAssistTutorial::TweenDown);
@@ -68,11 +69,13 @@ void registerServicesTypes(TypeRegistry& types) {
     types.add<HalloweenPopUp>("HalloweenPopUp")
         .field("popup", &HalloweenPopUp::popup)
         .field("buffer", &HalloweenPopUp::buffer)
+        .field("hint", &HalloweenPopUp::hint)
         .op("TweenOut", &HalloweenPopUp::TweenOut)
         .op("CloseWhenAllowed", &HalloweenPopUp::CloseWhenAllowed);
     types.add<SantaPopUp>("SantaPopUp")
         .field("popup", &SantaPopUp::popup)
         .field("buffer", &SantaPopUp::buffer)
+        .field("hint", &SantaPopUp::hint)
         .op("TweenOut", &SantaPopUp::TweenOut)
         .op("CloseWhenAllowed", &SantaPopUp::CloseWhenAllowed);
     types.add<InAppReviewManager>("InAppReviewManager").routine("RequestReviews", &InAppReviewManager::RequestReviews);

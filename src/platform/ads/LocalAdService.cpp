@@ -31,6 +31,9 @@ constexpr float kBadgeY = kRefH - kMargin - kBadgeSize;
 // Skip and close share the top right: the thumb waiting to skip finds the close there too.
 constexpr float kButtonW = 340;
 constexpr float kButtonH = 130;
+// One line while the button counts down, two once a tap does something and says what.
+constexpr float kCaptionSize = 56;
+constexpr float kTwoLineCaptionSize = 42;
 constexpr float kButtonX = kRefW - kMargin - kButtonW;
 constexpr float kButtonY = kBadgeY + (kBadgeSize - kButtonH) / 2;
 
@@ -136,7 +139,7 @@ LocalAdService::LocalAdService(PictureLibrary* pictures, PixelSize screen, Local
     l.tagLabel.fontSize = 40;
     l.tagLabel.bold = true;
     l.tagLabel.alignment = TextAlignment::MiddleLeft;
-    l.buttonLabel.fontSize = 56;
+    l.buttonLabel.fontSize = kCaptionSize;
     l.buttonLabel.bold = true;
 }
 
@@ -335,16 +338,18 @@ void LocalAdService::draw(RenderTarget& target) {
         target.drawPicture(*art, button, look);
     else
         target.fillRect(button, canClose() ? l.title : l.ink);
+    // The caption says what a tap does now: nothing yet, give the reward up, or take it.
+    l.buttonLabel.fontSize = live ? kTwoLineCaptionSize : kCaptionSize;
     if (canClose())
-        l.buttonLabel.text = "Close \u2715";
+        l.buttonLabel.text = "Close \u2715\nreward earned";
     else if (canSkip())
-        l.buttonLabel.text = "Skip \u25B6";
+        l.buttonLabel.text = "Skip \u25B6\nno reward";
     else
         l.buttonLabel.text = "Skip in " + std::to_string(std::max(
                                               1, static_cast<int>(std::ceil(options_.skipAfter - elapsed_ - 1e-4f))));
     label(l.buttonLabel, button, Color::white(), live ? 1.0f : 0.7f);
 
-    l.hintLabel.text = canClose() ? "Thanks for watching!" : "Watch to the end for your reward";
+    l.hintLabel.text = canClose() ? "Reward earned! Close to go on" : "Watch to the end for your reward";
     label(l.hintLabel, canvasRect(0, 118, kRefW, 110), Color::white());
 }
 
