@@ -8,6 +8,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/render/Animator.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/Sprite.h"
 
 namespace lh::test {
@@ -90,6 +91,36 @@ TEST_F(LilypadTest, AFrogThatStaysThreeSecondsGoesUnderAndThePadIsBackTwoSeconds
     EXPECT_NEAR(now() - sank, 2.0, kFrame + 1e-6);
     expectAfloat();
     expectSplashesAtTheWaterLine();
+}
+
+// A pad going under warns from its first sinking frame: bubbles and a rim that darkens with the
+// time left, both gone once the frog is off or the pad under.
+TEST_F(LilypadTest, ASinkingPadBubblesAndDarkensFromTheLandingUntilItIsLeftOrUnder) {
+    load({1, -4.05f});
+    ParticleEffect& bubbles = *pad().bubbles;
+    Entity& rim = *pad().rim;
+    EXPECT_FALSE(bubbles.isEmitting()) << "afloat and quiet";
+    EXPECT_FLOAT_EQ(rim.opacity(), 0);
+    LogCapture log;
+    ASSERT_TRUE(runUntil([&] { return log.contains("hit"); }, 60));
+    frames(1);
+    EXPECT_TRUE(bubbles.isEmitting()) << "from the first sinking frame";
+    EXPECT_GT(rim.opacity(), 0);
+    frames(89);
+    EXPECT_NEAR(rim.opacity(), 0.5f, 0.05f) << "halfway under at half the stay";
+    EXPECT_GT(bubbles.particleCount(), 0u);
+    ASSERT_TRUE(runUntil([&] { return !shown(); }, 120));
+    EXPECT_FALSE(bubbles.isEmitting()) << "under water";
+    EXPECT_FLOAT_EQ(rim.opacity(), 0);
+
+    // A stay cut short ends the warning at once.
+    pinFrogAway();
+    pad().onCollisionEnter(touching(frog()));
+    frames(30);
+    ASSERT_TRUE(bubbles.isEmitting());
+    pad().onCollisionExit(touching(frog()));
+    EXPECT_FALSE(bubbles.isEmitting());
+    EXPECT_FLOAT_EQ(rim.opacity(), 0);
 }
 
 TEST_F(LilypadTest, JumpingOffInTimeStopsTheSinkingAndKeepsTheCounts) {

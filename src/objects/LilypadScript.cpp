@@ -1,11 +1,15 @@
 #include "objects/LilypadScript.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/render/Animator.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
+#include "platform/time/FrameTime.h"
 
 namespace lh {
 
@@ -24,6 +28,7 @@ constexpr const char* kSinkState = "Lilypad_sink";
 
 void LilypadScript::onEnable() {
     showPad(true);
+    warn(false);
 }
 
 // Deactivation and destruction stop the routines anyway; said here because the pad relies on it.
@@ -40,6 +45,7 @@ void LilypadScript::onCollisionEnter(const Collision& collision) {
     startRoutine(SinkLilypad());
     isFalling = true;
     player = collision.other;
+    warn(true);
 }
 
 void LilypadScript::onCollisionExit(const Collision& collision) {
@@ -48,6 +54,7 @@ void LilypadScript::onCollisionExit(const Collision& collision) {
     player = nullptr;
     isFalling = false;
     playState(kIdleState);
+    warn(false);
 }
 
 void LilypadScript::update() {
@@ -55,6 +62,8 @@ void LilypadScript::update() {
     // Asked for every sinking frame; the clip carries on rather than restarting each time.
     playState(kSinkState);
     doFall = true;
+    if (services().time) sinkingFor_ += services().time->deltaTime;
+    if (Entity* r = rim.get()) r->setOpacity(std::clamp(sinkingFor_ / sinkSeconds, 0.0f, 1.0f));
     delay += 1;
     timeAttack += kTimeAttackPerFrame;
     Entity* frog = player.get();
@@ -71,6 +80,7 @@ Routine LilypadScript::SinkLilypad() {
     makeSplash();
     isFalling = false;
     showPad(false);
+    warn(false);
     startRoutine(GetBackUp());
 }
 
@@ -86,6 +96,7 @@ void LilypadScript::InstaRespawn() {
 void LilypadScript::surface() {
     makeSplash();
     isFalling = false;
+    warn(false);
     playState(kIdleState);
     showPad(true);
 }
@@ -100,6 +111,17 @@ void LilypadScript::showPad(bool shown) {
     if (Entity* s = sprite.get())
         if (auto* picture = s->get<Sprite>()) picture->visible = shown;
     if (auto* box = entity().get<Collider>()) box->setEnabled(shown);
+}
+
+void LilypadScript::warn(bool on) {
+    sinkingFor_ = 0;
+    if (ParticleEffect* b = bubbles.get()) {
+        if (on)
+            b->play();
+        else
+            b->stop();
+    }
+    if (Entity* r = rim.get()) r->setOpacity(0);
 }
 
 void LilypadScript::playState(const char* state) {

@@ -5,6 +5,7 @@
 namespace lh {
 
 class Animator;
+class ParticleEffect;
 class EntityTemplate;
 class TypeRegistry;
 
@@ -23,6 +24,10 @@ public:
     const EntityTemplate* splash = nullptr;
     /// The child whose sprite shows the pad.
     EntityRef sprite;
+    /// The warning that the pad is going, from its first sinking frame: bubbles rise round it
+    /// and its rim darkens as it goes under, so a frog lost to the water is seen coming.
+    Ref<ParticleEffect> bubbles;
+    EntityRef rim;
 
 private:
     /// The frog stands on it and it is sinking.
@@ -59,6 +64,10 @@ private:
     void makeSplash();
     void showPad(bool shown);
     void playState(const char* state);
+    void warn(bool on);
+
+    // Seconds the frog has stood on the pad in this stay.
+    float sinkingFor_ = 0;
 };
 
 }  // namespace lh

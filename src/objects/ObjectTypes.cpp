@@ -39,6 +39,8 @@ void registerObjectTypes(TypeRegistry& types) {
         .field("sweat", &LilypadScript::sweat)
         .field("splash", &LilypadScript::splash)
         .field("sprite", &LilypadScript::sprite)
+        .field("bubbles", &LilypadScript::bubbles)
+        .field("rim", &LilypadScript::rim)
         .field("isFalling", &LilypadScript::isFalling)
         .field("doFall", &LilypadScript::doFall)
         .field("delay", &LilypadScript::delay)
