@@ -33,7 +33,7 @@ constexpr float kButtonW = 340;
 constexpr float kButtonH = 130;
 // One line while the button counts down, two once a tap does something and says what.
 constexpr float kCaptionSize = 56;
-constexpr float kTwoLineCaptionSize = 42;
+constexpr float kTwoLineCaptionSize = 34;
 constexpr float kButtonX = kRefW - kMargin - kButtonW;
 constexpr float kButtonY = kBadgeY + (kBadgeSize - kButtonH) / 2;
 
