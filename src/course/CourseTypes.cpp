@@ -178,6 +178,7 @@ void registerCourseTypes(TypeRegistry& types) {
         .field("interactables", &ShowPlayerData::interactables)
         .field("debugToggle", &ShowPlayerData::debugToggle)
         .field("buffer", &ShowPlayerData::buffer)
+        .field("closeHint", &ShowPlayerData::closeHint)
         .op("TweenUp", &ShowPlayerData::TweenUp)
         .op("TweenDown", &ShowPlayerData::TweenDown)
         .op("Close", &ShowPlayerData::Close);

@@ -61,6 +61,7 @@ void ShowPlayerData::lateUpdate() {
     if (auto* session = scene().find<SessionData>())
         if (Label* text = dataText.get()) text->setText(statisticsText(*session));
     if (debugToggle) return;
+    if (Entity* hint = closeHint.get()) hint->setOpacity(buffer >= kGuardFrames ? 1.0f : kWaitingHintOpacity);
     if (buffer < kBufferFull) {
         ++buffer;
         if (buffer <= kGuardFrames) return;

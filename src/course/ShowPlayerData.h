@@ -20,6 +20,8 @@ public:
     EntityRef interactables;
     /// A page that stays put: no slide and no closing tap, only the text.
     bool debugToggle = false;
+    /// The line that asks for a tap: faint while the guard would ignore one.
+    EntityRef closeHint;
     /// Frames since the page opened, up to kBufferFull; taps count once it passes kGuardFrames.
     int buffer = 0;
 
@@ -29,6 +31,7 @@ public:
     static constexpr float kSlideSeconds = 0.55f;
     static constexpr int kGuardFrames = 60;
     static constexpr int kBufferFull = 90;
+    static constexpr float kWaitingHintOpacity = 0.3f;
 
     /// The seven lines for a record.
     static std::string statisticsText(const SaveObject& record);
