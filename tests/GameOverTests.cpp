@@ -559,7 +559,7 @@ TEST_F(PlayGameOverTest, TheCardLeadsToTheChallengesAndBothWaysBackReturnToIt) {
     Entity& shop = *flow().challengeScreen;
     Entity& startButtons = *scene().findPath("Start/Buttons/Stats");
     SessionData& session = *scene().find<SessionData>();
-    session.totalPlaytimes = 20;  // the blue frog is won at this game over
+    session.totalPlaytimes = 20;    // the blue frog is won at this game over
     startButtons.setActive(false);  // as a launch leaves it
     drown();
     frames(40);
@@ -611,7 +611,8 @@ TEST_F(PlayGameOverTest, SuccessfulJumpsNeverOutnumberJumpsOverContinuesAndResta
     game->enableAutoplay();
     int worst = 0;  // successful jumps beyond jumps, at their most
     auto addsUp = [&] {
-        if (SessionData* s = scene().find<SessionData>()) worst = std::max(worst, s->totalSuccesfulJumps - s->totalJumps);
+        if (SessionData* s = scene().find<SessionData>())
+            worst = std::max(worst, s->totalSuccesfulJumps - s->totalJumps);
         return false;
     };
     auto playUntil = [&](const std::function<bool()>& done, int limit) {
@@ -621,10 +622,12 @@ TEST_F(PlayGameOverTest, SuccessfulJumpsNeverOutnumberJumpsOverContinuesAndResta
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         const int64_t landings = game->stats().landings;
-        ASSERT_TRUE(playUntil([&] { return game->stats().landings >= landings + 3 && frog() && !frog()->target; }, 3000));
+        ASSERT_TRUE(
+            playUntil([&] { return game->stats().landings >= landings + 3 && frog() && !frog()->target; }, 3000));
         drown();
         ASSERT_TRUE(playUntil([&] { return frog() != nullptr; }, 900)) << "continued";
-        ASSERT_TRUE(playUntil([&] { return game->stats().landings >= landings + 5 && frog() && !frog()->target; }, 3000));
+        ASSERT_TRUE(
+            playUntil([&] { return game->stats().landings >= landings + 5 && frog() && !frog()->target; }, 3000));
         drown();
         ASSERT_TRUE(playUntil([&] { return game->stats().runs == run + 1; }, 900)) << "restarted";
         int bank = 0;  // the new run's frog comes to rest on the bank

@@ -50,6 +50,9 @@ std::string progress(const std::string& prefix, int value, const char* goal) {
 
 std::vector<std::string> shopDescriptions(const SaveObject& r) {
     const std::string gold = "Hand-carved from solid block of gold.\nIt's told to bring fortune to beholder.";
+    // Two friends of the pond that every player may wear: said, so that no one hunts for the
+    // rule that opens them.
+    const std::string everyones = "\n\n<color=#2E8B57>Free for everyone: a friend of the pond</color>";
     return {
         // 0
         "Also known as Davud!",
@@ -85,10 +88,10 @@ std::vector<std::string> shopDescriptions(const SaveObject& r) {
         "",
         "",
         // 10 and 11 are always available
-        "Thinks it is a cat.\nLands on its feet, mostly.\n\n<color=#2E8B57>Free for everyone: a friend of the pond</color>",
-        "Thinks it is a cat.\nLands on its feet, mostly.\n\n<color=#2E8B57>Free for everyone: a friend of the pond</color>",
-        "Half frog, half fish.\nNever met a pond it didn't like.\n\n<color=#2E8B57>Free for everyone: a friend of the pond</color>",
-        "Half frog, half fish.\nNever met a pond it didn't like.\n\n<color=#2E8B57>Free for everyone: a friend of the pond</color>",
+        "Thinks it is a cat.\nLands on its feet, mostly." + everyones,
+        "Thinks it is a cat.\nLands on its feet, mostly." + everyones,
+        "Half frog, half fish.\nNever met a pond it didn't like." + everyones,
+        "Half frog, half fish.\nNever met a pond it didn't like." + everyones,
         // 12
         "Rises every october to wreack havoc among mortals",
         "Rises every october to wreack havoc among mortals.\n<color=orange> Launch game in October</color>",
@@ -163,7 +166,8 @@ void ShopLogic::showSkinState() {
         const Picture* look = wearing ? wornPicture : open ? selectPicture : lockedPicture;
         if (look) image->picture = look;
     }
-    if (Label* caption = _button.get()) caption->setColor(wearing ? kWornCaption : open ? kChooseCaption : kLockedCaption);
+    if (Label* caption = _button.get())
+        caption->setColor(wearing ? kWornCaption : open ? kChooseCaption : kLockedCaption);
     show(wornMark.get(), wearing);
     show(lockedMark.get(), !open);
     if (Entity* tiles = entries.get()) {
