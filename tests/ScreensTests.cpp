@@ -546,14 +546,16 @@ TEST_F(ScreensTest, EscapeClosesEachPopUpAsItsOwnCloseDoesUnderTheSameGuard) {
         std::function<bool()> granted;
         bool grants;
     } cases[] = {
-        {"Game/AimAssist/Offer", 0, aimAssist, false},
         {"Game/AimAssist/Tutorial", GivePlayerAimAssistTutorial::kCloseGuardFrames, aimAssist, true},
+        {"Game/AimAssist/Offer", 0, aimAssist, false},
         {"Seasonal/Halloween", static_cast<int>(seasonal::kTapGuardFrames), halloween, true},
         {"Seasonal/Santa", static_cast<int>(seasonal::kTapGuardFrames), santa, true},
     };
+    loadPlay();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        loadPlay();
+        scene().reloadNow();  // each pop-up in a run of its own
+        frames(60);
         Entity& page = at(c.page);
         page.setActive(true);
         if (page.name() == "Tutorial") {
