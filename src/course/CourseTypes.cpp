@@ -6,9 +6,11 @@
 #include "course/ComboText.h"
 #include "course/ComboTime.h"
 #include "course/CountingPointsScript.h"
+#include "course/DailyRun.h"
 #include "course/DestroyThisObject.h"
 #include "course/DisableObjects.h"
 #include "course/GameOverCanvasScript.h"
+#include "course/GhostFrog.h"
 #include "course/HighTextScript.h"
 #include "course/NemesisScript.h"
 #include "course/ResetGameScript.h"
@@ -20,6 +22,7 @@
 #include "platform/assets/TypeRegistry.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Picture.h"
+#include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -153,6 +156,12 @@ void registerCourseTypes(TypeRegistry& types) {
         .field("isEnabled", &Variance::isEnabled)
         .field("req", &Variance::req)
         .field("maxReq", &Variance::maxReq);
+    types.add<DailyRun>("DailyRun").field("shareButton", &DailyRun::shareButton).op("Share", &DailyRun::Share);
+    types.add<GhostFrog>("GhostFrog")
+        .field("sprTemp", &GhostFrog::sprTemp)
+        .field("frog", &GhostFrog::frog)
+        .field("scoreLabel", &GhostFrog::scoreLabel)
+        .field("opacity", &GhostFrog::opacity);
     types.add<SpawnAFly>("SpawnAFly")
         .field("weight", &SpawnAFly::weight)
         .field("minimumRequirement", &SpawnAFly::minimumRequirement)
