@@ -133,6 +133,11 @@ void Game::enableRecording(std::vector<Replay::StartFile> startFiles, std::strin
 
 void Game::startReplay(const Replay& replay) {
     player_ = std::make_unique<ReplayPlayer>(*engine_, replay);
+    // The DAILY button of a replay plays the day it played then, not today's.
+    if (replay.startsDaily)
+        playDaily(replay.dailyDate);
+    else
+        dailyState(engine_->services()).sessionDate = replay.dailyDate;
     engine_->setFrameTimeSource([this](uint64_t frame) { return player_->frameTime(frame); });
     installInputHook();
 }

@@ -205,12 +205,6 @@ int main(int argc, char** argv) {
         lh::Game game(options);
         game.services().state->get<lh::MonthServiceAddress>().root = monthUrl;
         if (!dailyText.empty()) game.playDaily(lh::parseDailyDate(dailyText));
-        if (replay) {
-            // The DAILY button of a replay plays the day it played then, not today's.
-            lh::DailyState& daily = lh::dailyState(game.services());
-            daily.sessionDate = replay->dailyDate;
-            if (replay->startsDaily) game.playDaily(replay->dailyDate);
-        }
         game.load();
         if (replay)
             game.startReplay(*replay);

@@ -38,6 +38,7 @@ void DailyRun::start() {
     recorded_.gameVersion = build::versionText;
     recorded_.date = date;
     if (Storage* storage = services().storage) keptBest_ = DailyStore(*storage).best(date);
+    if (auto* session = scene().find<SessionData>()) jumpsAtStart_ = session->totalJumps;
     showBanner();
     showGhost();
     if (Entity* share = shareButton.get()) share->setActive(false);
@@ -108,7 +109,9 @@ void DailyRun::gameOverOpened() {
 void DailyRun::keepIfBest() {
     Storage* storage = services().storage;
     const int score = SessionData::statics(services()).score;
-    if (!recorded_.date || !storage || score <= 0 || (keptBest_ && score <= *keptBest_)) return;
+    auto* session = scene().find<SessionData>();
+    if (!recorded_.date || !storage || !session || session->totalJumps <= jumpsAtStart_) return;
+    if (score <= 0 || (keptBest_ && score <= *keptBest_)) return;
     DailyState& state = dailyState(services());
     recorded_.score = score;
     const std::string replay = state.sessionReplay ? state.sessionReplay() : std::string();

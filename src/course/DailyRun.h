@@ -41,6 +41,8 @@ private:
 
     GhostPath recorded_;
     std::optional<int64_t> keptBest_;
+    // The frog is given the platform it starts on: a run is one once it has jumped.
+    int jumpsAtStart_ = 0;
     bool overOpen_ = false;
     friend void registerCourseTypes(TypeRegistry& types);
 };

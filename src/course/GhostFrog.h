@@ -32,14 +32,14 @@ public:
     /// The frame of the path shown last (1 for the first), 0 before any.
     uint64_t frameShown() const { return frame_; }
     const GhostPath* path() const { return path_ ? &*path_ : nullptr; }
+    /// The ghost's picture in the world.
+    Sprite* sprite() const;
 
     void awake() override;
     void lateUpdate() override;
 
 private:
     void hide();
-
-    Sprite* sprite() const;
 
     EntityRef frog_;
     std::optional<GhostPath> path_;

@@ -29,13 +29,14 @@ void DailyButton::start() {
 void DailyButton::lateUpdate() {
     // Where the statistics button is, this one is, a row higher: it slides in and out with it.
     Entity* stats = stats_.get();
-    Entity& self = entity();
+    Entity* self = button.get();
+    if (!self) return;
     const bool shown = stats && stats->activeInHierarchy();
-    if (self.activeSelf() != shown) self.setActive(shown);
+    if (self->activeSelf() != shown) self->setActive(shown);
     if (!stats) return;
     const Vec3 at = stats->localPosition();
-    self.setLocalPosition({self.localPosition().x, at.y + rowAbove, at.z});
-    auto* mine = self.get<Button>();
+    self->setLocalPosition({self->localPosition().x, at.y + rowAbove, at.z});
+    auto* mine = self->get<Button>();
     auto* theirs = stats->get<Button>();
     if (mine && theirs) mine->interactable = theirs->interactable && !pressed_;
 }

@@ -14,6 +14,8 @@ class Label;
 /// day's best.
 class DailyButton : public Behaviour {
 public:
+    /// The button itself; this behaviour sits on its parent, which stays on while it comes and goes.
+    EntityRef button;
     /// "DAILY", or "ENDLESS" in a daily run.
     Ref<Label> caption;
     /// The day's best, or the day itself when there is none yet.

@@ -28,6 +28,7 @@ void registerScreensTypes(TypeRegistry& types) {
         .op("OpenChallenges", &StartScreenButtonAppear::OpenChallenges)
         .op("TweenColor", &StartScreenButtonAppear::TweenColor);
     types.add<DailyButton>("DailyButton")
+        .field("button", &DailyButton::button)
         .field("caption", &DailyButton::caption)
         .field("detail", &DailyButton::detail)
         .field("rowAbove", &DailyButton::rowAbove)
