@@ -20,6 +20,8 @@
 #include "course/GhostFrog.h"
 #include "course/GhostPath.h"
 #include "course/SessionData.h"
+#include "course/SpawnAFly.h"
+#include "course/Variance.h"
 #include "platform/core/Log.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
@@ -97,16 +99,22 @@ TEST(DailyDay, OnlyARealDayIsADay) {
 
 // ---- the course ---------------------------------------------------------------------------
 
-/// What a run's course is made of: each chunk still standing by where it starts, with the
-/// names of everything switched on in it (the obstacles its markers chose, the flies).
+/// What a run's course is made of: each chunk still standing by where it starts, with what its
+/// markers drew: the obstacles switched on, the flies' weights. What the frog did there (points
+/// counted, flies caught) is left out.
 using Course = std::map<int, std::string>;
 
 void describe(const Entity& e, std::string& out) {
-    for (const Entity* c : e.children())
-        if (c->activeSelf()) {
-            out += c->name() + ",";
-            describe(*c, out);
+    for (const Entity* c : e.children()) {
+        if (const auto* v = c->get<Variance>()) {
+            out += "variance " + std::to_string(v->i) + ":";
+            for (const EntityRef& o : v->obstacles)
+                out += o.get() && o.get()->activeSelf() ? "1" : "0";
+            out += ",";
         }
+        if (const auto* f = c->get<SpawnAFly>()) out += "fly " + std::to_string(f->weight) + ",";
+        describe(*c, out);
+    }
 }
 
 struct Played {
@@ -144,8 +152,8 @@ int compareShared(const Course& a, const Course& b) {
 
 TEST(DailyCourse, OneDayBuildsOneCourseHoweverItIsPlayed) {
     // Other seeds and another hand: other pitches, other flights, other deaths; the same course.
-    const Played a = playCourse(kDay, 1, false, 5000);
-    const Played b = playCourse(kDay, 2, true, 5000);
+    const Played a = playCourse(kDay, 1, false, 14000);
+    const Played b = playCourse(kDay, 2, true, 14000);
     ASSERT_GE(a.names.size(), 8u);
     ASSERT_GE(b.names.size(), 8u);
     const size_t n = std::min(a.names.size(), b.names.size());
