@@ -444,7 +444,7 @@ TEST_F(DailyButtonTest, DailyPlaysTheDayAndComesAndGoesWithTheOtherButtons) {
     tap(button());
     frames(2);
     EXPECT_EQ(dailyDate(services()), kDay) << "the scene came back as the day's run";
-    EXPECT_EQ(scene().find<SessionData>()->highscoreUI->text, "DAILY 2027-01-03  ·  NO BEST YET");
+    EXPECT_EQ(scene().find<SessionData>()->highscoreUI->text, "DAILY 2027-01-03 · NO BEST YET");
     frames(60);
     EXPECT_EQ(daily().caption->text, "ENDLESS");
 

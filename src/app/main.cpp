@@ -63,6 +63,9 @@ int runInBrowser(lh::EngineOptions options) {
         try {
             std::vector<lh::Replay::StartFile> startFiles = lh::ReplayRecorder::readStartFiles(options.dataDir);
             game = std::make_unique<lh::Game>(options);
+            // `?daily=YYYYMMDD` plays that day's course; the DAILY button plays today's.
+            if (auto daily = lh::browser::queryParameter("daily"); daily && lh::parseDailyDate(*daily))
+                game->playDaily(lh::parseDailyDate(*daily));
             game->load();
             game->enableRecording(std::move(startFiles));
             if (autoplayOn) game->enableAutoplay(steady);

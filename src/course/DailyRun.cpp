@@ -1,5 +1,7 @@
 #include "course/DailyRun.h"
 
+#include <algorithm>
+
 #include "BuildSettings.h"
 #include "course/DailyStore.h"
 #include "course/GameOverCanvasScript.h"
@@ -11,12 +13,14 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Label.h"
 #ifdef __EMSCRIPTEN__
-#include "platform/web/Browser.h"
+#include "platform/web/Download.h"
 #endif
 
 namespace lh {
 
 namespace {
+
+constexpr float kBannerFontSize = 44;
 
 /// Which of the frog's seven sprites `picture` is, in the order the ghost's skin lists them.
 uint8_t spriteIndex(const PlayerScript& ps, const Picture* picture) {
@@ -27,7 +31,7 @@ uint8_t spriteIndex(const PlayerScript& ps, const Picture* picture) {
 }
 
 std::string bannerText(DailyDate date, std::optional<int64_t> best) {
-    return "DAILY " + formatDailyDate(date) + "  ·  " + (best ? "BEST " + std::to_string(*best) : "NO BEST YET");
+    return "DAILY " + formatDailyDate(date) + " · " + (best ? "BEST " + std::to_string(*best) : "NO BEST YET");
 }
 
 }  // namespace
@@ -46,7 +50,11 @@ void DailyRun::start() {
 
 void DailyRun::showBanner() {
     auto* session = scene().find<SessionData>();
-    if (Label* l = session ? session->highscoreUI.get() : nullptr) l->setText(bannerText(recorded_.date, keptBest_));
+    Label* l = session ? session->highscoreUI.get() : nullptr;
+    if (!l) return;
+    l->setText(bannerText(recorded_.date, keptBest_));
+    // The day and its best on one line, where the high score's shorter text stands.
+    l->fontSize = std::min(l->fontSize, kBannerFontSize);
 }
 
 void DailyRun::showGhost() {
