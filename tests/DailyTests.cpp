@@ -179,6 +179,8 @@ TEST(DailyCourse, TheCourseDigestNamesTheFirstChunksOfTheRun) {
     EXPECT_EQ(digestOf(kDay, 1), digestOf(kDay, 7)) << "the day alone chooses the chunks";
     EXPECT_NE(digestOf(kDay, 1), digestOf(20270104, 1));
     EXPECT_NE(digestOf(0, 1), digestOf(0, 7)) << "the endless run's course follows its seed, as it always did";
+    EXPECT_FALSE(fs::exists(dir / "daily")) << "runs that never jumped keep nothing, and reading makes no folder";
+    EXPECT_FALSE(fs::exists(dir / "daily.json"));
 }
 
 // ---- the record ---------------------------------------------------------------------------

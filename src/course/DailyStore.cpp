@@ -22,8 +22,18 @@ DailyDate dateOfFile(const std::string& name) {
 
 }  // namespace
 
-DailyStore::DailyStore(Storage& dataDir) : data_(&dataDir), dir_(dataDir.dir() + "/" + std::string(kDir)) {
+DailyStore::DailyStore(Storage& dataDir) : data_(&dataDir), dirPath_(dataDir.dir() + "/" + std::string(kDir)) {
     loadIndex();
+}
+
+Storage& DailyStore::dir() {
+    if (!dir_) dir_.emplace(dirPath_);
+    return *dir_;
+}
+
+Storage* DailyStore::existingDir() {
+    std::error_code ec;
+    return dir_ || std::filesystem::is_directory(dirPath_, ec) ? &dir() : nullptr;
 }
 
 std::string DailyStore::replayName(DailyDate date) {
@@ -107,32 +117,37 @@ std::vector<DailyDate> DailyStore::days() const {
 }
 
 std::optional<std::string> DailyStore::replayBytes(DailyDate date) {
-    return dir_.readText(replayName(date), nullptr, nullptr, kMaxReplayBytes);
+    Storage* folder = existingDir();
+    if (!folder) return std::nullopt;
+    return folder->readText(replayName(date), nullptr, nullptr, kMaxReplayBytes);
 }
 
 std::optional<GhostPath> DailyStore::loadGhost(DailyDate date, const ReplayCheck& check) {
+    Storage* folder = existingDir();
+    if (!folder) return std::nullopt;
+    Storage& daily = *folder;
     const std::string replay = replayName(date), ghost = ghostName(date);
     std::string error;
     ReadFault fault = ReadFault::None;
     if (check) {
-        const std::optional<std::string> bytes = dir_.readText(replay, &error, &fault, kMaxReplayBytes);
-        if (bytes && !check(*bytes, &error)) keepAside(dir_, replay, error);
-        if (!bytes && fault != ReadFault::Missing && fault != ReadFault::Unreadable) keepAside(dir_, replay, error);
+        const std::optional<std::string> bytes = daily.readText(replay, &error, &fault, kMaxReplayBytes);
+        if (bytes && !check(*bytes, &error)) keepAside(daily, replay, error);
+        if (!bytes && fault != ReadFault::Missing && fault != ReadFault::Unreadable) keepAside(daily, replay, error);
     }
-    const std::optional<std::string> bytes = dir_.readText(ghost, &error, &fault, GhostPath::kMaxFileBytes);
+    const std::optional<std::string> bytes = daily.readText(ghost, &error, &fault, GhostPath::kMaxFileBytes);
     if (!bytes) {
-        if (fault != ReadFault::Missing && fault != ReadFault::Unreadable) keepAside(dir_, ghost, error);
+        if (fault != ReadFault::Missing && fault != ReadFault::Unreadable) keepAside(daily, ghost, error);
         return std::nullopt;
     }
     try {
         GhostPath path = GhostPath::decode(*bytes);
         if (path.date != date) {
-            keepAside(dir_, ghost, "the path of " + std::to_string(path.date) + ", not of this day");
+            keepAside(daily, ghost, "the path of " + std::to_string(path.date) + ", not of this day");
             return std::nullopt;
         }
         return path;
     } catch (const GhostPathError& e) {
-        keepAside(dir_, ghost, e.what());
+        keepAside(daily, ghost, e.what());
         return std::nullopt;
     }
 }
@@ -142,8 +157,8 @@ bool DailyStore::keepBest(DailyDate date, int64_t score, std::string_view replay
     // The index is written last: until it names the new best, the files beside it are only
     // a better run than it says, never a worse one.
     // A session that is not recorded (a test's) keeps its path without a replay.
-    if (!replay.empty() && !dir_.writeAtomic(replayName(date), replay, error)) return false;
-    if (!dir_.writeAtomic(ghostName(date), path.encode(), error)) return false;
+    if (!replay.empty() && !dir().writeAtomic(replayName(date), replay, error)) return false;
+    if (!dir().writeAtomic(ghostName(date), path.encode(), error)) return false;
     best_[date] = score;
     prune();
     return writeIndex(error);
@@ -157,7 +172,7 @@ void DailyStore::prune() {
         seen.insert(entry.first);
     std::vector<std::string> files;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir_.dir(), ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(dirPath_, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (const DailyDate d = dateOfFile(name)) {
             seen.insert(d);
@@ -170,7 +185,7 @@ void DailyStore::prune() {
     const DailyDate oldestKept = *firstKept;
     std::erase_if(best_, [&](const auto& entry) { return entry.first < oldestKept; });
     for (const std::string& name : files)
-        if (dateOfFile(name) < oldestKept) dir_.remove(name);
+        if (dateOfFile(name) < oldestKept) dir().remove(name);
 }
 
 }  // namespace lh

@@ -54,8 +54,14 @@ private:
     void prune();
     void keepAside(Storage& storage, std::string_view name, const std::string& why);
 
+    /// The daily folder, made at the first write: reading a day never leaves a folder behind.
+    Storage& dir();
+    /// The daily folder if it is there.
+    Storage* existingDir();
+
     Storage* data_;
-    Storage dir_;
+    std::string dirPath_;
+    std::optional<Storage> dir_;
     std::map<DailyDate, int64_t> best_;
     // An index that is there but unreadable is the player's: it is neither moved nor replaced.
     bool indexLocked_ = false;
