@@ -68,15 +68,15 @@ TEST(DailyDay, TheDayChangesAtMidnightInUtc) {
         DailyDate day;
     };
     const Case cases[] = {
-        {1798761600 - 1, 20261231},          // the last second of 2026
-        {1798761600, 20270101},              // midnight, UTC
-        {1798761600 + 86399, 20270101},      // the day's last second
-        {1798761600 + 86400, 20270102},      // the next midnight
-        {1835395200 - 1, 20280228},          // before a leap day
-        {1835395200, 20280229},              // the leap day
-        {1835395200 + 86400, 20280301},      // and after it
-        {946684800, 20000101},               // the first day the course knows
-        {946684800 - 1, 0},                  // none before it
+        {1798761600 - 1, 20261231},      // the last second of 2026
+        {1798761600, 20270101},          // midnight, UTC
+        {1798761600 + 86399, 20270101},  // the day's last second
+        {1798761600 + 86400, 20270102},  // the next midnight
+        {1835395200 - 1, 20280228},      // before a leap day
+        {1835395200, 20280229},          // the leap day
+        {1835395200 + 86400, 20280301},  // and after it
+        {946684800, 20000101},           // the first day the course knows
+        {946684800 - 1, 0},              // none before it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at);
@@ -190,7 +190,8 @@ GhostPath smallPath(DailyDate day, int score) {
     p.gameVersion = "test";
     p.date = day;
     p.score = score;
-    p.frames = {{1, 2, 0, false, 0}, {1, 2, 0, false, 0}, {1.5f, 2.25f, 1, true, 1}, {0, 0, GhostSample::kHidden, false, 1}};
+    p.frames = {
+        {1, 2, 0, false, 0}, {1, 2, 0, false, 0}, {1.5f, 2.25f, 1, true, 1}, {0, 0, GhostSample::kHidden, false, 1}};
     return p;
 }
 
@@ -411,7 +412,8 @@ TEST(DailyRecord, ADamagedFileIsKeptAsideAndTheDayStillPlays) {
         EXPECT_FALSE(fs::exists(dir / c.file));
         bool named = false;
         for (const std::string& line : log.lines())
-            named = named || (line.find((dir / c.file).string()) != std::string::npos && line.find("kept as") != std::string::npos);
+            named = named || (line.find((dir / c.file).string()) != std::string::npos &&
+                              line.find("kept as") != std::string::npos);
         EXPECT_TRUE(named) << "one line names the file";
         EXPECT_GT(game.scene().find<BrainScript>()->chunks_spawned, 1) << "the day's course is there";
         EXPECT_NE(game.scene().find<DailyRun>(), nullptr);

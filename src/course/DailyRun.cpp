@@ -24,7 +24,8 @@ constexpr float kBannerFontSize = 44;
 
 /// Which of the frog's seven sprites `picture` is, in the order the ghost's skin lists them.
 uint8_t spriteIndex(const PlayerScript& ps, const Picture* picture) {
-    const Picture* const pictures[] = {ps.idle, ps.jump, ps.fall, ps.fallOhno, ps.succesful, ps.defaultIdle, ps.idleOhno};
+    const Picture* const pictures[] = {ps.idle,      ps.jump,        ps.fall,    ps.fallOhno,
+                                       ps.succesful, ps.defaultIdle, ps.idleOhno};
     for (uint8_t i = 0; i < GhostSample::kHidden; ++i)
         if (pictures[i] == picture && picture) return i;
     return 0;

@@ -60,7 +60,8 @@ void DailyStore::loadIndex() {
     if (!text) {
         if (fault == ReadFault::Missing) return;
         if (fault == ReadFault::Unreadable) {
-            debugLog::line("Daily: " + data_->pathOf(kIndexFile) + " not read: " + error + "; the day's bests are not kept");
+            debugLog::line("Daily: " + data_->pathOf(kIndexFile) + " not read: " + error +
+                           "; the day's bests are not kept");
             indexLocked_ = true;
             return;
         }

@@ -142,9 +142,9 @@ std::string GhostPath::encode() const {
         const GhostSample& s = frames[i];
         Out r;
         r.varint(j - i);
-        const auto flags = static_cast<uint8_t>((sameBits(s.x, last.x) ? 0 : kX) | (sameBits(s.y, last.y) ? 0 : kY) |
-                                                (lookOf(s) == lookOf(last) ? 0 : kLook) |
-                                                (s.score == last.score ? 0 : kScore));
+        const auto flags =
+            static_cast<uint8_t>((sameBits(s.x, last.x) ? 0 : kX) | (sameBits(s.y, last.y) ? 0 : kY) |
+                                 (lookOf(s) == lookOf(last) ? 0 : kLook) | (s.score == last.score ? 0 : kScore));
         r.byte(flags);
         if (flags & kX) r.f32(s.x);
         if (flags & kY) r.f32(s.y);
@@ -175,7 +175,8 @@ GhostPath GhostPath::decode(std::string_view bytes) {
     if (!std::all_of(out.gameVersion.begin(), out.gameVersion.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
         in.fail("the version is not text");
     const uint64_t date = in.varint();
-    if (!isValidDailyDate(static_cast<DailyDate>(date)) || date > UINT32_MAX) in.fail("not a day: " + std::to_string(date));
+    if (!isValidDailyDate(static_cast<DailyDate>(date)) || date > UINT32_MAX)
+        in.fail("not a day: " + std::to_string(date));
     out.date = static_cast<DailyDate>(date);
     out.score = unzigzag(in.varint());
     const uint64_t frameCount = in.count(kMaxFrames, "frame count");
@@ -208,7 +209,8 @@ GhostPath GhostPath::decode(std::string_view bytes) {
         last = s;
     }
     if (out.frames.size() != frameCount)
-        in.fail("the runs cover " + std::to_string(out.frames.size()) + " of " + std::to_string(frameCount) + " frames");
+        in.fail("the runs cover " + std::to_string(out.frames.size()) + " of " + std::to_string(frameCount) +
+                " frames");
     const size_t sumAt = in.pos();
     if (in.u64() != fnv1a(bytes.substr(0, sumAt))) in.fail("the check sum does not match: the file is damaged");
     if (in.left() != 0) in.fail(std::to_string(in.left()) + " bytes after the end");

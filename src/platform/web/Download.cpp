@@ -6,7 +6,7 @@
 // browser has begun to save it. The bytes are copied out of the game's memory first.
 EM_JS(void, lh_js_download_file, (const char* namePtr, const char* bytesPtr, int length), {
     const bytes = HEAPU8.slice(bytesPtr, bytesPtr + length);
-    const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    const url = URL.createObjectURL(new Blob([bytes]));
     const link = document.createElement('a');
     link.href = url;
     link.download = UTF8ToString(namePtr);
@@ -14,7 +14,10 @@ EM_JS(void, lh_js_download_file, (const char* namePtr, const char* bytesPtr, int
     document.body.appendChild(link);
     link.click();
     link.remove();
-    setTimeout(function() { URL.revokeObjectURL(url); }, 1000);
+    const revoke = function() {
+        URL.revokeObjectURL(url);
+    };
+    setTimeout(revoke, 1000);
 });
 
 namespace lh::browser {
