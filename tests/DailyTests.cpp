@@ -23,6 +23,7 @@
 #include "course/SpawnAFly.h"
 #include "course/Variance.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputScript.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/Storage.h"
@@ -419,6 +420,41 @@ TEST(DailyRecord, ADamagedFileIsKeptAsideAndTheDayStillPlays) {
         EXPECT_NE(game.scene().find<DailyRun>(), nullptr);
         EXPECT_EQ(dailyDate(game.services()), kDay);
     }
+}
+
+TEST(DailyRecord, ASessionThatPressedDailyReplaysToTheSameDay) {
+    // The session's day was chosen before (as on the first of January); watched again on any
+    // other day, the replay's press of DAILY plays that day, not the watcher's.
+    constexpr DailyDate kChosen = 20270101;
+    test::TempDir dir("daily-pressed");
+    Game game(headlessIn(dir, 3));
+    game.load();
+    dailyState(game.services()).sessionDate = kChosen;
+    game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
+    game.run(60);
+    const ScreenRect r = uiBoxOf(*game.scene().findPath("Daily/Buttons/Daily"), *game.services().canvas).rect;
+    InputScript tap;
+    tap.press(61, {r.x + r.w / 2, r.y + r.h / 2}).release(62, {r.x + r.w / 2, r.y + r.h / 2});
+    game.engine().setInputScript(&tap);
+    game.run(240);
+    game.engine().setInputScript(nullptr);
+    ASSERT_EQ(dailyDate(game.services()), kChosen);
+    const std::string recordedCourse = courseDigest(game.services());
+    const Replay replay = Replay::decode(game.recorder()->writer().bytes());
+    EXPECT_EQ(replay.dailyDate, kChosen);
+    EXPECT_FALSE(replay.startsDaily) << "it began in the endless run";
+
+    ScratchDataDir scratch(replay);
+    EngineOptions o = headlessIn(dir, replay.seed);
+    o.dataDir = scratch.path();
+    Game back(o);
+    back.load();
+    back.startReplay(replay);
+    back.run(60);
+    EXPECT_EQ(dailyDate(back.services()), 0u);
+    back.run(replay.frameCount - 60);
+    EXPECT_EQ(dailyDate(back.services()), kChosen);
+    EXPECT_EQ(courseDigest(back.services()), recordedCourse);
 }
 
 // ---- the button ---------------------------------------------------------------------------
