@@ -17,8 +17,10 @@
 #include "course/DailyCourse.h"
 #include "course/DailyRun.h"
 #include "course/DailyStore.h"
+#include "course/GameOverCanvasScript.h"
 #include "course/GhostFrog.h"
 #include "course/GhostPath.h"
+#include "course/ResetGameScript.h"
 #include "course/SessionData.h"
 #include "course/SpawnAFly.h"
 #include "course/Variance.h"
@@ -419,6 +421,41 @@ TEST(DailyRecord, ADamagedFileIsKeptAsideAndTheDayStillPlays) {
         EXPECT_GT(game.scene().find<BrainScript>()->chunks_spawned, 1) << "the day's course is there";
         EXPECT_NE(game.scene().find<DailyRun>(), nullptr);
         EXPECT_EQ(dailyDate(game.services()), kDay);
+    }
+}
+
+TEST(DailyRecord, TheCardOfADailyRunComparesWithTheDaysBestAndKeepsABetterRun) {
+    struct Case {
+        const char* name;
+        int kept;
+        bool beaten;
+    };
+    const Case cases[] = {{"a low best is beaten", 2, true}, {"a high best stands", 500, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir("daily-card");
+        spill(dir / "daily.json", "{\"" + std::to_string(kDay) + "\": " + std::to_string(c.kept) + "}");
+        Game game(headlessIn(dir, 2));
+        game.playDaily(kDay);
+        game.load();
+        game.enableAutoplay(true);
+        for (int i = 0; i < 3000 && SessionData::statics(game.services()).score < 5; ++i)
+            game.engine().frame();
+        const int score = SessionData::statics(game.services()).score;
+        ASSERT_GE(score, 5);
+        game.scene().find<ResetGameScript>()->SetOverScreen();
+        game.engine().frame();
+        const auto* card = game.scene().find<GameOverCanvasScript>();
+        ASSERT_NE(card, nullptr);
+        const int best = c.beaten ? score : c.kept;
+        EXPECT_EQ(card->highUI->text, std::to_string(best)) << "BEST is the day's";
+        EXPECT_EQ(card->newBest.get()->activeSelf(), c.beaten);
+        EXPECT_EQ(slurp(dir / "daily.json"), c.beaten
+                                                 ? "{\"" + std::to_string(kDay) + "\": " + std::to_string(score) + "}\n"
+                                                 : "{\"" + std::to_string(kDay) + "\": 500}");
+        EXPECT_EQ(fs::exists(dir / "daily" / DailyStore::ghostName(kDay)), c.beaten);
+        EXPECT_EQ(game.scene().find<SessionData>()->highscoreUI->text,
+                  "DAILY 2027-01-03 · BEST " + std::to_string(best));
     }
 }
 
