@@ -59,8 +59,6 @@ Game::Game(EngineOptions options)
         stats_->observe(*engine_);
         if (recorder_) recorder_->afterFrame();
     });
-    // Going to the background or ending saves the session, so nothing chosen or won since the
-    // last save is lost; and the replay, so that a run cut short is still there to report.
     // The daily course keeps its best runs' replays, and checks them before showing their ghosts.
     dailyState(s).checkReplay = [](std::string_view bytes, std::string* error) {
         try {
@@ -71,6 +69,8 @@ Game::Game(EngineOptions options)
             return false;
         }
     };
+    // Going to the background or ending saves the session, so nothing chosen or won since the
+    // last save is lost; and the replay, so that a run cut short is still there to report.
     engine_->setSuspendHook([this] {
         saveSession(engine_->scene());
         saveDaily(engine_->scene());

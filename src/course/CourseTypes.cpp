@@ -22,7 +22,6 @@
 #include "platform/assets/TypeRegistry.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Picture.h"
-#include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
