@@ -44,6 +44,8 @@ Replay sampleReplay() {
     header.gameVersion = "test";
     header.seed = 77;
     header.bestScore = 12;
+    header.dailyDate = 20270103;
+    header.startsDaily = true;
     header.startFiles = {{"save.txt", std::string("\0scrambled\xff", 11)}, {"settings.json", std::nullopt}};
     ReplayWriter w(header);
     const float headless = 1.0f / 60.0f;
@@ -162,19 +164,22 @@ TEST(ReplayFile, RefusesDamagedAndForeignFilesNamingThePlace) {
         return reseal(b);
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    // One frame of the longest time a window gives; its time sits at byte 19 as three bytes.
+    // One frame of the longest time a window gives; its time is three bytes, followed by the
+    // three empty counts and the check sum, whatever the header holds.
     ReplayWriter slow{Replay{}};
     slow.addFrame(FrameTime::fromTicks(FrameTime::kMaxTicks), {}, {540, 960});
     const std::string slowBytes = slow.bytes();
+    const size_t timeAt = slowBytes.size() - 3 - 11;
     auto slowerBy = [&](uint64_t ticks) {
         const uint64_t code = 2 * (FrameTime::kMaxTicks + ticks) + 1;
-        return reseal(slowBytes.substr(0, 19) + varint(code * 16 + 1) + slowBytes.substr(22));
+        return reseal(slowBytes.substr(0, timeAt) + varint(code * 16 + 1) + slowBytes.substr(timeAt + 3));
     };
     ASSERT_NO_THROW(Replay::decode(slowerBy(0)));
     const std::vector<Damage> cases = {
         {"wrong magic", [&] { return "LHREPLAX" + good.substr(8); }, "not a replay file"},
         {"empty", [] { return std::string(); }, "not a replay file"},
-        {"another format", [&] { return reseal(good.substr(0, 8) + varint(3) + good.substr(9)); }, "format 3"},
+        {"another format", [&] { return reseal(good.substr(0, 8) + varint(Replay::kFormat + 1) + good.substr(9)); },
+         "another version's"},
         {"changes beyond the file", [&] { return withCounts(varint(900), varint(0)); }, "more than the file holds"},
         {"resizes beyond the file", [&] { return withCounts(varint(0), varint(999)); }, "more than the file holds"},
         {"a count above the frames", [&] { return withCounts(varint(5000), varint(0)); }, "more than 1000"},
@@ -206,6 +211,7 @@ TEST(ReplayFile, RefusesDamagedAndForeignFilesNamingThePlace) {
         {"a huge resize", [] { return encoded([](Replay& r) {
                                    r.resizes[0].size = {506, 90000};
                                }); }, "height"},
+        {"a daily course of no day", [] { return encoded([](Replay& r) { r.dailyDate = 20270230; }); }, "no day"},
         {"a huge frame count", [] { return encoded([](Replay& r) { r.frameCount = 1ull << 40; }); }, "frame count"},
         {"a huge start file",
          [] { return encoded([](Replay& r) { r.startFiles[0].bytes = std::string((1u << 20) + 1, 's'); }); },

@@ -11,6 +11,8 @@
 #include "app/RunStats.h"
 #include "course/BrainScript.h"
 #include "course/CourseTypes.h"
+#include "course/DailyCourse.h"
+#include "course/DailyRun.h"
 #include "course/SessionData.h"
 #include "frog/FrogArt.h"
 #include "frog/FrogTypes.h"
@@ -57,10 +59,21 @@ Game::Game(EngineOptions options)
         stats_->observe(*engine_);
         if (recorder_) recorder_->afterFrame();
     });
+    // The daily course keeps its best runs' replays, and checks them before showing their ghosts.
+    dailyState(s).checkReplay = [](std::string_view bytes, std::string* error) {
+        try {
+            Replay::decode(bytes);
+            return true;
+        } catch (const ReplayError& e) {
+            if (error) *error = e.what();
+            return false;
+        }
+    };
     // Going to the background or ending saves the session, so nothing chosen or won since the
     // last save is lost; and the replay, so that a run cut short is still there to report.
     engine_->setSuspendHook([this] {
         saveSession(engine_->scene());
+        saveDaily(engine_->scene());
         if (recorder_) recorder_->save(recordPath_);
     });
     engine_->setPauseHook([this](bool paused) { showPaused(paused); });
@@ -72,7 +85,16 @@ void Game::showPaused(bool paused) {
         if (root->name() == kPausedScreen) root->setActive(paused);
 }
 
-Game::~Game() = default;
+Game::~Game() {
+    if (Services& s = engine_->services(); s.state) dailyState(s).sessionReplay = nullptr;
+}
+
+void Game::playDaily(uint32_t date) {
+    DailyState& state = dailyState(engine_->services());
+    state.date = date;
+    state.sessionDate = date;
+    state.startsDaily = date != 0;
+}
 
 void Game::loadProject() {
     Services& s = engine_->services();
@@ -105,11 +127,17 @@ void Game::enableAutoplay(bool steady) {
 void Game::enableRecording(std::vector<Replay::StartFile> startFiles, std::string path) {
     recorder_ = std::make_unique<ReplayRecorder>(*engine_, std::move(startFiles));
     recordPath_ = std::move(path);
+    dailyState(engine_->services()).sessionReplay = [this] { return recorder_->writer().bytes(); };
     installInputHook();
 }
 
 void Game::startReplay(const Replay& replay) {
     player_ = std::make_unique<ReplayPlayer>(*engine_, replay);
+    // The DAILY button of a replay plays the day it played then, not today's.
+    if (replay.startsDaily)
+        playDaily(replay.dailyDate);
+    else
+        dailyState(engine_->services()).sessionDate = replay.dailyDate;
     engine_->setFrameTimeSource([this](uint64_t frame) { return player_->frameTime(frame); });
     installInputHook();
 }
@@ -172,6 +200,10 @@ Report Game::report() const {
     r.add("score", static_cast<int64_t>(session.score));
     r.add("highscore", static_cast<int64_t>(session.highscore));
     r.add("playtimes", static_cast<int64_t>(session.playtimes));
+    Services& services = engine_->services();
+    r.add("daily", static_cast<int64_t>(dailyDate(services)));
+    r.add("course", courseDigest(services));
+    r.add("ghost", static_cast<int64_t>(services.state ? dailyState(services).ghostFrames : 0));
     return r;
 }
 

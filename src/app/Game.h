@@ -47,6 +47,8 @@ public:
     /// have been made with the replay's seed and a data directory holding its start files.
     void startReplay(const Replay& replay);
     const ReplayRecorder* recorder() const { return recorder_.get(); }
+    /// The session begins in the daily course of `date` (YYYYMMDD); call before the first frame.
+    void playDaily(uint32_t date);
     void run(uint64_t frames) { engine_->run(frames); }
     Report report() const;
     /// Shows or hides the page a paused window shows (the root entity named `kPausedScreen`).

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "course/DailyCourse.h"
 #include "platform/input/Input.h"
 #include "platform/storage/Storage.h"
 #include "platform/time/FrameTime.h"
@@ -16,6 +17,7 @@ namespace lh {
 // The file, every number a little-endian base-128 varint unless said otherwise:
 //
 //   "LHREPLAY"  format  version(length, bytes)  seed  zigzag(bestScore)  frameCount  width  height
+//   daily: the daily course's day × 2 + 1 when the session began in it (0: no daily course)
 //   start files: count, each name(length, bytes), present (1 byte), [length, bytes]
 //   frame times: count, each code × 16 + frames (0: frames follow), [4 bytes of a float]
 //                (code 0: a float follows; n: zigzag(n - 1) ticks more than the last run's)
@@ -239,6 +241,11 @@ void ReplayWriter::raiseBestScore(int64_t score) {
     header_.bestScore = std::max(header_.bestScore, score);
 }
 
+void ReplayWriter::setDaily(uint32_t date, bool startsDaily) {
+    header_.dailyDate = date;
+    header_.startsDaily = startsDaily && date != 0;
+}
+
 void ReplayWriter::setFrames(uint64_t frames, PixelSize screen) {
     header_.frameCount = frames;
     header_.screen = screen;
@@ -323,6 +330,7 @@ std::string ReplayWriter::bytes() const {
     w.varint(header_.frameCount);
     w.varint(static_cast<uint64_t>(header_.screen.width));
     w.varint(static_cast<uint64_t>(header_.screen.height));
+    w.varint(static_cast<uint64_t>(header_.dailyDate) * 2 + (header_.startsDaily ? 1 : 0));
 
     w.varint(header_.startFiles.size());
     for (const Replay::StartFile& f : header_.startFiles) {
@@ -378,6 +386,12 @@ Replay Replay::decode(std::string_view bytes) {
     out.bestScore = unzigzag(r.varint());
     out.frameCount = r.count(kMaxFrames, "frame count");
     out.screen = readSize(r);
+    const uint64_t daily = r.varint();
+    if (daily > 1 && !isValidDailyDate(static_cast<DailyDate>(std::min<uint64_t>(daily / 2, UINT32_MAX))))
+        r.fail("the daily course's day " + std::to_string(daily / 2) + " is no day");
+    if (daily == 1) r.fail("a session that began in the daily course of no day");
+    out.dailyDate = static_cast<uint32_t>(daily / 2);
+    out.startsDaily = daily & 1;
 
     r.at("start files");
     const uint64_t fileCount = r.entries(kMaxStartFiles, 2, "start file count");

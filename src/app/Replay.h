@@ -31,7 +31,7 @@ struct PointerFrame {
 /// stored once with their length.
 struct Replay {
     /// Bumped whenever the file or what a run depends on changes shape.
-    static constexpr uint32_t kFormat = 2;
+    static constexpr uint32_t kFormat = 3;
     /// Over 90 hours of play at 60 frames a second (a soak run is a few million frames), and
     /// still a replay that plays headless in about a minute.
     static constexpr uint64_t kMaxFrames = 20'000'000;
@@ -89,6 +89,10 @@ struct Replay {
     int64_t bestScore = 0;
     uint64_t frameCount = 0;
     PixelSize screen;
+    /// The day the session's daily course plays (YYYYMMDD), 0 when it plays none; and whether
+    /// the session began in it rather than reaching it by the DAILY button.
+    uint32_t dailyDate = 0;
+    bool startsDaily = false;
     std::vector<StartFile> startFiles;
     std::vector<TimeRun> times;        // covers frames 1 … frameCount in order
     std::vector<InputChange> changes;  // frames whose pointer or keys differ from the frame before
@@ -120,6 +124,7 @@ public:
     /// An answer from the network handed to the game in the frame now being played.
     void addReply(Replay::Reply reply);
     void raiseBestScore(int64_t score);
+    void setDaily(uint32_t date, bool startsDaily);
     uint64_t frameCount() const { return header_.frameCount; }
     int64_t bestScore() const { return header_.bestScore; }
     /// The whole file as it stands.

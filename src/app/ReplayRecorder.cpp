@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "BuildSettings.h"
+#include "course/DailyCourse.h"
 #include "course/SessionData.h"
 #include "platform/Engine.h"
 #include "platform/core/Log.h"
@@ -92,7 +93,11 @@ void ReplayRecorder::afterInput() {
 
 void ReplayRecorder::afterFrame() {
     Services& s = engine_->services();
-    if (s.state) writer_.raiseBestScore(SessionData::statics(s).score);
+    if (!s.state) return;
+    writer_.raiseBestScore(SessionData::statics(s).score);
+    // The day is chosen at the first press of DAILY: a replay presses it to the same day.
+    const DailyState& daily = dailyState(s);
+    writer_.setDaily(daily.sessionDate, daily.startsDaily);
 }
 
 bool ReplayRecorder::beatsKeptBest(Storage& storage) const {

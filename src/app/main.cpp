@@ -14,6 +14,7 @@
 #include "app/Replay.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
+#include "course/DailyCourse.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ProgramState.h"
@@ -62,6 +63,9 @@ int runInBrowser(lh::EngineOptions options) {
         try {
             std::vector<lh::Replay::StartFile> startFiles = lh::ReplayRecorder::readStartFiles(options.dataDir);
             game = std::make_unique<lh::Game>(options);
+            // `?daily=YYYYMMDD` plays that day's course; the DAILY button plays today's.
+            if (auto daily = lh::browser::queryParameter("daily"); daily && lh::parseDailyDate(*daily))
+                game->playDaily(lh::parseDailyDate(*daily));
             game->load();
             game->enableRecording(std::move(startFiles));
             if (autoplayOn) game->enableAutoplay(steady);
@@ -140,8 +144,15 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     CLI::Option* recordOption =
         app.add_option("--record", recordFile, "also keep this run's replay in FILE (a bug report)");
-    app.add_option("--replay", replayFile, "play the run recorded in FILE again (its own seed, data and input)")
-        ->excludes(seedOption, dataDirOption, autoplayOption, recordOption);
+    CLI::Option* replayOption =
+        app.add_option("--replay", replayFile, "play the run recorded in FILE again (its own seed, data and input)")
+            ->excludes(seedOption, dataDirOption, autoplayOption, recordOption);
+    std::string dailyText;
+    app.add_option("--daily", dailyText, "play the daily course of DATE (YYYYMMDD, a day in UTC)")
+        ->excludes(replayOption)
+        ->check([](const std::string& text) {
+            return lh::parseDailyDate(text) ? std::string() : std::string("the day is written YYYYMMDD, as 20270103");
+        });
     CLI11_PARSE(app, argc, argv);
 #ifdef __EMSCRIPTEN__
     return runInBrowser(options);
@@ -196,6 +207,7 @@ int main(int argc, char** argv) {
         if (!replay) startFiles = lh::ReplayRecorder::readStartFiles(options.dataDir);
         lh::Game game(options);
         game.services().state->get<lh::MonthServiceAddress>().root = monthUrl;
+        if (!dailyText.empty()) game.playDaily(lh::parseDailyDate(dailyText));
         game.load();
         if (replay)
             game.startReplay(*replay);

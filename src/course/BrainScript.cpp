@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "course/ChunkTemplate.h"
+#include "course/DailyCourse.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -32,12 +33,13 @@ Entity* directChildTagged(const Entity& e, std::string_view tag) {
 }  // namespace
 
 void BrainScript::start() {
+    beginCourse(services());
     if (debugMode) {
         if (defaultChunk) next_to_spawn = defaultChunk;
     } else {
         const ChunkTemplate* first = allTemplates.empty() ? nullptr : allTemplates[0];
         if (first && !first->Chunks.empty())
-            next_to_spawn = first->Chunks[services().random->range(0, static_cast<int>(first->Chunks.size()))];
+            next_to_spawn = first->Chunks[courseRandom(services()).range(0, static_cast<int>(first->Chunks.size()))];
         Spawn();
     }
     for (int i = 0; i < repeatSpawn; ++i)
@@ -54,6 +56,7 @@ void BrainScript::Spawn() {
         return;
     }
     ++chunks_spawned;
+    notePlacedChunk(services(), next_to_spawn->assetName());
     Entity& chunk = scene().instantiate(*next_to_spawn, previous_position, entity().rotation());
     if (Entity* marker = directChildTagged(chunk, "Spawn")) spawn_vector = marker->localPosition();
     if (Entity* end = chunk.child("End")) previous_position = end->position();
@@ -63,7 +66,7 @@ void BrainScript::Spawn() {
 
 void BrainScript::chooseNext() {
     if (!template_ || template_->Chunks.empty()) return;
-    const int r = services().random->range(0, static_cast<int>(template_->Chunks.size()));
+    const int r = courseRandom(services()).range(0, static_cast<int>(template_->Chunks.size()));
     next_to_spawn = template_->Chunks[r];
 }
 

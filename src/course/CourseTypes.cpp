@@ -6,9 +6,11 @@
 #include "course/ComboText.h"
 #include "course/ComboTime.h"
 #include "course/CountingPointsScript.h"
+#include "course/DailyRun.h"
 #include "course/DestroyThisObject.h"
 #include "course/DisableObjects.h"
 #include "course/GameOverCanvasScript.h"
+#include "course/GhostFrog.h"
 #include "course/HighTextScript.h"
 #include "course/NemesisScript.h"
 #include "course/ResetGameScript.h"
@@ -156,6 +158,12 @@ void registerCourseTypes(TypeRegistry& types) {
         .field("isEnabled", &Variance::isEnabled)
         .field("req", &Variance::req)
         .field("maxReq", &Variance::maxReq);
+    types.add<DailyRun>("DailyRun").field("shareButton", &DailyRun::shareButton).op("Share", &DailyRun::Share);
+    types.add<GhostFrog>("GhostFrog")
+        .field("sprTemp", &GhostFrog::sprTemp)
+        .field("frog", &GhostFrog::frog)
+        .field("scoreLabel", &GhostFrog::scoreLabel)
+        .field("opacity", &GhostFrog::opacity);
     types.add<SpawnAFly>("SpawnAFly")
         .field("weight", &SpawnAFly::weight)
         .field("minimumRequirement", &SpawnAFly::minimumRequirement)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BuildSettings.h"
+#include "course/DailyCourse.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
@@ -52,7 +53,8 @@ void SessionData::update() {
     _score = score;
     if (isHighscoreReached) {
         showHighscore(_score);
-    } else if (highscore < score && highscore >= 1) {
+    } else if (highscore < score && highscore >= 1 && !dailyDate(services())) {
+        // A daily run has a best of its own: the endless high score is not its to beat.
         if (Entity* frog = scene().findWithTag("Player")) celebrate(*frog);
     }
     if (services().input && services().input->keyWentDown(Key::E)) {
@@ -83,7 +85,7 @@ SessionData::SaveObject SessionData::makeRecord() const {
     // The file keeps the better of the stored high score and this run's; memory keeps its own
     // value until the next load, so the label and the celebration follow the stored one.
     const int score = services().state ? statics(services()).score : 0;
-    if (highscore < score) record.highscore = score;
+    if (highscore < score && !dailyDate(services())) record.highscore = score;
     return record;
 }
 
@@ -172,7 +174,9 @@ SessionReport sessionReport(Scene& scene) {
     SessionReport r;
     if (scene.services().state) r.score = SessionData::statics(scene.services()).score;
     const auto* session = scene.find<SessionData>();
-    r.highscore = std::max(session ? session->highscore : 0, r.score);
+    // A daily run's score is the day's, never the endless high score.
+    const int counted = dailyDate(scene.services()) ? 0 : r.score;
+    r.highscore = std::max(session ? session->highscore : 0, counted);
     if (session) r.playtimes = session->totalPlaytimes;
     return r;
 }

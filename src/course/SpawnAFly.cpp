@@ -1,5 +1,6 @@
 #include "course/SpawnAFly.h"
 
+#include "course/DailyCourse.h"
 #include "objects/FlyLogic.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -18,7 +19,7 @@ constexpr int kSpecialAbove = 120;
 void SpawnAFly::onEnable() {
     // The marker's picture is for the chunk's designer; the player sees only the fly.
     if (auto* picture = entity().get<Sprite>()) picture->visible = false;
-    weight = services().random->range(0, kWeightDraws);
+    weight = courseRandom(services()).range(0, kWeightDraws);
     if (weight < minimumRequirement) return;
     const EntityTemplate* chosen = choose();
     if (!chosen) {
@@ -32,7 +33,7 @@ void SpawnAFly::onEnable() {
 }
 
 const EntityTemplate* SpawnAFly::choose() {
-    if (allowSpecialFlySpawn && services().random->range(0, kSpecialDraws) > kSpecialAbove) return aviator;
+    if (allowSpecialFlySpawn && courseRandom(services()).range(0, kSpecialDraws) > kSpecialAbove) return aviator;
     return fly;
 }
 

@@ -1,5 +1,6 @@
 #include "course/Variance.h"
 
+#include "course/DailyCourse.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Entity.h"
@@ -9,13 +10,13 @@ namespace lh {
 
 void Variance::onEnable() {
     if (isEnabled) return;
-    i = services().random->range(0, maxReq);
+    i = courseRandom(services()).range(0, maxReq);
     if (obstacles.empty()) debugLog::line("Variance on " + entity().name() + " has no obstacles to switch on");
 }
 
 void Variance::update() {
     if (isEnabled || i < req || obstacles.empty()) return;
-    const int r = services().random->range(0, static_cast<int>(obstacles.size()));
+    const int r = courseRandom(services()).range(0, static_cast<int>(obstacles.size()));
     // A reference whose entity is gone still uses up the chance: one roll, one obstacle at most.
     if (Entity* obstacle = obstacles[r].get()) obstacle->setActive(true);
     isEnabled = true;

@@ -4,6 +4,7 @@
 #include "platform/render/Picture.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
+#include "screens/DailyButton.h"
 #include "screens/OverlayPage.h"
 #include "screens/SettingsBehaviorScript.h"
 #include "screens/StartGamePopUp.h"
@@ -26,6 +27,12 @@ void registerScreensTypes(TypeRegistry& types) {
         .op("OpenStats", &StartScreenButtonAppear::OpenStats)
         .op("OpenChallenges", &StartScreenButtonAppear::OpenChallenges)
         .op("TweenColor", &StartScreenButtonAppear::TweenColor);
+    types.add<DailyButton>("DailyButton")
+        .field("button", &DailyButton::button)
+        .field("caption", &DailyButton::caption)
+        .field("detail", &DailyButton::detail)
+        .field("rowAbove", &DailyButton::rowAbove)
+        .op("StartDaily", &DailyButton::StartDaily);
     types.add<StartGamePopUp>("StartGamePopUp")
         .field("speed", &StartGamePopUp::speed)
         .field("height", &StartGamePopUp::height)
