@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "BuildSettings.h"
+#include "course/DebugKeys.h"
 #include "course/SessionData.h"
 #include "platform/Engine.h"
 #include "platform/core/Log.h"
@@ -49,11 +50,18 @@ std::vector<Replay::StartFile> ReplayRecorder::readStartFiles(const std::string&
 
 namespace {
 
-Replay headerOf(const Engine& engine, std::vector<Replay::StartFile> startFiles) {
+Replay headerOf(Engine& engine, std::vector<Replay::StartFile> startFiles) {
     Replay header;
     header.gameVersion = build::versionText;
     header.seed = engine.options().seed;
     header.startFiles = std::move(startFiles);
+    const std::string& assets = engine.options().assetDir;
+    std::string error;
+    if (auto digest = Replay::assetsDigestOf(assets.empty() ? std::string(build::assetDir) : assets, &error))
+        header.assetsDigest = std::move(*digest);
+    else
+        debugLog::line("Replay: the assets cannot be told apart from others (" + error + "); it will not play back");
+    header.debugKeys = debugKeysOn(engine.services());
     return header;
 }
 

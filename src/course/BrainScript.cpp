@@ -5,6 +5,7 @@
 
 #include "course/ChunkTemplate.h"
 #include "platform/assets/AssetLibrary.h"
+#include "course/DebugKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -45,7 +46,7 @@ void BrainScript::start() {
 }
 
 void BrainScript::update() {
-    if (services().input && services().input->keyWentDown(Key::Space)) Spawn();
+    if (debugKeysOn(services()) && services().input && services().input->keyWentDown(Key::Space)) Spawn();
 }
 
 void BrainScript::Spawn() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BuildSettings.h"
+#include "course/DebugKeys.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
@@ -48,7 +49,7 @@ void SessionData::update() {
     } else if (highscore < score && highscore >= 1) {
         if (Entity* frog = scene().findWithTag("Player")) celebrate(*frog);
     }
-    if (services().input && services().input->keyWentDown(Key::E)) {
+    if (debugKeysOn(services()) && services().input && services().input->keyWentDown(Key::E)) {
         highscore = 0;
         SaveHighscore();
     }
