@@ -38,13 +38,20 @@ PointerFrame pointerOf(const Input& input) {
 
 std::vector<Replay::StartFile> ReplayRecorder::readStartFiles(const std::string& dataDir) {
     std::vector<Replay::StartFile> files;
-    for (std::string_view name : {SessionData::kSaveFile, kSettingsFile}) {
+    auto read = [&](std::string_view name) {
         // A file too large or unreadable is one the game does not load either: to the run it is
         // as good as missing.
         Replay::StartFile f{std::string(name), Storage::readFile(dataDir + "/" + std::string(name), nullptr, nullptr,
                                                                  Replay::kMaxStartFileBytes)};
         files.push_back(std::move(f));
-    }
+    };
+    read(SessionData::kSaveFile);
+    read(kSettingsFile);
+    // The backup is what the run starts from when the save file is there but not whole.
+    const std::optional<std::string>& save = files.front().bytes;
+    std::vector<std::string> skipped;
+    if (save && (!SaveObject::fromSaveFile(*save, build::saveKey, nullptr, &skipped) || !skipped.empty()))
+        read(SessionData::kBackupFile);
     return files;
 }
 
@@ -119,7 +126,9 @@ void ReplayRecorder::save(const std::string& extraPath) {
     if (writer_.frameCount() == 0) return;
     std::string error;
     const std::string bytes = writer_.bytes();
-    if (Storage* storage = engine_->services().storage) {
+    Storage* storage = engine_->services().storage;
+    // Another game holds the data directory: its replays are its own.
+    if (storage && !storage->heldElsewhere()) {
         if (!storage->writeAtomic(kLastRun, bytes, &error)) debugLog::line("Replay not kept: " + error);
         if (beatsKeptBest(*storage)) {
             if (storage->writeAtomic(kBestRun, bytes, &error))

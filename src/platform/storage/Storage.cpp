@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/core/Log.h"
 #ifdef __EMSCRIPTEN__
@@ -50,6 +52,7 @@ public:
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
     }
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
@@ -112,7 +115,41 @@ std::string Storage::pathOf(std::string_view name) const {
 bool Storage::exists(std::string_view name) const {
     if (!isValidName(name)) return false;
     struct stat st {};
-    return ::stat(pathOf(name).c_str(), &st) == 0;
+    return ::stat(pathOf(name).c_str(), &st) == 0 || errno != ENOENT;
+}
+
+Storage::~Storage() {
+    // Closing the descriptor releases the lock.
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+bool Storage::lock(std::string* error) {
+#ifdef __EMSCRIPTEN__
+    // A page is the only game of its origin's storage.
+    (void)error;
+    return true;
+#else
+    if (lockFd_ >= 0) return true;
+    const std::string path = pathOf(kLockFile);
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644));
+    if (!fd.valid()) {
+        setError(error, "cannot open the lock " + inQuotes(path) + ": " + errnoText(errno));
+        return false;
+    }
+    // Never waits: a second game plays on without saving rather than hang at its start.
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) {
+            heldElsewhere_ = true;
+            setError(error, "another game holds " + dir_ + ": this one will not save");
+        } else {
+            setError(error, "cannot lock " + inQuotes(path) + ": " + errnoText(errno));
+        }
+        return false;
+    }
+    lockFd_ = fd.release();
+    return true;
+#endif
 }
 
 std::optional<std::string> Storage::readText(std::string_view name, std::string* error, ReadFault* fault,
