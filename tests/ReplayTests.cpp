@@ -20,6 +20,7 @@
 
 #include "../tools/fuzz/ReplayCheck.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "app/Game.h"
 #include "app/Replay.h"
 #include "app/ReplayPlayer.h"
@@ -661,6 +662,41 @@ TEST(ReplayPlayback, OnlyAHigherScoreReplacesTheBestRun) {
     std::ofstream(dir / ReplayRecorder::kBestRun, std::ios::binary) << "LHREPLAY damaged";
     const Replay after = session(3, 300);
     EXPECT_EQ(Replay::readFile((dir / ReplayRecorder::kBestRun).string()), after);
+}
+
+TEST(ReplayPlayback, ReplaysInTheDataDirectoryThatCannotBeReadAreLeftAsTheyAre) {
+    test::TempDir dir("replay-unreadable");
+    {
+        Game game(headlessIn(dir, 1));
+        game.load();
+        game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
+        game.run(120);
+    }
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    std::map<std::string, ino_t> before;
+    for (const char* name : {ReplayRecorder::kLastRun, ReplayRecorder::kBestRun}) {
+        const fs::path p = dir / name;
+        ASSERT_EQ(::chmod(p.c_str(), 0000), 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(p.c_str(), &st), 0);
+        before[name] = st.st_ino;
+    }
+    const std::string result = test::inUnprivilegedChild([&]() -> std::string {
+        Game game(headlessIn(dir, 2));
+        game.load();
+        game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
+        game.enableAutoplay(true);
+        game.run(600);
+        return "";
+    });
+    EXPECT_EQ(result, "");
+    for (const auto& [name, inode] : before) {
+        SCOPED_TRACE(name);
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_ino, inode) << "not replaced";
+        EXPECT_EQ(st.st_mode & 0777, 0u);
+    }
 }
 
 // ---- the program ----------------------------------------------------------------------------

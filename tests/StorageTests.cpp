@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/storage/CacheDir.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/storage/Storage.h"
 #include "TempDir.h"
@@ -266,6 +267,18 @@ TEST_F(StorageTest, OnlyASystemThatSaysThereIsNoFileMeansThereIsNone) {
         storage.readText(c.name, &why, &fault);
         EXPECT_EQ(fault, c.fault) << why;
     }
+}
+
+TEST_F(StorageTest, ADirectoryThatCannotBeMadeIsNamedForWhatItIs) {
+    writeFile(tmp.path() / "file", "x");
+    const std::string under = (tmp.path() / "file" / "sub").string();
+    lh::LogCapture log;
+    lh::Storage data(under);
+    lh::CacheDir cache(under);
+    EXPECT_FALSE(cache.read("sound", "key", 10));
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0].rfind("storage: cannot create data directory '" + under + "'", 0), 0u) << log.lines()[0];
+    EXPECT_EQ(log.lines()[1].rfind("storage: cannot create cache directory '" + under + "'", 0), 0u) << log.lines()[1];
 }
 
 TEST_F(StorageTest, OneGameAtATimeHoldsTheDirectory) {

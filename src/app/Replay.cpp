@@ -591,7 +591,7 @@ bool Replay::writeFile(const std::string& path, std::string_view bytes, std::str
         if (error) *error = "cannot look at '" + path + "': " + std::strerror(errno);
         return false;
     }
-    Storage dir(p.has_parent_path() ? p.parent_path().string() : std::string("."));
+    Storage dir(p.has_parent_path() ? p.parent_path().string() : std::string("."), "replay's directory");
     return dir.writeAtomic(name, bytes, error);
 }
 

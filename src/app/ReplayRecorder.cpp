@@ -112,8 +112,10 @@ void ReplayRecorder::afterFrame() {
 
 bool ReplayRecorder::beatsKeptBest(Storage& storage) const {
     if (ownsBest_) return true;
-    std::optional<std::string> bytes = storage.readText(kBestRun, nullptr, nullptr, Replay::kMaxFileBytes);
-    if (!bytes) return true;
+    ReadFault fault = ReadFault::None;
+    std::optional<std::string> bytes = storage.readText(kBestRun, nullptr, &fault, Replay::kMaxFileBytes);
+    // A best run that is there but cannot be read may well be whole: it stays.
+    if (!bytes) return fault != ReadFault::Unreadable;
     try {
         return writer_.bestScore() > Replay::decode(*bytes).bestScore;
     } catch (const ReplayError&) {
@@ -129,7 +131,16 @@ void ReplayRecorder::save(const std::string& extraPath) {
     Storage* storage = engine_->services().storage;
     // Another game holds the data directory: its replays are its own.
     if (storage && !storage->heldElsewhere()) {
-        if (!storage->writeAtomic(kLastRun, bytes, &error)) debugLog::line("Replay not kept: " + error);
+        if (!lastRunChecked_) {
+            // Looked at once: a last run that cannot be read is left as it is all session.
+            lastRunChecked_ = true;
+            std::string why;
+            if (storage->probe(kLastRun, &why) == ReadFault::Unreadable) {
+                keepLastRun_ = true;
+                debugLog::line("Replay not kept: " + why + "; it is left as it is");
+            }
+        }
+        if (!keepLastRun_ && !storage->writeAtomic(kLastRun, bytes, &error)) debugLog::line("Replay not kept: " + error);
         if (beatsKeptBest(*storage)) {
             if (storage->writeAtomic(kBestRun, bytes, &error))
                 ownsBest_ = true;

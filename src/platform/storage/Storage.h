@@ -21,8 +21,9 @@ enum class ReadFault {
 class Storage {
 public:
     /// Creates `dataDir` (and its parents) if missing. A directory that cannot be created is
-    /// reported on the debug log; the operations then fail with their own messages.
-    explicit Storage(std::string dataDir);
+    /// reported on the debug log as the `role` it plays ("data directory", "cache directory"
+    /// ...); the operations then fail with their own messages.
+    explicit Storage(std::string dataDir, std::string_view role = "data directory");
     ~Storage();
     Storage(const Storage&) = delete;
     Storage& operator=(const Storage&) = delete;
@@ -40,6 +41,10 @@ public:
     /// refused). A look that fails for any other reason (no permission, an I/O error, a loop of
     /// links) is no proof of absence: whatever is there may be the player's.
     bool exists(std::string_view name) const;
+
+    /// What a read of the file would meet, without reading it: None for a regular file that
+    /// opens, else the fault readText would give (TooLarge aside), with `*error` saying why.
+    ReadFault probe(std::string_view name, std::string* error = nullptr) const;
 
     /// The lock file in the directory that one game at a time holds.
     static constexpr std::string_view kLockFile = "lock";
