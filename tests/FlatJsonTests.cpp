@@ -123,6 +123,8 @@ TEST(FlatJson, NumbersBeyondADoubleCanCostTheirMembersOnly) {
     } cases[] = {
         {"among others", R"({"a":1,"big":1e400,"b":[-1e999],"small":-1E+400,"c":true,"d":{"e":2e308}})",
          "a=1 big=<a number out of range> b=<an array> small=<a number out of range> c=true d=<an object>", false},
+        {"after text outside ASCII", "{\"\xc3\xa9\":\"\xc3\xbc\\u00fc\",\"a\":1e400}",
+         "\xc3\xa9=\"\xc3\xbc\xc3\xbc\" a=<a number out of range>", false},
         {"as many as it takes the trouble for", many(16, ",\"last\":7"), sixteen + "last=7", false},
         {"one more than that", many(17, ""), "more than 16 numbers out of range", true},
         {"and then a syntax error", R"({"a":1e400,})", "syntax error", true},
