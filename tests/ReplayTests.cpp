@@ -280,10 +280,10 @@ TEST(ReplayFile, EveryDamagedByteOfARecordingIsRefusedOrReadsBackTheSame) {
             for (uint8_t flip : {0x01, 0x80, 0xff}) {
                 std::string bad = good;
                 bad[i] = static_cast<char>(static_cast<uint8_t>(bad[i]) ^ flip);
-                // Resealed, so that the reader gets past the check sum to the part that changed.
-                for (const std::string& b : {bad, reseal(bad)})
-                    ASSERT_EQ(fuzz::replayInputProblem(reinterpret_cast<const uint8_t*>(b.data()), b.size()), "")
-                        << "byte " << i << " ^ " << int(flip);
+                // The check resealed it too, so that the reader gets past the check sum to the
+                // part that changed.
+                ASSERT_EQ(fuzz::replayInputProblem(reinterpret_cast<const uint8_t*>(bad.data()), bad.size()), "")
+                    << "byte " << i << " ^ " << int(flip);
             }
     }
 }

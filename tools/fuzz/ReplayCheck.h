@@ -11,9 +11,8 @@
 
 namespace lh::fuzz {
 
-/// Empty when the reader behaves on `data`, else what went wrong.
-inline std::string replayInputProblem(const uint8_t* data, size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+/// Empty when the reader behaves on `bytes`, else what went wrong.
+inline std::string replayBytesProblem(std::string_view bytes) {
     Replay first;
     try {
         first = Replay::decode(bytes);
@@ -31,6 +30,24 @@ inline std::string replayInputProblem(const uint8_t* data, size_t size) {
     }
     if (!(again == first)) return "an accepted replay, written again, reads back different";
     if (again.encode() != written) return "an accepted replay written twice gives two files";
+    return {};
+}
+
+/// The same check of `data` as it is, and with its last 8 bytes made its check sum (FNV-1a of
+/// the rest), so that a fuzzer gets past the sum to every part of the file behind it.
+inline std::string replayInputProblem(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (std::string p = replayBytesProblem(bytes); !p.empty()) return p;
+    if (size < 8) return {};
+    std::string sealed(bytes.substr(0, size - 8));
+    uint64_t h = 14695981039346656037ULL;
+    for (unsigned char c : sealed) {
+        h ^= c;
+        h *= 1099511628211ULL;
+    }
+    for (int i = 0; i < 8; ++i)
+        sealed.push_back(static_cast<char>(h >> (8 * i)));
+    if (std::string p = replayBytesProblem(sealed); !p.empty()) return "with its check sum made to match: " + p;
     return {};
 }
 
