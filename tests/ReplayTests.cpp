@@ -1,6 +1,7 @@
 // Replays: the file keeps a run whole and small, refuses every damaged or foreign file with one
 // line naming the place, and a run played back is the run that was recorded.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 
@@ -16,7 +17,6 @@
 #include <random>
 #include <regex>
 #include <sstream>
-#include <sys/stat.h>
 
 #include "../tools/fuzz/ReplayCheck.h"
 #include "TempDir.h"
@@ -195,10 +195,17 @@ std::vector<Frame> randomStream(std::mt19937& rng) {
     const int segments = 1 + pick(40);
     for (int s = 0; s < segments; ++s) {
         switch (pick(4)) {
-            case 0: dt = 1.0f / 60.0f; break;
-            case 1: dt = FrameTime::fromTicks(1 + static_cast<uint32_t>(pick(static_cast<int>(FrameTime::kMaxTicks)))); break;
-            case 2: dt = static_cast<float>(1 + pick(100000)) * 1e-6f; break;
-            default: break;
+            case 0:
+                dt = 1.0f / 60.0f;
+                break;
+            case 1:
+                dt = FrameTime::fromTicks(1 + static_cast<uint32_t>(pick(static_cast<int>(FrameTime::kMaxTicks))));
+                break;
+            case 2:
+                dt = static_cast<float>(1 + pick(100000)) * 1e-6f;
+                break;
+            default:
+                break;
         }
         if (pick(8) == 0) size = {200 + pick(900), 300 + pick(1700)};
         switch (pick(6)) {
@@ -305,7 +312,8 @@ TEST(ReplayFile, TheHeaderKeepsItsFieldsAndRefusesOnesItDoesNotKnow) {
     };
     const std::string digest(32, 'd');
     const std::vector<Damage> cases = {
-        {"a field of the future", [&] { return withFields(varint(1) + varint(9) + varint(0)); }, "not one this game knows"},
+        {"a field of the future", [&] { return withFields(varint(1) + varint(9) + varint(0)); },
+         "not one this game knows"},
         {"the same field twice",
          [&] { return withFields(varint(2) + varint(2) + varint(1) + '\x01' + varint(2) + varint(1) + '\x01'); },
          "out of order"},
@@ -314,7 +322,8 @@ TEST(ReplayFile, TheHeaderKeepsItsFieldsAndRefusesOnesItDoesNotKnow) {
          "out of order"},
         {"a short digest", [&] { return withFields(varint(1) + varint(1) + varint(31) + digest.substr(1)); },
          "assets digest of 31 bytes"},
-        {"debug keys of 2", [&] { return withFields(varint(1) + varint(2) + varint(1) + '\x02'); }, "neither on nor off"},
+        {"debug keys of 2", [&] { return withFields(varint(1) + varint(2) + varint(1) + '\x02'); },
+         "neither on nor off"},
         {"a huge field", [&] { return withFields(varint(1) + varint(1) + varint(100000)); }, "header field length"},
     };
     for (const Damage& d : cases) {
@@ -358,7 +367,8 @@ TEST(ReplayFile, TheAssetsDigestFollowsWhatShapesPlayAndNothingElse) {
          true},
         {"the tuning changed", [&] { std::ofstream(assets / "project.json") << R"({"gravity": [0, -9.7]})"; }, true},
         {"a chunk renamed",
-         [&] { fs::rename(assets / "chunks" / "pond" / "logs.json", assets / "chunks" / "pond" / "rafts.json"); }, true},
+         [&] { fs::rename(assets / "chunks" / "pond" / "logs.json", assets / "chunks" / "pond" / "rafts.json"); },
+         true},
         {"a chunk added", [&] { std::ofstream(assets / "chunks" / "pond" / "new.json") << "{}"; }, true},
     };
     std::string before = first;
@@ -457,8 +467,8 @@ TEST(ReplayFile, RefusesDamagedAndForeignFilesNamingThePlace) {
          "neither good nor failed"},
         {"a huge reply", [] { return encoded([](Replay& r) { r.replies[0].body = std::string(4097, '1'); }); },
          "reply length"},
-        {"a reason of two lines", [] { return encoded([](Replay& r) { r.replies[1].error = "refused\nall is well"; }); },
-         "not text"},
+        {"a reason of two lines",
+         [] { return encoded([](Replay& r) { r.replies[1].error = "refused\nall is well"; }); }, "not text"},
         {"a status no server gives", [] { return encoded([](Replay& r) { r.replies[1].status = 1000; }); }, "status"},
         {"a varint of eleven bytes", [&] { return good.substr(0, 8) + std::string(10, '\xff') + "\x01"; }, "64 bits"},
     };
@@ -819,9 +829,8 @@ TEST(ReplayProgram, DebugKeysAreOnlyOnWhenAskedForAndTheReplayKeepsWhichItWas) {
     const std::string data = " --data-dir " + (home / "data").string() + " --cache-dir " + (home / "cache").string();
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on ? "--debug-keys" : "without");
-        const Outcome o = runGame(std::string("--headless --frames 30") + (on ? " --debug-keys" : "") + data +
-                                      " --record " + file,
-                                  home);
+        const Outcome o = runGame(
+            std::string("--headless --frames 30") + (on ? " --debug-keys" : "") + data + " --record " + file, home);
         ASSERT_EQ(o.status, 0) << o.err;
         EXPECT_EQ(Replay::readFile(file).debugKeys, on);
     }
@@ -850,7 +859,8 @@ TEST(ReplayProgram, AReplayPlaysOnlyWithTheAssetsItWasRecordedWith) {
         text.replace(at, 6, "-9.7]");
         std::ofstream(other / "project.json", std::ios::trunc) << text;
     }
-    const Outcome refused = runGame("--headless --report --replay " + file + " --assets " + other.string() + cache, home);
+    const Outcome refused =
+        runGame("--headless --report --replay " + file + " --assets " + other.string() + cache, home);
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.out, "");
     const std::string recorded = Replay::hexDigest(Replay::readFile(file).assetsDigest);
@@ -860,7 +870,8 @@ TEST(ReplayProgram, AReplayPlaysOnlyWithTheAssetsItWasRecordedWith) {
     EXPECT_NE(refused.err.find(theirs), std::string::npos) << refused.err;
     EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
 
-    const Outcome matching = runGame("--headless --report --replay " + file + " --assets " + same.string() + cache, home);
+    const Outcome matching =
+        runGame("--headless --report --replay " + file + " --assets " + same.string() + cache, home);
     EXPECT_EQ(matching.status, 0) << matching.err;
     static const std::regex varying(R"("(frame_ms|frame_us|memory)[a-z0-9_]*": [-0-9.e]+(, )?)");
     EXPECT_EQ(std::regex_replace(matching.out, varying, ""), std::regex_replace(played.out, varying, ""));

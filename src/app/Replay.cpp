@@ -636,7 +636,8 @@ std::optional<std::string> Replay::assetsDigestOf(const std::string& assetDir, s
         }
         if (it->is_directory(ec)) continue;
         files.push_back(rel.generic_string());
-        if (files.size() > kMaxFiles) return fail("more than " + std::to_string(kMaxFiles) + " files in '" + assetDir + "'");
+        if (files.size() > kMaxFiles)
+            return fail("more than " + std::to_string(kMaxFiles) + " files in '" + assetDir + "'");
     }
     // Directory order is the file system's: the digest must not depend on it.
     std::sort(files.begin(), files.end());

@@ -140,7 +140,8 @@ void ReplayRecorder::save(const std::string& extraPath) {
                 debugLog::line("Replay not kept: " + why + "; it is left as it is");
             }
         }
-        if (!keepLastRun_ && !storage->writeAtomic(kLastRun, bytes, &error)) debugLog::line("Replay not kept: " + error);
+        if (!keepLastRun_ && !storage->writeAtomic(kLastRun, bytes, &error))
+            debugLog::line("Replay not kept: " + error);
         if (beatsKeptBest(*storage)) {
             if (storage->writeAtomic(kBestRun, bytes, &error))
                 ownsBest_ = true;

@@ -4,8 +4,8 @@
 #include <unordered_set>
 
 #include "course/ChunkTemplate.h"
-#include "platform/assets/AssetLibrary.h"
 #include "course/DebugKeys.h"
+#include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"

@@ -87,8 +87,12 @@ constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
 constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
 constexpr uint64_t kPrime3 = 0x165667B19E3779F9ULL;
 
-uint64_t rotl(uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
-uint64_t mixWord(uint64_t acc, uint64_t word) { return rotl(acc + word * kPrime2, 31) * kPrime1; }
+uint64_t rotl(uint64_t v, int r) {
+    return (v << r) | (v >> (64 - r));
+}
+uint64_t mixWord(uint64_t acc, uint64_t word) {
+    return rotl(acc + word * kPrime2, 31) * kPrime1;
+}
 uint64_t wordAt(const char* p) {
     uint64_t v = 0;
     std::memcpy(&v, p, 8);
@@ -140,7 +144,9 @@ Storage& CacheDir::storage() const {
     return *storage_;
 }
 
-uint64_t CacheDir::payloadHash(std::string_view payload) { return hashOf(payload.data(), payload.size()); }
+uint64_t CacheDir::payloadHash(std::string_view payload) {
+    return hashOf(payload.data(), payload.size());
+}
 
 std::optional<std::string> CacheDir::fileName(std::string_view kind, std::string_view key) {
     if (!plainKind(kind)) return std::nullopt;
@@ -152,7 +158,8 @@ std::optional<std::string> CacheDir::fileName(std::string_view kind, std::string
 void CacheDir::addReadOnly(std::string dir) {
     std::error_code ec;
     // Storage would make a missing directory; one that is not there has nothing to read.
-    if (!dir.empty() && std::filesystem::is_directory(dir, ec)) readOnly_.push_back(std::make_unique<Storage>(dir, "folder of prerendered entries"));
+    if (!dir.empty() && std::filesystem::is_directory(dir, ec))
+        readOnly_.push_back(std::make_unique<Storage>(dir, "folder of prerendered entries"));
 }
 
 std::optional<std::string> CacheDir::read(std::string_view kind, std::string_view key, size_t maxPayload) const {

@@ -2,10 +2,10 @@
 
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
-#include <optional>
 
 #include "platform/core/Log.h"
 #include "platform/storage/FlatJson.h"
