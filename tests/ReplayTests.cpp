@@ -587,6 +587,53 @@ TEST(ReplayPlayback, AnAutoplayedRunPlaysBackWithoutTheAutoplayer) {
     EXPECT_FALSE(fs::exists(scratch)) << "the replay's own data goes with it";
 }
 
+TEST(ReplayPlayback, ARunThatStartedFromTheBackupPlaysBackFromIt) {
+    test::TempDir dir("replay-backup");
+    {
+        // Two sessions: the save of the first is the backup of the second's.
+        for (uint64_t seed : {5, 6}) {
+            Game game(headlessIn(dir, seed));
+            game.load();
+            game.enableAutoplay();
+            game.run(1800);
+        }
+    }
+    ASSERT_TRUE(fs::exists(dir / "save.txt.bak"));
+    const struct Case {
+        const char* what;
+        std::function<void()> damage;
+    } cases[] = {
+        {"cut short", [&] { fs::resize_file(dir / "save.txt", 40); }},
+        {"a directory in its place",
+         [&] {
+             fs::remove(dir / "save.txt");
+             fs::create_directory(dir / "save.txt");
+         }},
+    };
+    const std::string backup = [&] {
+        std::ifstream in(dir / "save.txt.bak", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        std::ofstream(dir / "save.txt") << "x";
+        std::ofstream(dir / "save.txt.bak", std::ios::binary) << backup;
+        c.damage();
+        std::string recorded;
+        {
+            Game game(headlessIn(dir, 7));
+            game.load();
+            game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
+            game.enableAutoplay();
+            game.run(600);
+            recorded = reproducible(game);
+        }
+        const Replay replay = Replay::readFile((dir / ReplayRecorder::kLastRun).string());
+        EXPECT_EQ(playBack(replay, replay.frameCount), recorded);
+    }
+}
+
 TEST(ReplayPlayback, WhatTheNetworkAnsweredComesBackInTheReplayAndNothingGoesOut) {
     // The run asks for the month; the answer, "12", opens the December pop-up. Watched again,
     // the run is handed the same answer in the same frame, and no request leaves the machine.

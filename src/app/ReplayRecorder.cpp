@@ -39,10 +39,13 @@ PointerFrame pointerOf(const Input& input) {
 std::vector<Replay::StartFile> ReplayRecorder::readStartFiles(const std::string& dataDir) {
     std::vector<Replay::StartFile> files;
     auto read = [&](std::string_view name) {
-        // A file too large or unreadable is one the game does not load either: to the run it is
-        // as good as missing.
-        Replay::StartFile f{std::string(name), Storage::readFile(dataDir + "/" + std::string(name), nullptr, nullptr,
+        ReadFault fault = ReadFault::None;
+        Replay::StartFile f{std::string(name), Storage::readFile(dataDir + "/" + std::string(name), nullptr, &fault,
                                                                  Replay::kMaxStartFileBytes)};
+        // A file that cannot be read is one the game does not load either: to the run it is as
+        // good as missing. One that is there but no file of the game's (a pipe, a directory, far
+        // too large) is a damaged one, which an empty file stands for.
+        if (fault == ReadFault::NotAFile || fault == ReadFault::TooLarge) f.bytes = std::string();
         files.push_back(std::move(f));
     };
     read(SessionData::kSaveFile);
