@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/audio/AudioClip.h"
@@ -412,10 +413,22 @@ TEST_F(SoundCache, ASpoiledEntryIsRenderedAgainAndReplaced) {
     load();
     const fs::path beep = entryOf("Beep");
     const std::string good = bytesOf(beep);
-    ASSERT_GT(good.size(), 48u + 4);
+    constexpr size_t kPayload = CacheDir::kHeaderBytes;
+    ASSERT_GT(good.size(), kPayload + 4);
+    // An entry whose header matches its payload again, so that what the payload holds is tested.
+    auto resealed = [](std::string b) {
+        const uint64_t hash = CacheDir::payloadHash(std::string_view(b).substr(kPayload));
+        std::memcpy(b.data() + CacheDir::kHashAt, &hash, 8);
+        return b;
+    };
     auto withSample = [&](float v) {
         std::string b = good;
-        std::memcpy(b.data() + 48 + 4 * 100, &v, 4);
+        std::memcpy(b.data() + kPayload + 4 * 100, &v, 4);
+        return resealed(b);
+    };
+    auto flipped = [&](size_t at) {
+        std::string b = good;
+        b[at] = static_cast<char>(b[at] ^ 0x01);
         return b;
     };
     struct Spoil {
@@ -424,7 +437,12 @@ TEST_F(SoundCache, ASpoiledEntryIsRenderedAgainAndReplaced) {
     } spoils[] = {
         {"empty", [&] { put(beep, ""); }},
         {"cut short", [&] { put(beep, good.substr(0, good.size() - 7)); }},
-        {"header only", [&] { put(beep, good.substr(0, 48)); }},
+        {"header only", [&] { put(beep, good.substr(0, kPayload)); }},
+        {"a bit flipped in a sample", [&] { put(beep, flipped(kPayload + 4 * 100 + 1)); }},
+        {"a bit flipped in the last byte", [&] { put(beep, flipped(good.size() - 1)); }},
+        {"a bit flipped in the payload's hash", [&] { put(beep, flipped(CacheDir::kHashAt)); }},
+        {"the first format, without the payload's hash",
+         [&] { put(beep, "LHCACHE1" + good.substr(8, 40) + good.substr(kPayload)); }},
         {"longer than it says", [&] { put(beep, good + "xxxx"); }},
         {"another magic", [&] { put(beep, "NOTCACHE" + good.substr(8)); }},
         {"another key's digest", [&] { std::string b = good; b[20] ^= 0x40; put(beep, b); }},
@@ -433,9 +451,9 @@ TEST_F(SoundCache, ASpoiledEntryIsRenderedAgainAndReplaced) {
         {"a sample past full scale", [&] { put(beep, withSample(3.5f)); }},
         {"an odd number of bytes", [&] {
              std::string b = good.substr(0, good.size() - 1);
-             uint64_t n = b.size() - 48;
+             uint64_t n = b.size() - kPayload;
              std::memcpy(b.data() + 40, &n, 8);
-             put(beep, b);
+             put(beep, resealed(b));
          }},
         {"a directory", [&] { fs::remove(beep); fs::create_directory(beep); }},
         {"a file far too large", [&] { put(beep, good + std::string(30u << 20, '\0')); }},
@@ -453,6 +471,31 @@ TEST_F(SoundCache, ASpoiledEntryIsRenderedAgainAndReplaced) {
         fs::remove_all(beep);
         load();  // back to a good entry
     }
+}
+
+TEST_F(SoundCache, AnEntryThatCannotBeReadIsRenderedButNeverWrittenOver) {
+    namespace fs = std::filesystem;
+    load();
+    const fs::path beep = entryOf("Beep");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(beep.c_str(), 0000), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(beep.c_str(), &before), 0);
+    const std::string result = test::inUnprivilegedChild([&]() -> std::string {
+        CacheDir own(dir.string());
+        ClipLibrary library;
+        library.setCache(&own);
+        if (!library.loadText(kTable, "sounds.json", dir.string(), nullptr).empty()) return "the table did not load";
+        if (library.made().rendered != 1 || library.made().fromCache != 1) return "expected one rendered, one read";
+        if (!library.find("Beep") || library.find("Beep")->samples != fresh().find("Beep")->samples)
+            return "the sound is not the recipe's";
+        return "";
+    });
+    EXPECT_EQ(result, "");
+    struct stat after {};
+    ASSERT_EQ(::stat(beep.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "not replaced";
+    EXPECT_EQ(after.st_mode & 0777, 0u);
 }
 
 TEST_F(SoundCache, EntriesMadeAtBuildTimeAreReadButNeverWritten) {

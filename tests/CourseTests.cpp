@@ -12,6 +12,7 @@
 #include "SeedWhere.h"
 #include "course/BrainScript.h"
 #include "course/ChunkTemplate.h"
+#include "course/DebugKeys.h"
 #include "course/ComboTime.h"
 #include "course/CountingPointsScript.h"
 #include "course/DestroyThisObject.h"
@@ -96,6 +97,10 @@ TEST_F(CourseTest, TheScheduleServesEachChunkFromItsStageAndTheSpaceKeyAdvancesI
 
     frames(1);
     EXPECT_EQ(brain.chunks_spawned, 4) << "1 + repeatSpawn chunks open a normal run";
+    // The key places chunks only for a developer who asked for it (--debug-keys).
+    frameWith([](Input& in) { in.keyDown(Key::Space); });
+    EXPECT_EQ(brain.chunks_spawned, 4) << "space is no debug key unless asked for";
+    services().state->get<DebugKeys>().enabled = true;
     for (int n = 5; n <= 35; ++n) {
         frameWith([](Input& in) { in.keyDown(Key::Space); });
         ASSERT_EQ(brain.chunks_spawned, n) << "one chunk per press";

@@ -105,6 +105,48 @@ TEST(FlatJson, TextThatIsNotOneObjectIsRefusedWithItsReason) {
     }
 }
 
+TEST(FlatJson, NumbersBeyondADoubleCanCostTheirMembersOnly) {
+    auto many = [](int count, const std::string& after) {
+        std::string text = "{";
+        for (int i = 0; i < count; ++i)
+            text += (i ? ",\"" : "\"") + std::to_string(i) + "\":1e400";
+        return text + after + "}";
+    };
+    std::string sixteen;
+    for (int i = 0; i < 16; ++i)
+        sixteen += std::to_string(i) + "=<a number out of range> ";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string members;  // or, when refused, the reason
+        bool refused;
+    } cases[] = {
+        {"among others", R"({"a":1,"big":1e400,"b":[-1e999],"small":-1E+400,"c":true,"d":{"e":2e308}})",
+         "a=1 big=<a number out of range> b=<an array> small=<a number out of range> c=true d=<an object>", false},
+        {"after text outside ASCII", "{\"\xc3\xa9\":\"\xc3\xbc\\u00fc\",\"a\":1e400}",
+         "\xc3\xa9=\"\xc3\xbc\xc3\xbc\" a=<a number out of range>", false},
+        {"as many as it takes the trouble for", many(16, ",\"last\":7"), sixteen + "last=7", false},
+        {"one more than that", many(17, ""), "more than 16 numbers out of range", true},
+        {"and then a syntax error", R"({"a":1e400,})", "syntax error", true},
+    };
+    FlatJsonLimits keep;
+    keep.keepNumbersOutOfRange = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        auto members = readFlatJsonObject(c.text, &error, keep);
+        if (c.refused) {
+            EXPECT_FALSE(members);
+            EXPECT_NE(error.find(c.members), std::string::npos) << error;
+        } else {
+            ASSERT_TRUE(members) << error;
+            EXPECT_EQ(shown(*members), c.members);
+        }
+        // Without the option, the text is refused as it always was.
+        EXPECT_FALSE(readFlatJsonObject(c.text));
+    }
+}
+
 TEST(FlatJson, LimitsAreTheCallers) {
     const std::string text = R"({"a":[[1]]})";
     std::string error;

@@ -40,6 +40,7 @@ public:
                 return;
             }
             res.status = status_;
+            if (headerBytes_ > 0) res.set_header("X-Padding", std::string(headerBytes_, 'p'));
             res.set_content(body_, "text/plain");
         });
         // One request per connection: a client's idle connection never holds up the server's end.
@@ -60,6 +61,11 @@ public:
         body_ = std::move(body);
         status_ = status;
         redirect_.clear();
+    }
+    /// Every reply from now on carries a header line of about this many bytes.
+    void padHeader(size_t bytes) {
+        std::lock_guard lock(mutex_);
+        headerBytes_ = bytes;
     }
     void redirectTo(std::string location) {
         std::lock_guard lock(mutex_);
@@ -84,6 +90,7 @@ private:
     std::string body_;
     int status_ = 200;
     std::string redirect_;
+    size_t headerBytes_ = 0;
     std::vector<std::string> headers_;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -256,6 +257,55 @@ TEST(MonthService, TheClientSendsOnlyTheRequestLineAndHostAndKeepsNoCookies) {
     AsyncOp<HttpResponse> second = fetch();
     EXPECT_TRUE(second.value().ok);
     EXPECT_EQ(server.lastHeaders(), std::vector<std::string>{"Host"}) << "the cookie offered was not kept";
+}
+
+TEST(MonthService, AFailedRequestSaysWhatHappened) {
+    httplib::Server plain;
+    plain.Get("/month", [](const httplib::Request&, httplib::Response& res) { res.set_content("10", "text/plain"); });
+    const int plainPort = plain.bind_to_any_port("127.0.0.1");
+    std::thread plainThread([&] { plain.listen_after_bind(); });
+    const std::string plainRoot = "http://localhost:" + std::to_string(plainPort);
+    HttpsTestServer server;
+    HttpClient client(HttpClientOptions{server.certFile()});
+    const struct Case {
+        const char* what;
+        std::function<void()> set;
+        std::string root;
+        const char* error;
+    } cases[] = {
+        {"a reply header of a megabyte", [&] { server.padHeader(1 << 20); }, server.root(), "header too long"},
+        {"a reply header of 20 KB", [&] { server.padHeader(20 << 10); }, server.root(), "header too long"},
+        {"a redirect to plain http", [&] { server.redirectTo(plainRoot + "/month"); }, server.root(),
+         "redirect to plain http refused"},
+        {"a redirect to another protocol", [&] { server.redirectTo("ftp://localhost/month"); }, server.root(),
+         "redirect to ftp refused"},
+        {"plain http", [] {}, plainRoot, "not an https URL"},
+        {"a reply too long", [&] { server.reply(std::string(300, '1')); }, server.root(), "longer than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.reply("10");
+        server.padHeader(0);
+        c.set();
+        AsyncOp<HttpResponse> op = client.send({c.root + "/month", 10});
+        for (int i = 0; i < 20000 && !op.done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            client.update();
+        }
+        ASSERT_TRUE(op.done());
+        EXPECT_FALSE(op.value().ok);
+        EXPECT_NE(op.value().error.find(c.error), std::string::npos) << "[" << op.value().error << "]";
+    }
+    server.reply("10");
+    server.padHeader(4000);
+    AsyncOp<HttpResponse> op = client.send({server.root() + "/month", 10});
+    for (int i = 0; i < 20000 && !op.done(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        client.update();
+    }
+    EXPECT_TRUE(op.done() && op.value().ok) << "a header of a few kilobytes is no fault";
+    plain.stop();
+    plainThread.join();
 }
 
 TEST(MonthService, MonthTextAndAddress) {

@@ -713,9 +713,16 @@ TEST_F(RenderTest, RastersKeptOnDiskComeBackAsTheyWereMadeAndSpoiledOnesAreMadeA
         std::ifstream in(entries[0], std::ios::binary);
         good.assign(std::istreambuf_iterator<char>(in), {});
     }
-    constexpr size_t kPixels = 48 + 8;  // the entry's header, then width and height
+    constexpr size_t kPayload = CacheDir::kHeaderBytes;
+    constexpr size_t kPixels = kPayload + 8;  // the entry's header, then width and height
     ASSERT_GT(good.size(), kPixels);
     auto put = [&](const std::string& bytes) { std::ofstream(entries[0], std::ios::binary | std::ios::trunc) << bytes; };
+    // An entry whose header matches its payload again, so that what the payload holds is tested.
+    auto resealed = [](std::string b) {
+        const uint64_t hash = CacheDir::payloadHash(std::string_view(b).substr(kPayload));
+        std::memcpy(b.data() + CacheDir::kHashAt, &hash, 8);
+        return b;
+    };
 
     // A well-formed entry is what the next start draws with: paint its pixels green and the
     // disc comes back green, so the raster really came from the disk.
@@ -726,6 +733,8 @@ TEST_F(RenderTest, RastersKeptOnDiskComeBackAsTheyWereMadeAndSpoiledOnesAreMadeA
         green[i + 2] = 0;
     }
     put(green);
+    EXPECT_EQ(drawWith(&cache).rgba, plain.rgba) << "repainted without its hash: made again";
+    put(resealed(green));
     const FrameImage fromDisk = drawWith(&cache);
     const Camera& cam = *Renderer::mainCamera(scene);
     EXPECT_TRUE(near(at(fromDisk, cam, {0, 0}), Color::rgba8(0, 200, 0), 8));
@@ -733,14 +742,17 @@ TEST_F(RenderTest, RastersKeptOnDiskComeBackAsTheyWereMadeAndSpoiledOnesAreMadeA
     auto withU32 = [&](size_t at, uint32_t v) {
         std::string b = good;
         std::memcpy(b.data() + at, &v, 4);
-        return b;
+        return resealed(b);
     };
+    std::string onePixel = good;
+    onePixel[kPixels + 4 * 10] = static_cast<char>(onePixel[kPixels + 4 * 10] ^ 0x10);
     const std::pair<const char*, std::string> spoils[] = {
         {"cut short", good.substr(0, good.size() - 5)},
-        {"no pixels", good.substr(0, kPixels)},
-        {"another width", withU32(48, 7)},
-        {"a height the picture cannot have", withU32(52, 3)},
-        {"a height past any texture", withU32(52, 1u << 30)},
+        {"no pixels", resealed(good.substr(0, kPixels))},
+        {"another width", withU32(kPayload, 7)},
+        {"a height the picture cannot have", withU32(kPayload + 4, 3)},
+        {"a height past any texture", withU32(kPayload + 4, 1u << 30)},
+        {"a bit flipped in a pixel", onePixel},
         {"empty", ""},
     };
     for (const auto& [what, bytes] : spoils) {
@@ -779,7 +791,7 @@ TEST_F(RenderTest, RastersMadeWhenTheGameWasBuiltServeOnlyTheirOwnPictureAtTheir
         std::ifstream in(entry, std::ios::binary);
         good.assign(std::istreambuf_iterator<char>(in), {});
     }
-    constexpr size_t kPixels = 48 + 8;
+    constexpr size_t kPixels = CacheDir::kHeaderBytes + 8;
     ASSERT_GT(good.size(), kPixels);
     std::string green = good;
     for (size_t i = kPixels; i + 3 < green.size(); i += 4) {
@@ -787,6 +799,8 @@ TEST_F(RenderTest, RastersMadeWhenTheGameWasBuiltServeOnlyTheirOwnPictureAtTheir
         green[i + 1] = static_cast<char>(200);
         green[i + 2] = 0;
     }
+    const uint64_t greenHash = CacheDir::payloadHash(std::string_view(green).substr(CacheDir::kHeaderBytes));
+    std::memcpy(green.data() + CacheDir::kHashAt, &greenHash, 8);
     auto put = [&](const std::string& bytes) { std::ofstream(entry, std::ios::binary | std::ios::trunc) << bytes; };
     const Camera& cam = *Renderer::mainCamera(scene);
 

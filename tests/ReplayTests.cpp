@@ -1,6 +1,8 @@
 // Replays: the file keeps a run whole and small, refuses every damaged or foreign file with one
 // line naming the place, and a run played back is the run that was recorded.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -12,10 +14,13 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <random>
 #include <regex>
 #include <sstream>
 
+#include "../tools/fuzz/ReplayCheck.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 #include "app/Game.h"
 #include "app/Replay.h"
 #include "app/ReplayPlayer.h"
@@ -144,6 +149,243 @@ struct Damage {
     const char* says;
 };
 
+/// One frame as the handlers saw it.
+struct Frame {
+    float dt = 0;
+    PointerFrame pointer;
+    PixelSize size;
+    bool operator==(const Frame& o) const {
+        return std::bit_cast<uint32_t>(dt) == std::bit_cast<uint32_t>(o.dt) && pointer == o.pointer && size == o.size;
+    }
+};
+
+/// A replay's frames spelled out one by one, as playing it back feeds them: a frame without a
+/// change keeps the last change's place and hold, and has no press, release or key of its own.
+std::vector<Frame> framesOf(const Replay& r) {
+    std::vector<Frame> out;
+    size_t change = 0, resize = 0;
+    PointerFrame last;
+    PixelSize size = r.screen;
+    for (const Replay::TimeRun& t : r.times)
+        for (uint64_t i = 0; i < t.frames; ++i) {
+            const auto frame = static_cast<uint32_t>(out.size() + 1);
+            if (resize < r.resizes.size() && r.resizes[resize].frame == frame) size = r.resizes[resize++].size;
+            PointerFrame p{last.position, last.held};
+            if (change < r.changes.size() && r.changes[change].frame == frame) p = last = r.changes[change++].pointer;
+            out.push_back({t.dt, p, size});
+        }
+    return out;
+}
+
+/// Streams of input a person, a window and a script can give: still taps (in one frame, or down
+/// and up a frame apart, at the place of the last), drags in whole pixels and in fractions, keys,
+/// long idle stretches, and the frame time and the play area changing between them.
+std::vector<Frame> randomStream(std::mt19937& rng) {
+    auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    std::vector<Frame> frames;
+    PointerFrame now;
+    float dt = 1.0f / 60.0f;
+    PixelSize size{540, 960};
+    auto push = [&](const PointerFrame& p) {
+        frames.push_back({dt, p, size});
+        now = {p.position, p.held};
+    };
+    auto somewhere = [&]() -> Vec2 {
+        if (pick(2)) return {static_cast<float>(pick(1200) - 100), static_cast<float>(pick(2200) - 100)};
+        return {static_cast<float>(pick(100000)) / 97.0f, static_cast<float>(pick(100000)) / 89.0f};
+    };
+    const int segments = 1 + pick(40);
+    for (int s = 0; s < segments; ++s) {
+        switch (pick(4)) {
+            case 0:
+                dt = 1.0f / 60.0f;
+                break;
+            case 1:
+                dt = FrameTime::fromTicks(1 + static_cast<uint32_t>(pick(static_cast<int>(FrameTime::kMaxTicks))));
+                break;
+            case 2:
+                dt = static_cast<float>(1 + pick(100000)) * 1e-6f;
+                break;
+            default:
+                break;
+        }
+        if (pick(8) == 0) size = {200 + pick(900), 300 + pick(1700)};
+        switch (pick(6)) {
+            case 0: {  // idle, held or not
+                const int n = pick(3) == 0 ? 1000 + pick(20000) : 1 + pick(60);
+                for (int i = 0; i < n; ++i)
+                    push({now.position, now.held});
+                break;
+            }
+            case 1:  // a still tap in one frame, where the pointer is
+                push({now.position, now.held, true, true});
+                break;
+            case 2:  // a still tap over two frames
+                if (!now.held) {
+                    push({now.position, true, true, false});
+                    push({now.position, false, false, true});
+                }
+                break;
+            case 3: {  // a drag
+                if (now.held) break;
+                push({somewhere(), true, true, false});
+                const int moves = pick(30);
+                for (int i = 0; i < moves; ++i)
+                    push({pick(4) ? somewhere() : now.position, true});
+                push({pick(2) ? somewhere() : now.position, false, false, true});
+                break;
+            }
+            case 4:  // keys
+                push({now.position, now.held, false, false, static_cast<uint16_t>(1 + pick((1 << 10) - 1))});
+                break;
+            default:  // the pointer moves without a press
+                if (!now.held) push({somewhere(), false});
+                break;
+        }
+    }
+    return frames;
+}
+
+TEST(ReplayFile, EveryStreamTheWriterTakesReadsBackFrameForFrame) {
+    // Ten still taps 30 frames apart: each is a change at the last change's place, two bytes.
+    std::vector<Frame> taps;
+    for (int tap = 0; tap < 10; ++tap) {
+        for (int i = 0; i < 29; ++i)
+            taps.push_back({1.0f / 60.0f, {{270, 480}, false}, {540, 960}});
+        taps.push_back({1.0f / 60.0f, {{270, 480}, true, true, false}, {540, 960}});
+        taps.push_back({1.0f / 60.0f, {{270, 480}, false, false, true}, {540, 960}});
+    }
+    taps.front().pointer.position = {270, 480};
+    std::vector<std::vector<Frame>> streams = {taps};
+    std::mt19937 rng(26);
+    for (int i = 0; i < 300; ++i)
+        streams.push_back(randomStream(rng));
+    for (size_t n = 0; n < streams.size(); ++n) {
+        SCOPED_TRACE("stream " + std::to_string(n));
+        ReplayWriter w{Replay{}};
+        for (const Frame& f : streams[n])
+            w.addFrame(f.dt, f.pointer, f.size);
+        const std::string bytes = w.bytes();
+        Replay back;
+        try {
+            back = Replay::decode(bytes);
+        } catch (const ReplayError& e) {
+            FAIL() << "the writer's own file is refused: " << e.what();
+        }
+        const std::vector<Frame> frames = framesOf(back);
+        ASSERT_EQ(frames.size(), streams[n].size());
+        for (size_t i = 0; i < frames.size(); ++i)
+            ASSERT_TRUE(frames[i] == streams[n][i]) << "frame " << i + 1;
+        EXPECT_EQ(back.encode(), bytes) << "decoded and written again, the same file";
+    }
+}
+
+TEST(ReplayFile, EveryDamagedByteOfARecordingIsRefusedOrReadsBackTheSame) {
+    Replay fields = sampleReplay();
+    fields.assetsDigest = std::string(Replay::kAssetsDigestBytes, '\x5a');
+    fields.debugKeys = true;
+    for (const std::string& good : {sampleReplay().encode(), fields.encode()}) {
+        for (size_t i = 0; i < good.size(); ++i)
+            for (uint8_t flip : {0x01, 0x80, 0xff}) {
+                std::string bad = good;
+                bad[i] = static_cast<char>(static_cast<uint8_t>(bad[i]) ^ flip);
+                // The check resealed it too, so that the reader gets past the check sum to the
+                // part that changed.
+                ASSERT_EQ(fuzz::replayInputProblem(reinterpret_cast<const uint8_t*>(bad.data()), bad.size()), "")
+                    << "byte " << i << " ^ " << int(flip);
+            }
+    }
+}
+
+TEST(ReplayFile, TheHeaderKeepsItsFieldsAndRefusesOnesItDoesNotKnow) {
+    Replay r = sampleReplay();
+    r.assetsDigest = std::string(Replay::kAssetsDigestBytes, '\x07');
+    r.debugKeys = true;
+    const Replay back = Replay::decode(r.encode());
+    EXPECT_EQ(back.assetsDigest, r.assetsDigest);
+    EXPECT_TRUE(back.debugKeys);
+    EXPECT_EQ(back, r);
+
+    // The sample's header fields start after its play area, at byte 21: none of them.
+    const std::string plain = sampleReplay().encode();
+    ASSERT_EQ(plain[21], '\0');
+    auto withFields = [&](const std::string& fieldBytes) {
+        return reseal(plain.substr(0, 21) + fieldBytes + plain.substr(22));
+    };
+    const std::string digest(32, 'd');
+    const std::vector<Damage> cases = {
+        {"a field of the future", [&] { return withFields(varint(1) + varint(9) + varint(0)); },
+         "not one this game knows"},
+        {"the same field twice",
+         [&] { return withFields(varint(2) + varint(2) + varint(1) + '\x01' + varint(2) + varint(1) + '\x01'); },
+         "out of order"},
+        {"fields out of order",
+         [&] { return withFields(varint(2) + varint(2) + varint(1) + '\x01' + varint(1) + varint(32) + digest); },
+         "out of order"},
+        {"a short digest", [&] { return withFields(varint(1) + varint(1) + varint(31) + digest.substr(1)); },
+         "assets digest of 31 bytes"},
+        {"debug keys of 2", [&] { return withFields(varint(1) + varint(2) + varint(1) + '\x02'); },
+         "neither on nor off"},
+        {"a huge field", [&] { return withFields(varint(1) + varint(1) + varint(100000)); }, "header field length"},
+    };
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.name);
+        try {
+            Replay::decode(d.bytes());
+            ADD_FAILURE() << "accepted";
+        } catch (const ReplayError& e) {
+            EXPECT_NE(std::string(e.what()).find(d.says), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_NO_THROW(Replay::decode(withFields(varint(1) + varint(1) + varint(32) + digest)));
+}
+
+TEST(ReplayFile, TheAssetsDigestFollowsWhatShapesPlayAndNothingElse) {
+    test::TempDir dir("replay-assets");
+    const fs::path assets = dir / "assets";
+    fs::create_directories(assets / "chunks" / "pond");
+    fs::create_directories(assets / "art" / "frog");
+    fs::create_directories(assets / "sounds");
+    std::ofstream(assets / "project.json") << R"({"gravity": [0, -9.81]})";
+    std::ofstream(assets / "chunks" / "pond" / "logs.json") << R"({"name": "logs"})";
+    std::ofstream(assets / "art" / "frog" / "idle.svg") << "<svg/>";
+    std::ofstream(assets / "sounds" / "sounds.json") << "{}";
+    auto digest = [&] {
+        std::string error;
+        auto d = Replay::assetsDigestOf(assets.string(), &error);
+        EXPECT_TRUE(d) << error;
+        return d.value_or("");
+    };
+    const std::string first = digest();
+    EXPECT_EQ(first.size(), Replay::kAssetsDigestBytes);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool changesPlay;
+    } cases[] = {
+        {"a picture redrawn", [&] { std::ofstream(assets / "art" / "frog" / "idle.svg") << "<svg></svg>"; }, false},
+        {"a sound retuned", [&] { std::ofstream(assets / "sounds" / "sounds.json") << R"({"Jump": 1})"; }, false},
+        {"a chunk edited", [&] { std::ofstream(assets / "chunks" / "pond" / "logs.json") << R"({"name": "log"})"; },
+         true},
+        {"the tuning changed", [&] { std::ofstream(assets / "project.json") << R"({"gravity": [0, -9.7]})"; }, true},
+        {"a chunk renamed",
+         [&] { fs::rename(assets / "chunks" / "pond" / "logs.json", assets / "chunks" / "pond" / "rafts.json"); },
+         true},
+        {"a chunk added", [&] { std::ofstream(assets / "chunks" / "pond" / "new.json") << "{}"; }, true},
+    };
+    std::string before = first;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const std::string after = digest();
+        EXPECT_EQ(after != before, c.changesPlay);
+        before = after;
+    }
+    std::string error;
+    EXPECT_FALSE(Replay::assetsDigestOf((dir / "none").string(), &error));
+    EXPECT_NE(error.find("none"), std::string::npos) << error;
+}
+
 std::string encoded(const std::function<void(Replay&)>& change) {
     Replay r = sampleReplay();
     change(r);
@@ -231,8 +473,8 @@ TEST(ReplayFile, RefusesDamagedAndForeignFilesNamingThePlace) {
          "neither good nor failed"},
         {"a huge reply", [] { return encoded([](Replay& r) { r.replies[0].body = std::string(4097, '1'); }); },
          "reply length"},
-        {"a reason of two lines", [] { return encoded([](Replay& r) { r.replies[1].error = "refused\nall is well"; }); },
-         "not text"},
+        {"a reason of two lines",
+         [] { return encoded([](Replay& r) { r.replies[1].error = "refused\nall is well"; }); }, "not text"},
         {"a status no server gives", [] { return encoded([](Replay& r) { r.replies[1].status = 1000; }); }, "status"},
         {"a varint of eleven bytes", [&] { return good.substr(0, 8) + std::string(10, '\xff') + "\x01"; }, "64 bits"},
     };
@@ -351,6 +593,53 @@ TEST(ReplayPlayback, AnAutoplayedRunPlaysBackWithoutTheAutoplayer) {
     EXPECT_FALSE(fs::exists(scratch)) << "the replay's own data goes with it";
 }
 
+TEST(ReplayPlayback, ARunThatStartedFromTheBackupPlaysBackFromIt) {
+    test::TempDir dir("replay-backup");
+    {
+        // Two sessions: the save of the first is the backup of the second's.
+        for (uint64_t seed : {5, 6}) {
+            Game game(headlessIn(dir, seed));
+            game.load();
+            game.enableAutoplay();
+            game.run(1800);
+        }
+    }
+    ASSERT_TRUE(fs::exists(dir / "save.txt.bak"));
+    const struct Case {
+        const char* what;
+        std::function<void()> damage;
+    } cases[] = {
+        {"cut short", [&] { fs::resize_file(dir / "save.txt", 40); }},
+        {"a directory in its place",
+         [&] {
+             fs::remove(dir / "save.txt");
+             fs::create_directory(dir / "save.txt");
+         }},
+    };
+    const std::string backup = [&] {
+        std::ifstream in(dir / "save.txt.bak", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        std::ofstream(dir / "save.txt") << "x";
+        std::ofstream(dir / "save.txt.bak", std::ios::binary) << backup;
+        c.damage();
+        std::string recorded;
+        {
+            Game game(headlessIn(dir, 7));
+            game.load();
+            game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
+            game.enableAutoplay();
+            game.run(600);
+            recorded = reproducible(game);
+        }
+        const Replay replay = Replay::readFile((dir / ReplayRecorder::kLastRun).string());
+        EXPECT_EQ(playBack(replay, replay.frameCount), recorded);
+    }
+}
+
 TEST(ReplayPlayback, WhatTheNetworkAnsweredComesBackInTheReplayAndNothingGoesOut) {
     // The run asks for the month; the answer, "12", opens the December pop-up. Watched again,
     // the run is handed the same answer in the same frame, and no request leaves the machine.
@@ -438,6 +727,41 @@ TEST(ReplayPlayback, OnlyAHigherScoreReplacesTheBestRun) {
     EXPECT_EQ(Replay::readFile((dir / ReplayRecorder::kBestRun).string()), after);
 }
 
+TEST(ReplayPlayback, ReplaysInTheDataDirectoryThatCannotBeReadAreLeftAsTheyAre) {
+    test::TempDir dir("replay-unreadable");
+    {
+        Game game(headlessIn(dir, 1));
+        game.load();
+        game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
+        game.run(120);
+    }
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    std::map<std::string, ino_t> before;
+    for (const char* name : {ReplayRecorder::kLastRun, ReplayRecorder::kBestRun}) {
+        const fs::path p = dir / name;
+        ASSERT_EQ(::chmod(p.c_str(), 0000), 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(p.c_str(), &st), 0);
+        before[name] = st.st_ino;
+    }
+    const std::string result = test::inUnprivilegedChild([&]() -> std::string {
+        Game game(headlessIn(dir, 2));
+        game.load();
+        game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
+        game.enableAutoplay(true);
+        game.run(600);
+        return "";
+    });
+    EXPECT_EQ(result, "");
+    for (const auto& [name, inode] : before) {
+        SCOPED_TRACE(name);
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_ino, inode) << "not replaced";
+        EXPECT_EQ(st.st_mode & 0777, 0u);
+    }
+}
+
 // ---- the program ----------------------------------------------------------------------------
 
 struct Outcome {
@@ -506,6 +830,104 @@ TEST(ReplayProgram, AReplayEndsWithTheRecordedReport) {
     static const std::regex varying(R"("(frame_ms|frame_us|memory)[a-z0-9_]*": [-0-9.e]+(, )?)");
     EXPECT_EQ(std::regex_replace(replayed.out, varying, ""), std::regex_replace(played.out, varying, ""));
     EXPECT_NE(played.out.find("\"frames\": 2400"), std::string::npos) << played.out;
+}
+
+TEST(ReplayProgram, RecordWritesOnlyARegularFile) {
+    test::TempDir home("replay-record");
+    const std::string data = " --data-dir " + (home / "data").string() + " --cache-dir " + (home / "cache").string();
+    const struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        mode_t type;
+    } cases[] = {
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, S_IFIFO},
+        {"a link to a pipe",
+         [&](const fs::path& p) {
+             ASSERT_EQ(::mkfifo((home / "pipe").c_str(), 0644), 0);
+             fs::create_symlink(home / "pipe", p);
+         },
+         S_IFIFO},
+        {"a device node", [](const fs::path& p) { ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); },
+         S_IFCHR},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, S_IFDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path target = home / "target";
+        fs::remove(home / "pipe");
+        fs::remove_all(target);
+        c.make(target);
+        if (::testing::Test::HasFatalFailure()) continue;
+        const Outcome o = runGame("--headless --frames 30" + data + " --record " + target.string(), home);
+        EXPECT_EQ(o.status, 0) << o.err;
+        const std::string line = "lilyhop: the replay " + target.string() + " was not written: ";
+        EXPECT_NE(o.err.find(line), std::string::npos) << o.err;
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type) << "left as it was";
+        EXPECT_TRUE(fs::exists(home / "data" / ReplayRecorder::kLastRun)) << "the data directory's copy is kept";
+    }
+    // A regular file, or none, is written.
+    const fs::path file = home / "run.replay";
+    for (int i = 0; i < 2; ++i) {
+        const Outcome o = runGame("--headless --frames 30" + data + " --record " + file.string(), home);
+        EXPECT_EQ(o.err.find("was not written"), std::string::npos) << o.err;
+        EXPECT_EQ(Replay::readFile(file.string()).frameCount, 30u);
+    }
+}
+
+TEST(ReplayProgram, DebugKeysAreOnlyOnWhenAskedForAndTheReplayKeepsWhichItWas) {
+    test::TempDir home("replay-debug-keys");
+    const std::string file = (home / "run.replay").string();
+    const std::string data = " --data-dir " + (home / "data").string() + " --cache-dir " + (home / "cache").string();
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "--debug-keys" : "without");
+        const Outcome o = runGame(
+            std::string("--headless --frames 30") + (on ? " --debug-keys" : "") + data + " --record " + file, home);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(Replay::readFile(file).debugKeys, on);
+    }
+    // A replay plays with the keys it was recorded with, whatever the command line says.
+    EXPECT_NE(runGame("--headless --debug-keys --replay " + file, home).status, 0);
+}
+
+TEST(ReplayProgram, AReplayPlaysOnlyWithTheAssetsItWasRecordedWith) {
+    test::TempDir home("replay-assets-cli");
+    const std::string file = (home / "run.replay").string();
+    const std::string cache = " --cache-dir " + (home / "cache").string();
+    const Outcome played = runGame("--headless --autoplay --seed 4 --frames 300 --report --data-dir " +
+                                       (home / "data").string() + " --record " + file + cache,
+                                   home);
+    ASSERT_EQ(played.status, 0) << played.err;
+    // A copy of the build's assets is the same folder to a replay; with its gravity changed it
+    // is another.
+    const fs::path same = home / "same", other = home / "other";
+    fs::copy(LILYHOP_ASSET_DIR, same, fs::copy_options::recursive);
+    fs::copy(LILYHOP_ASSET_DIR, other, fs::copy_options::recursive);
+    {
+        std::ifstream in(other / "project.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find("-9.81]");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 6, "-9.7]");
+        std::ofstream(other / "project.json", std::ios::trunc) << text;
+    }
+    const Outcome refused =
+        runGame("--headless --report --replay " + file + " --assets " + other.string() + cache, home);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    const std::string recorded = Replay::hexDigest(Replay::readFile(file).assetsDigest);
+    const std::string theirs = Replay::hexDigest(Replay::assetsDigestOf(other.string()).value_or(""));
+    EXPECT_EQ(refused.err.rfind(file + ": ", 0), 0u) << refused.err;
+    EXPECT_NE(refused.err.find(recorded), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(theirs), std::string::npos) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+
+    const Outcome matching =
+        runGame("--headless --report --replay " + file + " --assets " + same.string() + cache, home);
+    EXPECT_EQ(matching.status, 0) << matching.err;
+    static const std::regex varying(R"("(frame_ms|frame_us|memory)[a-z0-9_]*": [-0-9.e]+(, )?)");
+    EXPECT_EQ(std::regex_replace(matching.out, varying, ""), std::regex_replace(played.out, varying, ""));
 }
 
 }  // namespace

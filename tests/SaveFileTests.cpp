@@ -30,6 +30,7 @@
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/Label.h"
 
@@ -134,10 +135,12 @@ protected:
     void writeFile(std::string_view bytes, std::string_view name = SessionData::kSaveFile) {
         ASSERT_TRUE(storage().writeAtomic(name, bytes));
     }
+    /// The files of the data directory but the lock, which the engine holds for the life of the
+    /// game (its own tests look at it).
     std::vector<std::string> dirEntries() {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir))
-            names.push_back(e.path().filename().string());
+            if (e.path().filename() != Storage::kLockFile) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -374,8 +377,139 @@ TEST_F(SaveFileTest, FilesOfOtherShapesLoadByKey) {
         EXPECT_EQ(saved.find("future"), std::string::npos);
         EXPECT_EQ(saved.find("extra"), std::string::npos);
         EXPECT_TRUE(startsWith(saved, R"({"gameversion":)")) << saved;
-        EXPECT_EQ(dirEntries(), std::vector<std::string>{"save.txt"}) << "nothing was kept aside";
+        EXPECT_EQ(dirEntries(), (std::vector<std::string>{"save.txt", "save.txt.bak"}))
+            << "nothing was kept aside; the file as it was is the backup";
+        EXPECT_EQ(file(SessionData::kBackupFile), c.bytes);
     }
+}
+
+TEST_F(SaveFileTest, ASaveThatCannotBeLookedAtIsNoMissingSave) {
+    // Every look at save.txt fails, and not with "no such file": the record may be there, so
+    // the session neither starts afresh over it nor saves.
+    SessionData& first = makeSession();
+    fillSession(first);
+    first.SaveSessionData();
+    ASSERT_TRUE(storage().rename(SessionData::kSaveFile, "real"));
+    const std::string good = file("real");
+    const struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"links past the system's limit to the real save",
+         [&] {
+             std::string next = "real";
+             for (int i = 0; i < 41; ++i) {
+                 const std::string link = i == 40 ? std::string(SessionData::kSaveFile) : "link" + std::to_string(i);
+                 fs::create_symlink(next, dir / link);
+                 next = link;
+             }
+         }},
+        {"a link to itself", [&] { fs::create_symlink(SessionData::kSaveFile, dir / SessionData::kSaveFile); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : dirEntries())
+            if (name != "real") fs::remove(dir / name);
+        c.make();
+        const std::vector<std::string> before = dirEntries();
+        LogCapture log;
+        SessionData& s = makeSession();
+        EXPECT_FALSE(log.contains("No save."));
+        EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [](const std::string& l) {
+            return startsWith(l, "Save file not loaded: ") && l.find("save.txt") != std::string::npos &&
+                   l.find("this session will not save") != std::string::npos;
+        }));
+        s.totalJumps = 1;
+        s.SaveSessionData();
+        EXPECT_EQ(dirEntries(), before) << "nothing moved, nothing written";
+        EXPECT_TRUE(fs::is_symlink(dir / SessionData::kSaveFile));
+        EXPECT_EQ(file("real"), good);
+    }
+}
+
+TEST_F(SaveFileTest, ADamagedSaveStartsFromTheBackupAndSaysSo) {
+    // Two saves: the first is the backup of the second.
+    SessionData& first = makeSession();
+    fillSession(first);
+    first.SaveSessionData();
+    const std::string older = file(), olderFields = savedFields(first);
+    first.totalJumps = 2500;
+    first.SaveSessionData();
+    ASSERT_EQ(file(SessionData::kBackupFile), older);
+    const std::string newer = file();
+    const struct Case {
+        const char* what;
+        std::function<void()> damage;
+    } cases[] = {
+        {"cut short", [&] { writeFile(newer.substr(0, newer.size() / 2)); }},
+        {"bytes flipped", [&] { writeFile("\x01" + newer.substr(1)); }},
+        {"a pipe in its place",
+         [&] {
+             fs::remove(dir / SessionData::kSaveFile);
+             ASSERT_EQ(::mkfifo((dir / SessionData::kSaveFile).c_str(), 0644), 0);
+         }},
+        {"far too large", [&] { writeFile(std::string(Storage::kDefaultMaxRead + 1, '{')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : dirEntries()) fs::remove(dir / name);
+        writeFile(older, SessionData::kBackupFile);
+        c.damage();
+        LogCapture log;
+        SessionData& s = makeSession();
+        EXPECT_EQ(savedFields(s), olderFields) << "the backup's record";
+        EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [](const std::string& l) {
+            return startsWith(l, "Save file not loaded: ") && l.find("starting from the backup") != std::string::npos &&
+                   l.find("save.txt.bak") != std::string::npos;
+        })) << "one line says so";
+        s.totalJumps = 3000;
+        s.SaveSessionData();
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir / "save.txt.damaged"))) << "the damaged file is kept aside";
+        EXPECT_EQ(makeSession().totalJumps, 3000);
+        EXPECT_EQ(file(SessionData::kBackupFile), older) << "the backup is still the last good save";
+    }
+
+    // A backup that does not read whole is no backup: the session starts afresh, as without one.
+    for (const std::string& name : dirEntries()) fs::remove(dir / name);
+    writeFile("damaged");
+    writeFile(older.substr(0, 30), SessionData::kBackupFile);
+    LogCapture log;
+    SessionData& s = makeSession([](SessionData& x) { x.totalJumps = 4; });
+    EXPECT_EQ(s.totalJumps, 4);
+    EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [](const std::string& l) {
+        return startsWith(l, "Save file not loaded: ") && l.find("backup") == std::string::npos;
+    }));
+    EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(),
+                            [](const std::string& l) { return startsWith(l, "Backup save not loaded: "); }));
+}
+
+TEST_F(SaveFileTest, ASecondGameOnTheDirectoryPlaysWithoutSaving) {
+    SessionData& first = makeSession();
+    fillSession(first);
+    first.SaveSessionData();
+    const std::string saved = file();
+
+    LogCapture log;
+    EngineOptions o;
+    o.headless = true;
+    o.dataDir = dir.string();
+    Engine second(o);
+    EXPECT_TRUE(log.contains("another game holds " + dir.string() + ": this one will not save"));
+    const size_t lines = log.lines().size();
+    Entity& e = second.scene().beginEntity("SessionData");
+    auto& s = e.add<SessionData>();
+    second.scene().finishCreation(e);
+    EXPECT_EQ(savedFields(s), savedFields(first)) << "it reads the save as ever";
+    s.totalJumps = 1;
+    s.SaveSessionData();
+    second.services().settings->setInt("isSFX", 1);
+    EXPECT_EQ(log.lines().size(), lines) << "said once";
+    EXPECT_EQ(file(), saved);
+    EXPECT_EQ(dirEntries(), std::vector<std::string>{"save.txt"});
+
+    first.totalJumps = 7;
+    first.SaveSessionData();
+    EXPECT_EQ(makeSession().totalJumps, 7) << "the first game saves on";
 }
 
 TEST_F(SaveFileTest, NoFileLogsNoSaveAndTheFirstSaveCreatesIt) {
@@ -447,9 +581,12 @@ TEST_F(SaveFileTest, UnreadableFilesDoNotStopStartUpAndAreKeptAside) {
         const std::string fresh =
             with(with(kFreshJson, "\"totalJumps\":0", "\"totalJumps\":5"), "\"highscore\":0", "\"highscore\":3");
         EXPECT_EQ(unscrambled(file()), withBuildVersion(fresh));
-        // Later saves have nothing more to keep aside.
+        // Later saves have nothing more to keep aside; the save before is their backup.
+        const std::string firstSave = file();
         s.SaveSessionData();
-        EXPECT_EQ(dirEntries().size(), keptAside.size() + 1);
+        EXPECT_EQ(dirEntries().size(), keptAside.size() + 2);
+        EXPECT_EQ(file(SessionData::kBackupFile), firstSave);
+        fs::remove(dir / SessionData::kBackupFile);
     }
     EXPECT_EQ(file("save.txt.damaged"), cases[0].bytes) << "later damage never replaces an earlier one";
 }
@@ -632,6 +769,7 @@ TEST_F(SaveFileTest, KillMidSaveLeavesTheOldOrTheNewRecord) {
     };
     stamp(0);
     s.SaveSessionData();
+    s.SaveSessionData();  // and its backup
 
     std::mt19937 rng(20240501);
     std::uniform_int_distribution<int> delayMicros(0, 1500);
@@ -680,6 +818,12 @@ TEST_F(SaveFileTest, KillMidSaveLeavesTheOldOrTheNewRecord) {
         }();
         ASSERT_TRUE(*r == whole) << "round " << round << ": a record mixed from two saves: " << r->toJson();
         ASSERT_TRUE(v == last || v / kPerRound == round) << "round " << round << ": " << v << " after " << last;
+        // The backup is whole as well, a record from before the save file's.
+        auto b = SaveObject::fromSaveFile(file(SessionData::kBackupFile), build::saveKey, &error);
+        ASSERT_TRUE(b) << "round " << round << ": the backup: " << error;
+        ASSERT_EQ(b->gameversion, "v" + std::to_string(b->totalJumps)) << "round " << round;
+        ASSERT_EQ(b->deathByBee, b->totalJumps) << "round " << round << ": a backup mixed from two saves";
+        ASSERT_LE(b->totalJumps, v) << "round " << round;
         (v == last ? sawOld : sawNew) += 1;
         last = v;
     }

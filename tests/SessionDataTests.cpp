@@ -14,6 +14,7 @@
 #include "BuildSettings.h"
 #include "course/CourseTypes.h"
 #include "course/SecureHelper.h"
+#include "course/DebugKeys.h"
 #include "course/SessionData.h"
 #include "platform/Engine.h"
 #include "platform/PlatformTypes.h"
@@ -216,6 +217,10 @@ TEST_F(SessionPlayTest, DebugKeyEZeroesTheHighscoreAndSavesTheRunsScore) {
     SessionData& s = makeSession();
     score() = 7;
     engine->setInputHook([&](uint64_t) { engine->services().input->keyDown(Key::E); });
+    engine->frame();
+    EXPECT_EQ(s.highscore, 10) << "E is no debug key unless asked for (--debug-keys)";
+    EXPECT_EQ(stored().highscore, 10);
+    engine->services().state->get<DebugKeys>().enabled = true;
     engine->frame();
     engine->setInputHook({});
     EXPECT_EQ(s.highscore, 0);

@@ -4,6 +4,7 @@
 #include "FileSizeLimit.h"
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/storage/CacheDir.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/storage/Storage.h"
 #include "TempDir.h"
@@ -233,6 +235,93 @@ TEST_F(StorageTest, AFileThatCannotBeReadIsToldApartFromAMissingOne) {
     EXPECT_NE(result.find(std::strerror(EACCES)), std::string::npos) << result;
 }
 
+TEST_F(StorageTest, OnlyASystemThatSaysThereIsNoFileMeansThereIsNone) {
+    lh::Storage storage(tmp.path().string());
+    ASSERT_TRUE(storage.writeAtomic("real", "the player's record"));
+    // Links past the system's limit (40) to a real file: every look fails, and not with "no
+    // such file".
+    std::string next = "real";
+    for (int i = 0; i < 41; ++i) {
+        const std::string link = "link" + std::to_string(i);
+        fs::create_symlink(next, tmp.path() / link);
+        next = link;
+    }
+    fs::create_symlink("loop", tmp.path() / "loop");
+    fs::create_symlink("nowhere", tmp.path() / "dangling");
+    const struct {
+        const char* name;
+        bool exists;
+        lh::ReadFault fault;
+    } cases[] = {
+        {"real", true, lh::ReadFault::None},
+        {"link40", true, lh::ReadFault::Unreadable},
+        {"loop", true, lh::ReadFault::Unreadable},
+        {"dangling", false, lh::ReadFault::Missing},
+        {"none", false, lh::ReadFault::Missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(storage.exists(c.name), c.exists);
+        lh::ReadFault fault = lh::ReadFault::BadName;
+        std::string why;
+        storage.readText(c.name, &why, &fault);
+        EXPECT_EQ(fault, c.fault) << why;
+    }
+}
+
+TEST_F(StorageTest, ADirectoryThatCannotBeMadeIsNamedForWhatItIs) {
+    writeFile(tmp.path() / "file", "x");
+    const std::string under = (tmp.path() / "file" / "sub").string();
+    lh::LogCapture log;
+    lh::Storage data(under);
+    lh::CacheDir cache(under);
+    EXPECT_FALSE(cache.read("sound", "key", 10));
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0].rfind("storage: cannot create data directory '" + under + "'", 0), 0u) << log.lines()[0];
+    EXPECT_EQ(log.lines()[1].rfind("storage: cannot create cache directory '" + under + "'", 0), 0u) << log.lines()[1];
+}
+
+TEST_F(StorageTest, OneGameAtATimeHoldsTheDirectory) {
+    auto second = [&] {
+        lh::Storage other(tmp.path().string());
+        std::string why;
+        const bool locked = other.lock(&why);
+        return std::make_pair(locked && !other.heldElsewhere(), why);
+    };
+    {
+        lh::Storage first(tmp.path().string());
+        ASSERT_TRUE(first.lock());
+        EXPECT_FALSE(first.heldElsewhere());
+        EXPECT_TRUE(first.lock()) << "taking it again is a no-op";
+        const auto [locked, why] = second();
+        EXPECT_FALSE(locked);
+        EXPECT_EQ(why, "another game holds " + tmp.string() + ": this one will not save");
+    }
+    EXPECT_TRUE(second().first) << "free once the first is gone";
+
+    // A game killed while it holds the lock leaves no lock behind.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        lh::Storage held(tmp.path().string());
+        char ok = held.lock() ? 1 : 0;
+        (void)!::write(ready[1], &ok, 1);
+        for (;;) ::pause();
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(ok, 1);
+    EXPECT_FALSE(second().first) << "held by the child";
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(second().first) << "a dead game's lock is free";
+}
+
 // A full disk, simulated by a file-size limit: the write fails part-way, which permissions
 // cannot show and which works whoever runs the tests.
 TEST_F(StorageTest, WriteFailingPartWayKeepsOldFile) {
@@ -363,6 +452,8 @@ TEST_F(SettingsStoreTest, OneBadValueCostsThatValueOnly) {
         {R"({"Sound": 99999999999, "Music": 1})", "Sound", "Music", 1},
         {R"({"Sound": null, "Music": -2})", "Sound", "Music", -2},
         {R"({"Sound": {"deep": [1]}, "Music": 3})", "Sound", "Music", 3},
+        {R"({"isSFX":1,"isMUSIC":1e999})", "isMUSIC", "isSFX", 1},
+        {R"({"isSFX":-1e400,"isMUSIC":0})", "isSFX", "isMUSIC", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -382,6 +473,39 @@ TEST_F(SettingsStoreTest, OneBadValueCostsThatValueOnly) {
         EXPECT_EQ(reloaded.getInt(c.goodKey, 99), c.goodValue) << "the good value was written back";
         EXPECT_EQ(reloaded.getInt("Other", 0), 5);
     }
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadOrIsAnotherGamesIsNeverWrittenOver) {
+    const std::string text = R"({"isSFX": 1})";
+    writeFile(tmp.path() / "settings.json", text);
+    ASSERT_EQ(::chmod(tmp.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod((tmp.path() / "settings.json").c_str(), 0000), 0);
+    const std::string problem = lh::test::inUnprivilegedChild([&]() -> std::string {
+        lh::Storage storage(tmp.path().string());
+        lh::LogCapture log;
+        lh::SettingsStore settings(storage);
+        if (log.lines().size() != 1 || log.lines()[0].find("this session will not save") == std::string::npos)
+            return "expected one line saying so, got " + std::to_string(log.lines().size());
+        settings.setInt("isMUSIC", 1);
+        if (settings.getInt("isMUSIC", 0) != 1) return "the value was lost";
+        if (log.lines().size() != 1) return "a second line: " + log.lines().back();
+        if (entries(tmp.path()) != std::vector<std::string>{"settings.json"}) return "the file was moved or written";
+        return "";
+    });
+    EXPECT_EQ(problem, "");
+    ASSERT_EQ(::chmod((tmp.path() / "settings.json").c_str(), 0644), 0);
+    EXPECT_EQ(readFile(tmp.path() / "settings.json"), text);
+
+    // Another game holds the directory: its settings are its own.
+    lh::Storage first(tmp.path().string());
+    ASSERT_TRUE(first.lock());
+    lh::Storage second(tmp.path().string());
+    EXPECT_FALSE(second.lock());
+    lh::SettingsStore settings(second);
+    EXPECT_EQ(settings.getInt("isSFX", 0), 1) << "read as ever";
+    settings.setInt("isSFX", 0);
+    EXPECT_EQ(settings.getInt("isSFX", 1), 0);
+    EXPECT_EQ(readFile(tmp.path() / "settings.json"), text);
 }
 
 TEST_F(SettingsStoreTest, FailedWriteKeepsValueInMemoryAndLogsOnce) {

@@ -1,13 +1,17 @@
 #include "app/Replay.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <set>
 
 #include "course/DailyCourse.h"
+#include "platform/core/Digest.h"
 #include "platform/input/Input.h"
 #include "platform/storage/Storage.h"
 #include "platform/time/FrameTime.h"
@@ -17,7 +21,8 @@ namespace lh {
 // The file, every number a little-endian base-128 varint unless said otherwise:
 //
 //   "LHREPLAY"  format  version(length, bytes)  seed  zigzag(bestScore)  frameCount  width  height
-//   daily: the daily course's day × 2 + 1 when the session began in it (0: no daily course)
+//   header fields: count, each tag, value(length, bytes); tags rising, each at most once, every
+//                one known to the reader (Replay::Field): a new field is a new tag
 //   start files: count, each name(length, bytes), present (1 byte), [length, bytes]
 //   frame times: count, each code × 16 + frames (0: frames follow), [4 bytes of a float]
 //                (code 0: a float follows; n: zigzag(n - 1) ticks more than the last run's)
@@ -330,7 +335,20 @@ std::string ReplayWriter::bytes() const {
     w.varint(header_.frameCount);
     w.varint(static_cast<uint64_t>(header_.screen.width));
     w.varint(static_cast<uint64_t>(header_.screen.height));
-    w.varint(static_cast<uint64_t>(header_.dailyDate) * 2 + (header_.startsDaily ? 1 : 0));
+
+    std::vector<std::pair<Replay::Field, std::string_view>> fields;
+    if (!header_.assetsDigest.empty()) fields.emplace_back(Replay::Field::AssetsDigest, header_.assetsDigest);
+    if (header_.debugKeys) fields.emplace_back(Replay::Field::DebugKeys, "\x01");
+    std::string daily;
+    if (header_.dailyDate != 0) {
+        Writer(daily).varint(static_cast<uint64_t>(header_.dailyDate) * 2 + (header_.startsDaily ? 1 : 0));
+        fields.emplace_back(Replay::Field::Daily, daily);
+    }
+    w.varint(fields.size());
+    for (const auto& [tag, value] : fields) {
+        w.varint(static_cast<uint64_t>(tag));
+        w.text(value);
+    }
 
     w.varint(header_.startFiles.size());
     for (const Replay::StartFile& f : header_.startFiles) {
@@ -386,12 +404,42 @@ Replay Replay::decode(std::string_view bytes) {
     out.bestScore = unzigzag(r.varint());
     out.frameCount = r.count(kMaxFrames, "frame count");
     out.screen = readSize(r);
-    const uint64_t daily = r.varint();
-    if (daily > 1 && !isValidDailyDate(static_cast<DailyDate>(std::min<uint64_t>(daily / 2, UINT32_MAX))))
-        r.fail("the daily course's day " + std::to_string(daily / 2) + " is no day");
-    if (daily == 1) r.fail("a session that began in the daily course of no day");
-    out.dailyDate = static_cast<uint32_t>(daily / 2);
-    out.startsDaily = daily & 1;
+
+    r.at("header fields");
+    constexpr uint64_t kMaxFields = 64;
+    const uint64_t fieldCount = r.entries(kMaxFields, 2, "header field count");
+    uint64_t lastTag = 0;
+    for (uint64_t i = 0; i < fieldCount; ++i) {
+        r.at("header field " + std::to_string(i + 1) + " of " + std::to_string(fieldCount));
+        const uint64_t tag = r.varint();
+        if (tag <= lastTag) r.fail("header fields out of order or twice");
+        lastTag = tag;
+        std::string value = r.text(kMaxFieldBytes, "header field length");
+        switch (static_cast<Field>(tag)) {
+            case Field::AssetsDigest:
+                if (value.size() != kAssetsDigestBytes)
+                    r.fail("an assets digest of " + std::to_string(value.size()) + " bytes");
+                out.assetsDigest = std::move(value);
+                break;
+            case Field::DebugKeys:
+                if (value != "\x01") r.fail("debug keys neither on nor off");
+                out.debugKeys = true;
+                break;
+            case Field::Daily: {
+                Reader field(value);
+                const uint64_t daily = field.varint();
+                if (field.left() != 0) r.fail("the daily course's field holds more than its day");
+                if (daily < 2 ||
+                    !isValidDailyDate(static_cast<DailyDate>(std::min<uint64_t>(daily / 2, UINT32_MAX))))
+                    r.fail("the daily course's day " + std::to_string(daily / 2) + " is no day");
+                out.dailyDate = static_cast<uint32_t>(daily / 2);
+                out.startsDaily = daily & 1;
+                break;
+            }
+            default:
+                r.fail("header field " + std::to_string(tag) + " is not one this game knows");
+        }
+    }
 
     r.at("start files");
     const uint64_t fileCount = r.entries(kMaxStartFiles, 2, "start file count");
@@ -438,7 +486,8 @@ Replay Replay::decode(std::string_view bytes) {
         r.fail("frame times cover " + std::to_string(covered) + " of " + std::to_string(out.frameCount) + " frames");
 
     r.at("input changes");
-    const uint64_t changeCount = r.entries(out.frameCount, 3, "input change count");
+    // A change at the last change's place without keys is two bytes: the frames since, the flags.
+    const uint64_t changeCount = r.entries(out.frameCount, 2, "input change count");
     out.changes.reserve(changeCount);
     uint64_t frame = 0;
     int64_t lastX = 0, lastY = 0;
@@ -552,8 +601,82 @@ bool Replay::writeFile(const std::string& path, std::string_view bytes, std::str
         if (error) *error = "'" + path + "' names no file";
         return false;
     }
-    Storage dir(p.has_parent_path() ? p.parent_path().string() : std::string("."));
+    // The rename would replace a pipe or a device node (as root, /dev/null itself) with the
+    // file: only a regular file, or nothing, is written over.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            if (error) *error = "'" + path + "' is not a regular file; it is left as it is";
+            return false;
+        }
+    } else if (errno != ENOENT) {
+        if (error) *error = "cannot look at '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    Storage dir(p.has_parent_path() ? p.parent_path().string() : std::string("."), "replay's directory");
     return dir.writeAtomic(name, bytes, error);
+}
+
+}  // namespace lh
+
+namespace lh {
+
+std::string Replay::hexDigest(std::string_view digest) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : digest) {
+        out.push_back(kDigits[b >> 4]);
+        out.push_back(kDigits[b & 15]);
+    }
+    return out;
+}
+
+std::optional<std::string> Replay::assetsDigestOf(const std::string& assetDir, std::string* error) {
+    namespace fs = std::filesystem;
+    auto fail = [error](std::string why) -> std::optional<std::string> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    // What the run does not depend on: pictures and sounds change the look and the mix only.
+    auto looksOnly = [](const fs::path& rel) {
+        const std::string top = rel.begin()->string();
+        return top == "art" || top == "sounds";
+    };
+    // Far above the folder's few hundred kilobytes of data, far below what would hurt to read.
+    constexpr size_t kMaxFileBytes = 16u << 20;
+    constexpr size_t kMaxFiles = 100000;
+    std::vector<std::string> files;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(assetDir, ec), end;
+    if (ec) return fail("cannot list the assets in '" + assetDir + "': " + ec.message());
+    for (; it != end; it.increment(ec)) {
+        if (ec) return fail("cannot list the assets in '" + assetDir + "': " + ec.message());
+        const fs::path rel = it->path().lexically_relative(assetDir);
+        if (looksOnly(rel)) {
+            if (it->is_directory(ec)) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_directory(ec)) continue;
+        files.push_back(rel.generic_string());
+        if (files.size() > kMaxFiles)
+            return fail("more than " + std::to_string(kMaxFiles) + " files in '" + assetDir + "'");
+    }
+    // Directory order is the file system's: the digest must not depend on it.
+    std::sort(files.begin(), files.end());
+    std::string all;
+    Writer w(all);
+    for (const std::string& rel : files) {
+        std::string why;
+        std::optional<std::string> bytes = Storage::readFile(assetDir + "/" + rel, &why, nullptr, kMaxFileBytes);
+        if (!bytes) return fail(why);
+        const std::optional<Sha256Digest> one = sha256(*bytes);
+        if (!one) return fail("cannot take the digest of '" + rel + "'");
+        w.text(rel);
+        w.raw(std::string_view(reinterpret_cast<const char*>(one->data()), one->size()));
+    }
+    const std::optional<Sha256Digest> digest = sha256(all);
+    if (!digest) return fail("cannot take the digest of the assets");
+    return std::string(reinterpret_cast<const char*>(digest->data()), digest->size());
 }
 
 }  // namespace lh

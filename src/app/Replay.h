@@ -51,6 +51,15 @@ struct Replay {
     static constexpr size_t kMaxReplyBytes = 4096;
     static constexpr size_t kMaxReplyErrorBytes = 512;
     static constexpr uint32_t kMaxReplyStatus = 999;
+    /// The header's tagged fields (see Replay.cpp). A field this game does not know stops the
+    /// read: whatever it says may change the run.
+    enum class Field : uint8_t {
+        AssetsDigest = 1,  ///< 32 bytes: assetsDigestOf the folder the run was played with
+        DebugKeys = 2,     ///< 1 byte, 1: the run was played with --debug-keys
+        Daily = 3,         ///< varint: the daily course's day × 2, + 1 when the session began in it
+    };
+    static constexpr size_t kAssetsDigestBytes = 32;
+    static constexpr size_t kMaxFieldBytes = 256;
 
     struct StartFile {
         std::string name;
@@ -93,6 +102,9 @@ struct Replay {
     /// the session began in it rather than reaching it by the DAILY button.
     uint32_t dailyDate = 0;
     bool startsDaily = false;
+    /// SHA-256 of the assets that shape play, as assetsDigestOf gives it; empty: not known.
+    std::string assetsDigest;
+    bool debugKeys = false;
     std::vector<StartFile> startFiles;
     std::vector<TimeRun> times;        // covers frames 1 … frameCount in order
     std::vector<InputChange> changes;  // frames whose pointer or keys differ from the frame before
@@ -109,7 +121,16 @@ struct Replay {
     /// The file at `path`, read with a bound. Throws ReplayError whose text starts with the path.
     static Replay readFile(const std::string& path);
     /// Writes `bytes` to the file at `path` atomically; false with `*error` set on failure.
+    /// Something at `path` that is not a regular file (a pipe, a device, a directory) is refused
+    /// and left as it is.
     static bool writeFile(const std::string& path, std::string_view bytes, std::string* error);
+
+    /// A digest of what in the asset folder shapes a run: every file but the art and the sounds
+    /// (the scene, the templates, the chunks, the stages and the project's tuning), by path and
+    /// content. Nothing, with `*error` saying why, when a file cannot be read.
+    static std::optional<std::string> assetsDigestOf(const std::string& assetDir, std::string* error = nullptr);
+    /// The digest as 64 hexadecimal digits, for messages.
+    static std::string hexDigest(std::string_view digest);
 };
 
 /// Makes a replay file as the frames come, holding only the file's bytes: a recording grows by

@@ -5,6 +5,7 @@
 
 #include "BuildSettings.h"
 #include "course/DailyCourse.h"
+#include "course/DebugKeys.h"
 #include "course/SessionData.h"
 #include "platform/Engine.h"
 #include "platform/core/Log.h"
@@ -38,23 +39,40 @@ PointerFrame pointerOf(const Input& input) {
 
 std::vector<Replay::StartFile> ReplayRecorder::readStartFiles(const std::string& dataDir) {
     std::vector<Replay::StartFile> files;
-    for (std::string_view name : {SessionData::kSaveFile, kSettingsFile}) {
-        // A file too large or unreadable is one the game does not load either: to the run it is
-        // as good as missing.
-        Replay::StartFile f{std::string(name), Storage::readFile(dataDir + "/" + std::string(name), nullptr, nullptr,
+    auto read = [&](std::string_view name) {
+        ReadFault fault = ReadFault::None;
+        Replay::StartFile f{std::string(name), Storage::readFile(dataDir + "/" + std::string(name), nullptr, &fault,
                                                                  Replay::kMaxStartFileBytes)};
+        // A file that cannot be read is one the game does not load either: to the run it is as
+        // good as missing. One that is there but no file of the game's (a pipe, a directory, far
+        // too large) is a damaged one, which an empty file stands for.
+        if (fault == ReadFault::NotAFile || fault == ReadFault::TooLarge) f.bytes = std::string();
         files.push_back(std::move(f));
-    }
+    };
+    read(SessionData::kSaveFile);
+    read(kSettingsFile);
+    // The backup is what the run starts from when the save file is there but not whole.
+    const std::optional<std::string>& save = files.front().bytes;
+    std::vector<std::string> skipped;
+    if (save && (!SaveObject::fromSaveFile(*save, build::saveKey, nullptr, &skipped) || !skipped.empty()))
+        read(SessionData::kBackupFile);
     return files;
 }
 
 namespace {
 
-Replay headerOf(const Engine& engine, std::vector<Replay::StartFile> startFiles) {
+Replay headerOf(Engine& engine, std::vector<Replay::StartFile> startFiles) {
     Replay header;
     header.gameVersion = build::versionText;
     header.seed = engine.options().seed;
     header.startFiles = std::move(startFiles);
+    const std::string& assets = engine.options().assetDir;
+    std::string error;
+    if (auto digest = Replay::assetsDigestOf(assets.empty() ? std::string(build::assetDir) : assets, &error))
+        header.assetsDigest = std::move(*digest);
+    else
+        debugLog::line("Replay: the assets cannot be told apart from others (" + error + "); it will not play back");
+    header.debugKeys = debugKeysOn(engine.services());
     return header;
 }
 
@@ -102,8 +120,10 @@ void ReplayRecorder::afterFrame() {
 
 bool ReplayRecorder::beatsKeptBest(Storage& storage) const {
     if (ownsBest_) return true;
-    std::optional<std::string> bytes = storage.readText(kBestRun, nullptr, nullptr, Replay::kMaxFileBytes);
-    if (!bytes) return true;
+    ReadFault fault = ReadFault::None;
+    std::optional<std::string> bytes = storage.readText(kBestRun, nullptr, &fault, Replay::kMaxFileBytes);
+    // A best run that is there but cannot be read may well be whole: it stays.
+    if (!bytes) return fault != ReadFault::Unreadable;
     try {
         return writer_.bestScore() > Replay::decode(*bytes).bestScore;
     } catch (const ReplayError&) {
@@ -116,8 +136,20 @@ void ReplayRecorder::save(const std::string& extraPath) {
     if (writer_.frameCount() == 0) return;
     std::string error;
     const std::string bytes = writer_.bytes();
-    if (Storage* storage = engine_->services().storage) {
-        if (!storage->writeAtomic(kLastRun, bytes, &error)) debugLog::line("Replay not kept: " + error);
+    Storage* storage = engine_->services().storage;
+    // Another game holds the data directory: its replays are its own.
+    if (storage && !storage->heldElsewhere()) {
+        if (!lastRunChecked_) {
+            // Looked at once: a last run that cannot be read is left as it is all session.
+            lastRunChecked_ = true;
+            std::string why;
+            if (storage->probe(kLastRun, &why) == ReadFault::Unreadable) {
+                keepLastRun_ = true;
+                debugLog::line("Replay not kept: " + why + "; it is left as it is");
+            }
+        }
+        if (!keepLastRun_ && !storage->writeAtomic(kLastRun, bytes, &error))
+            debugLog::line("Replay not kept: " + error);
         if (beatsKeptBest(*storage)) {
             if (storage->writeAtomic(kBestRun, bytes, &error))
                 ownsBest_ = true;

@@ -43,6 +43,8 @@ private:
     Engine* engine_;
     ReplayWriter writer_;
     bool ownsBest_ = false;
+    bool lastRunChecked_ = false;
+    bool keepLastRun_ = false;  // the last run could not be read: never replaced this session
 };
 
 }  // namespace lh

@@ -15,6 +15,7 @@
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "course/DailyCourse.h"
+#include "course/DebugKeys.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ProgramState.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     bool firstFrameTime = false;
     std::string replayFile;
     std::string recordFile;
+    bool debugKeys = false;
     app.add_flag("--headless", options.headless, "no window, no sound device, fixed 1/60 s frames");
     app.add_option("--frames", frames, "stop after N frames");
     app.add_option("--seed", options.seed, "seed of the shared random source");
@@ -144,9 +146,11 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     CLI::Option* recordOption =
         app.add_option("--record", recordFile, "also keep this run's replay in FILE (a bug report)");
+    CLI::Option* debugKeysOption = app.add_flag(
+        "--debug-keys", debugKeys, "space places a chunk, E sets the high score to 0 and saves (course building)");
     CLI::Option* replayOption =
         app.add_option("--replay", replayFile, "play the run recorded in FILE again (its own seed, data and input)")
-            ->excludes(seedOption, dataDirOption, autoplayOption, recordOption);
+            ->excludes(seedOption, dataDirOption, autoplayOption, recordOption, debugKeysOption);
     std::string dailyText;
     app.add_option("--daily", dailyText, "play the daily course of DATE (YYYYMMDD, a day in UTC)")
         ->excludes(replayOption)
@@ -184,6 +188,24 @@ int main(int argc, char** argv) {
                          replay->gameVersion.c_str(), lh::build::versionText);
             return 2;
         }
+        // Another scene, chunk or tuning gives another run from the same input.
+        const std::string assetDir = options.assetDir.empty() ? std::string(lh::build::assetDir) : options.assetDir;
+        std::string why;
+        const std::optional<std::string> assets = lh::Replay::assetsDigestOf(assetDir, &why);
+        if (!assets) {
+            std::fprintf(stderr, "%s: the assets to play it with cannot be read: %s\n", replayFile.c_str(), why.c_str());
+            return 2;
+        }
+        if (replay->assetsDigest.empty()) {
+            std::fprintf(stderr, "%s: the replay does not say which assets it was recorded with\n", replayFile.c_str());
+            return 2;
+        }
+        if (replay->assetsDigest != *assets) {
+            std::fprintf(stderr, "%s: recorded with assets %s, but %s holds assets %s (--assets names the folder)\n",
+                         replayFile.c_str(), lh::Replay::hexDigest(replay->assetsDigest).c_str(), assetDir.c_str(),
+                         lh::Replay::hexDigest(*assets).c_str());
+            return 2;
+        }
         if (replay->frameCount == 0) {
             // No frames to play: a frame count of 0 would mean playing on until the window closes.
             std::fprintf(stderr, "%s: the run it records has no frames\n", replayFile.c_str());
@@ -207,6 +229,7 @@ int main(int argc, char** argv) {
         if (!replay) startFiles = lh::ReplayRecorder::readStartFiles(options.dataDir);
         lh::Game game(options);
         game.services().state->get<lh::MonthServiceAddress>().root = monthUrl;
+        game.services().state->get<lh::DebugKeys>().enabled = replay ? replay->debugKeys : debugKeys;
         if (!dailyText.empty()) game.playDaily(lh::parseDailyDate(dailyText));
         game.load();
         if (replay)

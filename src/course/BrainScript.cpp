@@ -5,6 +5,7 @@
 
 #include "course/ChunkTemplate.h"
 #include "course/DailyCourse.h"
+#include "course/DebugKeys.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -47,7 +48,7 @@ void BrainScript::start() {
 }
 
 void BrainScript::update() {
-    if (services().input && services().input->keyWentDown(Key::Space)) Spawn();
+    if (debugKeysOn(services()) && services().input && services().input->keyWentDown(Key::Space)) Spawn();
 }
 
 void BrainScript::Spawn() {

@@ -4,6 +4,7 @@
 
 #include "BuildSettings.h"
 #include "course/DailyCourse.h"
+#include "course/DebugKeys.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
@@ -57,7 +58,7 @@ void SessionData::update() {
         // A daily run has a best of its own: the endless high score is not its to beat.
         if (Entity* frog = scene().findWithTag("Player")) celebrate(*frog);
     }
-    if (services().input && services().input->keyWentDown(Key::E)) {
+    if (debugKeysOn(services()) && services().input && services().input->keyWentDown(Key::E)) {
         highscore = 0;
         SaveHighscore();
     }
@@ -93,17 +94,43 @@ void SessionData::applyRecord(const SaveObject& record) {
     static_cast<SaveObject&>(*this) = record;
 }
 
+std::optional<SessionData::SaveObject> SessionData::readBackup(std::string* bytes) {
+    Storage* storage = services().storage;
+    std::string error;
+    ReadFault fault = ReadFault::None;
+    std::optional<std::string> backup = storage->readText(kBackupFile, &error, &fault);
+    if (!backup) {
+        if (fault != ReadFault::Missing) debugLog::line("Backup save not loaded: " + error);
+        return std::nullopt;
+    }
+    std::vector<std::string> skipped;
+    std::optional<SaveObject> record = SaveObject::fromSaveFile(*backup, key, &error, &skipped);
+    if (!record || !skipped.empty()) {
+        debugLog::line("Backup save not loaded: " + storage->pathOf(kBackupFile) + ": " +
+                       (record ? "members that do not read" : error));
+        return std::nullopt;
+    }
+    *bytes = std::move(*backup);
+    return record;
+}
+
 void SessionData::LoadSessionData() {
     Storage* storage = services().storage;
-    // Half-written copies from a session that was killed mid-save: the real file is whole.
-    if (storage) storage->removeStaleTemporaries(kSaveFile);
-    if (!storage || !storage->exists(kSaveFile)) {
+    if (!storage) {
         debugLog::line("No save.");
         return;
     }
+    // Half-written copies from a session that was killed mid-save: the real files are whole.
+    storage->removeStaleTemporaries(kSaveFile);
+    storage->removeStaleTemporaries(kBackupFile);
     std::string error;
     ReadFault fault = ReadFault::None;
     std::optional<std::string> bytes = storage->readText(kSaveFile, &error, &fault);
+    // Only the system saying there is no such file means there is no save.
+    if (!bytes && fault == ReadFault::Missing) {
+        debugLog::line("No save.");
+        return;
+    }
     if (!bytes && fault == ReadFault::Unreadable) {
         // The file may well be whole (a permission, a passing I/O error): it is the player's
         // record, so this session neither moves it nor writes over it.
@@ -120,8 +147,16 @@ void SessionData::LoadSessionData() {
     // Either way the original is moved aside before anything replaces it, so a player's history
     // can still be recovered by hand.
     if (!record) {
-        debugLog::line("Save file not loaded: " + error);
         keepAsideBeforeSave_ = true;
+        std::string backupBytes;
+        if (std::optional<SaveObject> backup = readBackup(&backupBytes)) {
+            debugLog::line("Save file not loaded: " + error + "; starting from the backup " +
+                           storage->pathOf(kBackupFile));
+            applyRecord(*backup);
+            lastGood_ = std::move(backupBytes);
+            return;
+        }
+        debugLog::line("Save file not loaded: " + error);
         return;
     }
     if (!skipped.empty()) {
@@ -129,6 +164,8 @@ void SessionData::LoadSessionData() {
         for (const std::string& s : skipped) list += (list.empty() ? "" : "; ") + s;
         debugLog::line("Save file " + storage->pathOf(kSaveFile) + ": members left at their defaults: " + list);
         keepAsideBeforeSave_ = true;
+    } else {
+        lastGood_ = std::move(*bytes);
     }
     applyRecord(*record);
 }
@@ -153,6 +190,8 @@ void SessionData::SaveSessionData() {
         debugLog::line("Save skipped: the save file could not be read at start");
         return;
     }
+    // Said once at the start; the other game's saves are not to be written over.
+    if (storage->heldElsewhere()) return;
     std::optional<std::string> bytes = makeRecord().toSaveFile(key);
     if (!bytes) {
         debugLog::line("Save failed: the scrambled text cannot be written as UTF-8");
@@ -162,8 +201,17 @@ void SessionData::SaveSessionData() {
         if (!keepDamagedFileAside()) return;
         keepAsideBeforeSave_ = false;
     }
-    std::string error;
-    if (!storage->writeAtomic(kSaveFile, *bytes, &error)) debugLog::line("Save failed: " + error);
+    // The save being replaced is the backup from now on: should the new one be damaged later
+    // (a disk, a hand), the next start begins from it instead of from nothing. A backup that
+    // cannot be written does not hold up the save itself.
+    std::string backupError, error;
+    const bool backedUp = !lastGood_ || storage->writeAtomic(kBackupFile, *lastGood_, &backupError);
+    if (!storage->writeAtomic(kSaveFile, *bytes, &error)) {
+        debugLog::line("Save failed: " + error);
+        return;
+    }
+    if (!backedUp) debugLog::line("Backup save not kept: " + backupError);
+    lastGood_ = std::move(*bytes);
 }
 
 void saveSession(Scene& scene) {

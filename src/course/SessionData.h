@@ -31,13 +31,16 @@ struct SessionDataStatics {
 /// The saved fields are the save record's own (SaveObject); the file is that record scrambled
 /// with `key`. It is always replaced whole through a temporary file, so a crash leaves the
 /// previous file. A file that exists but does not load is moved aside (save.txt.damaged) before
-/// the next save, never silently overwritten.
+/// the next save, never silently overwritten, and the session starts from the backup of the
+/// save before (save.txt.bak), which each save keeps.
 class SessionData : public Behaviour, public SaveObject {
 public:
     /// The record of the save file, also known by this name.
     using SaveObject = lh::SaveObject;
 
     static constexpr std::string_view kSaveFile = "save.txt";
+    /// The save before the last one, whole: where a start begins when the save file is damaged.
+    static constexpr std::string_view kBackupFile = "save.txt.bak";
 
     static SessionDataStatics& statics(Services& services);
 
@@ -91,8 +94,12 @@ private:
 
     // `totalJumps` when the last successful jump was counted (or the run began).
     int jumpsAtLastSuccess_ = 0;
+    /// The backup when it reads whole, with its bytes in `*bytes`.
+    std::optional<SaveObject> readBackup(std::string* bytes);
+
     bool keepAsideBeforeSave_ = false;
     bool keepFile_ = false;  // the file could not be read: never replaced this session
+    std::optional<std::string> lastGood_;  // the bytes of the save file as last loaded or written whole
 };
 
 /// Saves the session of the scene, if it has one: for the program ending or going to the

@@ -23,6 +23,7 @@
 #include "platform/review/LocalReviewService.h"
 #include "platform/scene/ProgramState.h"
 #include "platform/scene/Scene.h"
+#include "platform/core/Log.h"
 #include "platform/storage/CacheDir.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/storage/Storage.h"
@@ -65,6 +66,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std
     p.random.seed(options_.seed);
     std::string dataDir = options_.dataDir.empty() ? Storage::defaultDataDir() : options_.dataDir;
     p.storage = std::make_unique<Storage>(dataDir);
+    // Two games on one directory would each write what they loaded, and the last writer would
+    // lose the other's run: the second one plays without saving.
+    if (std::string why; !p.storage->lock(&why)) debugLog::line(why);
     p.settings = std::make_unique<SettingsStore>(*p.storage);
     std::string assetDir = options_.assetDir.empty() ? std::string(LILYHOP_ASSET_DIR) : options_.assetDir;
     p.assets = std::make_unique<AssetLibrary>(assetDir, p.types);

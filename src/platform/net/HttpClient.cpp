@@ -96,7 +96,13 @@ struct HttpClient::Worker {
         std::string body;
         bool tooLong = false;
         size_t limit = 0;
+        size_t headerBytes = 0;
+        bool headerTooLong = false;
+        bool headersDone = false;
     };
+
+    /// A month's reply needs a few hundred bytes of header; a server sending more is not one.
+    static constexpr size_t kMaxHeaderBytes = 16 * 1024;
 
     HttpClientOptions options;
     std::vector<X509Ptr> extraCerts;
@@ -135,6 +141,20 @@ struct HttpClient::Worker {
         return n;
     }
 
+    static size_t onHeader(char* data, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const size_t n = size * count;
+        t->headerBytes += n;
+        if (t->headerBytes > kMaxHeaderBytes) {
+            t->headerTooLong = true;
+            return 0;  // curl stops the transfer
+        }
+        // The empty line ends a reply's header (a redirect's too: the next one starts anew).
+        t->headersDone = n <= 2 && (n == 0 || data[0] == '\r' || data[0] == '\n');
+        if (t->headersDone) t->headerBytes = 0;
+        return n;
+    }
+
     static CURLcode onSslContext(CURL*, void* sslCtx, void* user) {
         auto* self = static_cast<Worker*>(user);
         X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslCtx));
@@ -166,6 +186,8 @@ struct HttpClient::Worker {
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limit));
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Worker::onBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Worker::onHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
     }
 
@@ -213,13 +235,34 @@ struct HttpClient::Worker {
         curl_multi_wakeup(multi);
     }
 
+    /// What went wrong in words the log can use: curl's own text says what curl met ("Out of
+    /// memory" for a header line past its bound, "Unsupported protocol" for a redirect to
+    /// http), not what happened.
+    static std::string failureText(Transfer& t, CURLcode code) {
+        // A header line too long for curl to hold fails as memory before any callback sees it.
+        if (t.headerTooLong || (code == CURLE_OUT_OF_MEMORY && !t.headersDone)) return "header too long";
+        if (code == CURLE_UNSUPPORTED_PROTOCOL) {
+            // Following a redirect, curl has moved its address on to where it was sent.
+            char* at = nullptr;
+            curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &at);
+            const std::string to = at ? at : "";
+            if (!to.empty() && to != t.request.url) {
+                std::string scheme = to.substr(0, std::min(to.find(':'), size_t{16}));
+                for (char& c : scheme)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                return scheme == "http" ? "redirect to plain http refused" : "redirect to " + scheme + " refused";
+            }
+        }
+        return curl_easy_strerror(code);
+    }
+
     void finish(Transfer& t, CURLcode code) {
         HttpResponse r;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
         if (t.tooLong || code == CURLE_FILESIZE_EXCEEDED)
             r.error = "the reply is longer than " + std::to_string(t.limit) + " bytes";
         else if (code != CURLE_OK)
-            r.error = curl_easy_strerror(code);
+            r.error = failureText(t, code);
         else if (r.status != 200)
             r.error = "status " + std::to_string(r.status);
         else

@@ -105,11 +105,12 @@ void LocalReviewService::update(float) {
 }
 
 std::optional<int> LocalReviewService::storedStars() const {
-    if (!storage_ || !storage_->exists(kAnswerFile)) return std::nullopt;
+    if (!storage_) return std::nullopt;
     std::string error;
-    auto text = storage_->readText(kAnswerFile, &error, nullptr, kAnswerLimit);
+    ReadFault fault = ReadFault::None;
+    auto text = storage_->readText(kAnswerFile, &error, &fault, kAnswerLimit);
     if (!text) {
-        debugLog::line(std::string("review: ") + kAnswerFile + ": " + error);
+        if (fault != ReadFault::Missing) debugLog::line(std::string("review: ") + kAnswerFile + ": " + error);
         return std::nullopt;
     }
     constexpr std::string_view prefix = "stars ";
@@ -123,7 +124,7 @@ std::optional<int> LocalReviewService::storedStars() const {
 
 void LocalReviewService::answer(int stars) {
     showing_ = false;
-    if (storage_) {
+    if (storage_ && !storage_->heldElsewhere()) {
         std::string error;
         const std::string line = stars > 0 ? "stars " + std::to_string(stars) + "\n" : "not now\n";
         if (!storage_->writeAtomic(kAnswerFile, line, &error))

@@ -20,9 +20,13 @@ namespace lh {
 
 namespace {
 
-constexpr char kMagic[8] = {'L', 'H', 'C', 'A', 'C', 'H', 'E', '1'};
+// The header: the magic, the SHA-256 of the entry's kind and key, the payload's length and a
+// 64-bit hash of the payload (all little-endian). Entries of the first format, without the
+// payload's hash, read as missing and are made again.
+constexpr char kMagic[8] = {'L', 'H', 'C', 'A', 'C', 'H', 'E', '2'};
 constexpr size_t kDigestSize = 32;
-constexpr size_t kHeaderSize = sizeof(kMagic) + kDigestSize + 8;
+constexpr size_t kHeaderSize = sizeof(kMagic) + kDigestSize + 8 + 8;
+static_assert(kHeaderSize == CacheDir::kHeaderBytes && CacheDir::kHashAt == kHeaderSize - 8);
 
 std::atomic<uint64_t> gTempCounter{0};
 
@@ -64,8 +68,57 @@ uint64_t getLength(std::string_view in) {
     return n;
 }
 
-bool readEntry(const std::string& path, const Sha256Digest& digest, size_t maxPayload,
-               const std::function<char*(size_t)>& place);
+/// What reading an entry came to.
+enum class EntryRead {
+    Found,
+    Missing,     ///< none, or one that does not check out: made again and replaced
+    Unreadable,  ///< there but it could not be read: made again, and left as it is
+};
+
+EntryRead readEntry(const std::string& path, const Sha256Digest& digest, size_t maxPayload,
+                    const std::function<char*(size_t)>& place);
+
+// A payload's hash need not stand up to an adversary (whoever can write the cache can write a
+// matching hash); it must catch a flipped byte or a cut-and-patched file, and stay cheap beside
+// the read: the sound table is megabytes, read at every start. Four lanes of multiply-rotate
+// over 64-bit words, then a final mix. Each step is a bijection of the word it takes, so a
+// change in any one word always changes the result.
+constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
+constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
+constexpr uint64_t kPrime3 = 0x165667B19E3779F9ULL;
+
+uint64_t rotl(uint64_t v, int r) {
+    return (v << r) | (v >> (64 - r));
+}
+uint64_t mixWord(uint64_t acc, uint64_t word) {
+    return rotl(acc + word * kPrime2, 31) * kPrime1;
+}
+uint64_t wordAt(const char* p) {
+    uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    return v;  // the machines the game runs on are little-endian; the file is only ever read back here
+}
+
+uint64_t hashOf(const char* data, size_t n) {
+    uint64_t lane[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+        for (int l = 0; l < 4; ++l)
+            lane[l] = mixWord(lane[l], wordAt(data + i + 8 * l));
+    uint64_t h = rotl(lane[0], 1) + rotl(lane[1], 7) + rotl(lane[2], 12) + rotl(lane[3], 18) + n;
+    for (; i + 8 <= n; i += 8)
+        h = rotl(h ^ mixWord(0, wordAt(data + i)), 27) * kPrime1 + kPrime3;
+    if (i < n) {
+        char tail[8] = {};
+        std::memcpy(tail, data + i, n - i);
+        h = rotl(h ^ mixWord(0, wordAt(tail)), 27) * kPrime1 + kPrime3;
+    }
+    h ^= h >> 33;
+    h *= kPrime2;
+    h ^= h >> 29;
+    h *= kPrime3;
+    return h ^ (h >> 32);
+}
 
 }  // namespace
 
@@ -87,8 +140,12 @@ std::string CacheDir::defaultDir() {
 }
 
 Storage& CacheDir::storage() const {
-    std::call_once(storageMade_, [this] { storage_ = std::make_unique<Storage>(dir_); });
+    std::call_once(storageMade_, [this] { storage_ = std::make_unique<Storage>(dir_, "cache directory"); });
     return *storage_;
+}
+
+uint64_t CacheDir::payloadHash(std::string_view payload) {
+    return hashOf(payload.data(), payload.size());
 }
 
 std::optional<std::string> CacheDir::fileName(std::string_view kind, std::string_view key) {
@@ -101,7 +158,8 @@ std::optional<std::string> CacheDir::fileName(std::string_view kind, std::string
 void CacheDir::addReadOnly(std::string dir) {
     std::error_code ec;
     // Storage would make a missing directory; one that is not there has nothing to read.
-    if (!dir.empty() && std::filesystem::is_directory(dir, ec)) readOnly_.push_back(std::make_unique<Storage>(dir));
+    if (!dir.empty() && std::filesystem::is_directory(dir, ec))
+        readOnly_.push_back(std::make_unique<Storage>(dir, "folder of prerendered entries"));
 }
 
 std::optional<std::string> CacheDir::read(std::string_view kind, std::string_view key, size_t maxPayload) const {
@@ -120,53 +178,67 @@ bool CacheDir::read(std::string_view kind, std::string_view key, size_t maxPaylo
     auto digest = entryDigest(kind, key);
     if (!digest) return false;
     const std::string name = std::string(kind) + "-" + hex(*digest);
-    if (readEntry(storage().pathOf(name), *digest, maxPayload, place)) return true;
+    const EntryRead own = readEntry(storage().pathOf(name), *digest, maxPayload, place);
+    if (own == EntryRead::Found) return true;
+    if (own == EntryRead::Unreadable) {
+        // Whatever is there may be whole: made again for this run, it is not written over.
+        std::lock_guard lock(unreadableMutex_);
+        unreadable_.insert(name);
+    }
     for (const auto& dir : readOnly_)
-        if (readEntry(dir->pathOf(name), *digest, maxPayload, place)) return true;
+        if (readEntry(dir->pathOf(name), *digest, maxPayload, place) == EntryRead::Found) return true;
     return false;
 }
 
 namespace {
 
-bool readAll(int fd, char* into, size_t n) {
+enum class ReadAll { Done, Short, Failed };
+
+ReadAll readAll(int fd, char* into, size_t n) {
     while (n > 0) {
         ssize_t got = ::read(fd, into, n);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
+        if (got < 0) return ReadAll::Failed;
+        if (got == 0) return ReadAll::Short;
         into += got;
         n -= static_cast<size_t>(got);
     }
-    return true;
+    return ReadAll::Done;
 }
 
 // Read straight into the caller's buffer, sized once from the header: a sound of megabytes is
 // not copied on its way in, nor grown piece by piece.
-bool readEntry(const std::string& path, const Sha256Digest& digest, size_t maxPayload,
-               const std::function<char*(size_t)>& place) {
-    if (path.empty()) return false;
+EntryRead readEntry(const std::string& path, const Sha256Digest& digest, size_t maxPayload,
+                    const std::function<char*(size_t)>& place) {
+    if (path.empty()) return EntryRead::Missing;
     // Non-blocking so that a pipe in the entry's place is never waited on.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) return errno == ENOENT ? EntryRead::Missing : EntryRead::Unreadable;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::fstat(fd, &st) != 0) return EntryRead::Unreadable;
+    if (!S_ISREG(st.st_mode)) return EntryRead::Missing;
     const uint64_t size = static_cast<uint64_t>(st.st_size);
-    if (size < kHeaderSize || size - kHeaderSize > maxPayload) return false;
+    if (size < kHeaderSize || size - kHeaderSize > maxPayload) return EntryRead::Missing;
     char header[kHeaderSize];
-    if (!readAll(fd, header, kHeaderSize)) return false;
-    if (std::memcmp(header, kMagic, sizeof(kMagic)) != 0) return false;
-    if (std::memcmp(header + sizeof(kMagic), digest.data(), kDigestSize) != 0) return false;
+    if (readAll(fd, header, kHeaderSize) != ReadAll::Done) return EntryRead::Unreadable;
+    if (std::memcmp(header, kMagic, sizeof(kMagic)) != 0) return EntryRead::Missing;
+    if (std::memcmp(header + sizeof(kMagic), digest.data(), kDigestSize) != 0) return EntryRead::Missing;
     const uint64_t length = getLength(std::string_view(header + sizeof(kMagic) + kDigestSize, 8));
-    if (length != size - kHeaderSize) return false;
+    if (length != size - kHeaderSize) return EntryRead::Missing;
+    const uint64_t hash = getLength(std::string_view(header + sizeof(kMagic) + kDigestSize + 8, 8));
     char* into = place(static_cast<size_t>(length));
-    if (!into) return false;
-    if (!readAll(fd, into, static_cast<size_t>(length))) return false;
+    if (!into) return EntryRead::Missing;
+    const ReadAll got = readAll(fd, into, static_cast<size_t>(length));
+    if (got != ReadAll::Done) return got == ReadAll::Short ? EntryRead::Missing : EntryRead::Unreadable;
     // A file that grew while it was read is not the entry its header describes.
     char extra;
-    return ::read(fd, &extra, 1) == 0;
+    if (::read(fd, &extra, 1) != 0) return EntryRead::Missing;
+    // A byte flipped inside the payload: the header alone would trust it for ever.
+    return hashOf(into, static_cast<size_t>(length)) == hash ? EntryRead::Found : EntryRead::Missing;
 }
 
 }  // namespace
@@ -175,13 +247,19 @@ bool CacheDir::write(std::string_view kind, std::string_view key, std::string_vi
     if (!enabled() || !plainKind(kind)) return false;
     auto digest = entryDigest(kind, key);
     if (!digest) return false;
-    const std::string target = storage().pathOf(std::string(kind) + "-" + hex(*digest));
+    const std::string name = std::string(kind) + "-" + hex(*digest);
+    {
+        std::lock_guard lock(unreadableMutex_);
+        if (unreadable_.count(name)) return false;
+    }
+    const std::string target = storage().pathOf(name);
     if (target.empty()) return false;
     const std::string temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++);
 
     std::string header(kMagic, sizeof(kMagic));
     header.append(reinterpret_cast<const char*>(digest->data()), kDigestSize);
     putLength(header, payload.size());
+    putLength(header, hashOf(payload.data(), payload.size()));
 
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +18,11 @@ class Storage;
 /// its file is named by the SHA-256 of both.
 ///
 /// Whatever is read back is hostile input: someone else may have written the directory, a disk
-/// may have cut a file short. An entry is bounded in size, carries a header that repeats its
-/// key's digest and its exact length, and anything that does not check out reads as missing,
-/// so the caller makes the thing afresh and writes it again. Writes go to a temporary file
+/// may have cut a file short or flipped a byte. An entry is bounded in size, carries a header
+/// that repeats its key's digest, its exact length and a hash of its payload, and anything that
+/// does not check out reads as missing, so the caller makes the thing afresh and writes it
+/// again. An entry that is there but cannot be read (no permission, an I/O error) is made afresh
+/// too, but never written over. Writes go to a temporary file
 /// renamed into place: a reader sees the old entry, the new one, or none, never half of one. No
 /// fsync: a lost entry costs one more rendering, nothing more.
 class CacheDir {
@@ -54,6 +57,12 @@ public:
 
     /// The file name an entry has in the directory (for tests that spoil one).
     static std::optional<std::string> fileName(std::string_view kind, std::string_view key);
+    /// An entry's header: magic (8 bytes), the key's digest (32), the payload's length (8) and
+    /// the payload's hash (8); the payload follows.
+    static constexpr size_t kHeaderBytes = 56;
+    static constexpr size_t kHashAt = 48;
+    /// The hash the header holds for `payload` (for tests that rewrite an entry whole).
+    static uint64_t payloadHash(std::string_view payload);
 
 private:
     Storage& storage() const;
@@ -63,6 +72,9 @@ private:
     mutable std::once_flag storageMade_;
     mutable std::unique_ptr<Storage> storage_;
     std::vector<std::unique_ptr<Storage>> readOnly_;
+    // Entries found but not readable this run, by file name: not to be replaced.
+    mutable std::mutex unreadableMutex_;
+    mutable std::set<std::string, std::less<>> unreadable_;
 };
 
 }  // namespace lh

@@ -31,6 +31,10 @@ struct FlatJsonLimits {
     std::size_t maxBytes = std::size_t{1} << 20;
     /// How many containers may enclose a value, the object itself counting as one.
     int maxDepth = 64;
+    /// A number beyond a double (1e999) is a member of the kind "a number out of range" instead
+    /// of a reason to refuse the whole text; a member inside a container keeps that container's
+    /// kind. Past 16 such numbers the text is refused all the same.
+    bool keepNumbersOutOfRange = false;
 };
 
 /// The members of the one JSON object that `utf8Text` holds, in the text's order; a key that

@@ -3,8 +3,12 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/storage/FlatJson.h"
 #include "platform/storage/Storage.h"
 
 namespace lh {
@@ -13,35 +17,28 @@ namespace {
 
 using Values = std::map<std::string, int, std::less<>>;
 
-std::optional<int> asInt(const nlohmann::json& value) {
-    if (value.is_number_unsigned()) {
-        const auto v = value.get<uint64_t>();
-        if (v <= static_cast<uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(v);
-    } else if (value.is_number_integer()) {
-        const auto v = value.get<int64_t>();
-        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return static_cast<int>(v);
-    }
-    return std::nullopt;
-}
-
 /// The integer settings of a file. `problems` names what was left out: the whole file when it
-/// is not a JSON object, else each member that is not an integer.
-Values parseSettings(const std::string& text, std::string& problems) {
+/// is not a JSON object, else each member that is not an integer (a number too large for any
+/// integer, 1e999 too, is one such member: it costs that member only).
+Values parseSettings(std::string_view text, std::string& problems) {
     Values values;
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        problems = "not valid JSON";
+    // Settings written by hand in an editor may carry a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    std::string why;
+    FlatJsonLimits limits;
+    limits.keepNumbersOutOfRange = true;
+    const std::optional<std::vector<FlatJsonMember>> members = readFlatJsonObject(text, &why, limits);
+    if (!members) {
+        problems = why;
         return values;
     }
-    if (!doc.is_object()) {
-        problems = "not a JSON object";
-        return values;
-    }
-    for (const auto& [key, value] : doc.items()) {
-        if (std::optional<int> v = asInt(value)) {
-            values.emplace(key, *v);
+    for (const FlatJsonMember& m : *members) {
+        const auto* v = std::get_if<std::int64_t>(&m.value);
+        if (v && *v >= std::numeric_limits<int>::min() && *v <= std::numeric_limits<int>::max()) {
+            // A key given twice: the last one counts, as in any JSON reader.
+            values.insert_or_assign(m.key, static_cast<int>(*v));
         } else {
-            problems += (problems.empty() ? "" : ", ") + ("'" + key + "' is not an integer");
+            problems += (problems.empty() ? "" : ", ") + ("'" + m.key + "' is not an integer");
         }
     }
     return values;
@@ -61,6 +58,13 @@ void SettingsStore::load() {
     std::optional<std::string> text = storage_.readText(fileName_, &why, &fault);
     if (!text) {
         if (fault == ReadFault::Missing) return;
+        if (fault == ReadFault::Unreadable) {
+            // It may well be whole (a permission, a passing I/O error): it is the player's, so
+            // this session keeps its changes in memory and writes nothing over it.
+            debugLog::line("settings: cannot read " + fileName_ + " (" + why + "): this session will not save them");
+            keepFile_ = true;
+            return;
+        }
         debugLog::line("settings: ignoring " + fileName_ + " (" + why + "), using defaults");
         keepAsideBeforeSave_ = true;
         return;
@@ -91,6 +95,8 @@ void SettingsStore::setInt(std::string_view key, int value) {
 }
 
 bool SettingsStore::save() {
+    // Said once when the game started; the values live on in memory.
+    if (keepFile_ || storage_.heldElsewhere()) return true;
     if (keepAsideBeforeSave_) {
         std::string keptAs, error;
         if (!storage_.keepAside(fileName_, &keptAs, &error)) {

@@ -15,7 +15,9 @@ public:
     /// Loads the file. A missing file means no settings. Of a file with members that are not
     /// integers the other members are kept; a file that cannot be read or is not a JSON object
     /// means no settings. Either way one debug-log line says what was left out, and the file is
-    /// kept aside (settings.json.damaged …) before the next write replaces it.
+    /// kept aside (settings.json.damaged …) before the next write replaces it. A file that is
+    /// there but cannot be read (no permission, an I/O error) is left alone: the changes of the
+    /// session are kept in memory only, as they are when another game holds the directory.
     explicit SettingsStore(Storage& storage, std::string fileName = "settings.json");
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -37,6 +39,7 @@ private:
     std::map<std::string, int, std::less<>> values_;
     bool unsaved_ = false;
     bool keepAsideBeforeSave_ = false;
+    bool keepFile_ = false;  // the file could not be read: never replaced this session
 };
 
 }  // namespace lh

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/core/Log.h"
 #ifdef __EMSCRIPTEN__
@@ -50,6 +52,7 @@ public:
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
     }
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
@@ -67,13 +70,13 @@ std::atomic<unsigned> gTempCounter{0};
 
 }  // namespace
 
-Storage::Storage(std::string dataDir) : dir_(std::move(dataDir)) {
+Storage::Storage(std::string dataDir, std::string_view role) : dir_(std::move(dataDir)) {
     // An empty directory would turn every name into a path at the root of the file system.
     if (dir_.empty()) dir_ = ".";
     while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
-    if (ec) debugLog::line("storage: cannot create data directory " + inQuotes(dir_) + ": " + ec.message());
+    if (ec) debugLog::line("storage: cannot create " + std::string(role) + " " + inQuotes(dir_) + ": " + ec.message());
 }
 
 std::string Storage::defaultDataDir() {
@@ -112,7 +115,63 @@ std::string Storage::pathOf(std::string_view name) const {
 bool Storage::exists(std::string_view name) const {
     if (!isValidName(name)) return false;
     struct stat st {};
-    return ::stat(pathOf(name).c_str(), &st) == 0;
+    return ::stat(pathOf(name).c_str(), &st) == 0 || errno != ENOENT;
+}
+
+ReadFault Storage::probe(std::string_view name, std::string* error) const {
+    if (!checkName(name, error)) return ReadFault::BadName;
+    const std::string path = pathOf(name);
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd.valid()) {
+        const int e = errno;
+        setError(error, "cannot open " + inQuotes(path) + ": " + errnoText(e));
+        return e == ENOENT ? ReadFault::Missing : ReadFault::Unreadable;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        setError(error, "cannot read " + inQuotes(path) + ": " + errnoText(errno));
+        return ReadFault::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        setError(error, inQuotes(path) + " is not a regular file");
+        return ReadFault::NotAFile;
+    }
+    return ReadFault::None;
+}
+
+Storage::~Storage() {
+    // Closing the descriptor releases the lock.
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+bool Storage::lock(std::string* error) {
+#ifdef __EMSCRIPTEN__
+    // A page is the only game of its origin's storage.
+    (void)error;
+    return true;
+#else
+    if (lockFd_ >= 0) return true;
+    const std::string path = pathOf(kLockFile);
+    // Read-only is enough for the lock, so a game of another user can still take it.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644));
+    if (!fd.valid()) {
+        setError(error, "cannot open the lock " + inQuotes(path) + ": " + errnoText(errno));
+        return false;
+    }
+    // Never waits: a second game plays on without saving rather than hang at its start.
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) {
+            heldElsewhere_ = true;
+            setError(error, "another game holds " + dir_ + ": this one will not save");
+        } else {
+            setError(error, "cannot lock " + inQuotes(path) + ": " + errnoText(errno));
+        }
+        return false;
+    }
+    lockFd_ = fd.release();
+    return true;
+#endif
 }
 
 std::optional<std::string> Storage::readText(std::string_view name, std::string* error, ReadFault* fault,

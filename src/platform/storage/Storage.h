@@ -21,8 +21,12 @@ enum class ReadFault {
 class Storage {
 public:
     /// Creates `dataDir` (and its parents) if missing. A directory that cannot be created is
-    /// reported on the debug log; the operations then fail with their own messages.
-    explicit Storage(std::string dataDir);
+    /// reported on the debug log as the `role` it plays ("data directory", "cache directory"
+    /// ...); the operations then fail with their own messages.
+    explicit Storage(std::string dataDir, std::string_view role = "data directory");
+    ~Storage();
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
 
     /// The platform's per-user data directory for the game, without a trailing '/'.
     static std::string defaultDataDir();
@@ -33,7 +37,24 @@ public:
     const std::string& dir() const { return dir_; }
     /// Full path of `name`; empty for a refused name.
     std::string pathOf(std::string_view name) const;
+    /// False only when there is surely no such file (the system says so, or the name is
+    /// refused). A look that fails for any other reason (no permission, an I/O error, a loop of
+    /// links) is no proof of absence: whatever is there may be the player's.
     bool exists(std::string_view name) const;
+
+    /// What a read of the file would meet, without reading it: None for a regular file that
+    /// opens, else the fault readText would give (TooLarge aside), with `*error` saying why.
+    ReadFault probe(std::string_view name, std::string* error = nullptr) const;
+
+    /// The lock file in the directory that one game at a time holds.
+    static constexpr std::string_view kLockFile = "lock";
+    /// Takes the advisory lock of the directory for as long as this lives, without waiting.
+    /// False when another process holds it (heldElsewhere() from then on) or it could not be
+    /// taken; `*error` says which. A lock of a process that has ended is free: the system
+    /// releases it with the process.
+    bool lock(std::string* error = nullptr);
+    /// Another game held the directory's lock when lock() was called: this one must not save.
+    bool heldElsewhere() const { return heldElsewhere_; }
     /// Far above any file the game writes (the save record is about 2 KB), far below what would
     /// hurt to hold in memory.
     static constexpr size_t kDefaultMaxRead = 1 << 20;
@@ -68,6 +89,8 @@ private:
     bool checkName(std::string_view name, std::string* error) const;
 
     std::string dir_;
+    int lockFd_ = -1;
+    bool heldElsewhere_ = false;
 };
 
 }  // namespace lh
