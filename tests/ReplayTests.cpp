@@ -306,8 +306,12 @@ TEST(ReplayFile, TheHeaderKeepsItsFieldsAndRefusesOnesItDoesNotKnow) {
     EXPECT_TRUE(back.debugKeys);
     EXPECT_EQ(back, r);
 
-    // The sample's header fields start after its play area, at byte 21: none of them.
-    const std::string plain = sampleReplay().encode();
+    // The sample's header fields start after its play area, at byte 21: none of them once its
+    // daily course is taken away.
+    Replay endless = sampleReplay();
+    endless.dailyDate = 0;
+    endless.startsDaily = false;
+    const std::string plain = endless.encode();
     ASSERT_EQ(plain[21], '\0');
     auto withFields = [&](const std::string& fieldBytes) {
         return reseal(plain.substr(0, 21) + fieldBytes + plain.substr(22));
@@ -327,6 +331,9 @@ TEST(ReplayFile, TheHeaderKeepsItsFieldsAndRefusesOnesItDoesNotKnow) {
         {"debug keys of 2", [&] { return withFields(varint(1) + varint(2) + varint(1) + '\x02'); },
          "neither on nor off"},
         {"a huge field", [&] { return withFields(varint(1) + varint(1) + varint(100000)); }, "header field length"},
+        {"a day with more after it",
+         [&] { return withFields(varint(1) + varint(3) + varint(5) + varint(2 * 20270103ull + 1) + '\x00'); },
+         "more than its day"},
     };
     for (const Damage& d : cases) {
         SCOPED_TRACE(d.name);
