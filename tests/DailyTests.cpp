@@ -229,6 +229,25 @@ TEST(DailyStore, ThirtyOneDaysKeepTheNewestThirty) {
     EXPECT_EQ(files, 2 * DailyStore::kDaysKept);
 }
 
+TEST(DailyStore, AGameWithoutTheDirectorysLockWritesAndMovesNothing) {
+    test::TempDir dir("daily-held");
+    Storage holder(dir.string());
+    ASSERT_TRUE(holder.lock());
+    ASSERT_TRUE(DailyStore(holder).keepBest(20270103, 7, "replay", smallPath(20270103, 7)));
+    spill(dir / "daily.json", "{\"20270103\": ");  // cut short while the holder writes it again
+
+    Storage second(dir.string());
+    ASSERT_FALSE(second.lock());
+    ASSERT_TRUE(second.heldElsewhere());
+    DailyStore store(second);
+    std::string error;
+    EXPECT_FALSE(store.keepBest(20270104, 9, "another", smallPath(20270104, 9), &error));
+    EXPECT_NE(error.find("this one will not save"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir / "daily" / DailyStore::replayName(20270104)));
+    EXPECT_EQ(slurp(dir / "daily.json"), "{\"20270103\": ") << "the holder's file is not moved aside";
+    EXPECT_FALSE(fs::exists(dir / "daily.json.damaged"));
+}
+
 TEST(DailyGhostPath, KeepsEveryFrameExactlyAndRefusesAnythingElse) {
     GhostPath p = smallPath(kDay, 3);
     for (int i = 0; i < 500; ++i)

@@ -45,6 +45,11 @@ std::string DailyStore::ghostName(DailyDate date) {
 }
 
 void DailyStore::keepAside(Storage& storage, std::string_view name, const std::string& why) {
+    // The other game may be the one that can read it: its files are its own to move.
+    if (data_->heldElsewhere()) {
+        debugLog::line("Daily: " + storage.pathOf(name) + ": " + why + "; left where it is for the game that holds it");
+        return;
+    }
     std::string keptAs, error;
     if (storage.keepAside(name, &keptAs, &error))
         debugLog::line("Daily: " + storage.pathOf(name) + ": " + why + "; kept as " + keptAs);
@@ -53,7 +58,8 @@ void DailyStore::keepAside(Storage& storage, std::string_view name, const std::s
 }
 
 void DailyStore::loadIndex() {
-    data_->removeStaleTemporaries(kIndexFile);
+    // A temporary file of the game that holds the directory may be one it is writing now.
+    if (!data_->heldElsewhere()) data_->removeStaleTemporaries(kIndexFile);
     std::string error;
     ReadFault fault = ReadFault::None;
     const std::optional<std::string> text = data_->readText(kIndexFile, &error, &fault, kMaxIndexBytes);
@@ -158,6 +164,10 @@ bool DailyStore::keepBest(DailyDate date, int64_t score, std::string_view replay
     // The index is written last: until it names the new best, the files beside it are only
     // a better run than it says, never a worse one.
     // A session that is not recorded (a test's) keeps its path without a replay.
+    if (data_->heldElsewhere()) {
+        if (error) *error = "another game holds " + data_->dir() + ": this one will not save";
+        return false;
+    }
     if (!replay.empty() && !dir().writeAtomic(replayName(date), replay, error)) return false;
     if (!dir().writeAtomic(ghostName(date), path.encode(), error)) return false;
     best_[date] = score;
