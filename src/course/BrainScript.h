@@ -66,6 +66,15 @@ public:
     /// far beyond the screen and any shot, backward ones included.
     static constexpr float kFreeBehind = 30.0f;
 
+    /// The stage whose list chunk `number` (1 for the first placed) is drawn from by the
+    /// schedule: 0 up to chunk 3, then 1, 2, 3, 4, 5, 6 (the castle) and 2 for ever after.
+    static int stageOfChunk(int number);
+    /// The first chunk of the course after the castle.
+    static int firstChunkAfterCastle();
+    /// The x of each placed chunk's origin, in the order placed (chunk n at n - 1): where
+    /// one place of the course ends and the next begins, for the light and the run report.
+    const std::vector<float>& chunkStarts() const { return chunkStarts_; }
+
     void start() override;
     void update() override;
 
@@ -77,6 +86,7 @@ private:
         float endX;  // an inactive chunk's children are no longer found
     };
     std::vector<SwitchedOff> switchedOff_;
+    std::vector<float> chunkStarts_;
 };
 
 /// Checks a spawner's chunk library against the limits its schedule relies on: at least seven
