@@ -12,6 +12,8 @@
 #include "app/RunStats.h"
 #include "course/BrainScript.h"
 #include "course/CoursePlace.h"
+#include "course/ScorePop.h"
+#include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "objects/CastleArrival.h"
 #include "objects/TimeOfDay.h"
@@ -21,7 +23,6 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Sprite.h"
-#include "platform/ui/UiImage.h"
 
 namespace lh::test {
 namespace {
@@ -142,7 +143,7 @@ TEST(TimeOfDayLight, ALapRunsFromAfternoonThroughDuskNightAndDawnToDayWithoutAJu
     for (int i = 1; i <= steps; ++i) {
         const TimeOfDay::Light now = TimeOfDay::lightAt(static_cast<float>(i) / steps);
         for (float d : {now.wash.r - before.wash.r, now.wash.a - before.wash.a, now.night - before.night,
-                        now.dusk - before.dusk, now.waterTint.g - before.waterTint.g, now.cloudTint.b - before.cloudTint.b})
+                        now.dusk - before.dusk, now.waterTint.g - before.waterTint.g})
             worst = std::max(worst, std::fabs(d));
         before = now;
     }
@@ -157,7 +158,6 @@ TEST_F(JourneyTest, TheNightAfterTheCastleDarkensTheBackdropsAndTheWaterAndTheDa
     build(50);
     const float lap = static_cast<float>(CoursePlace::kChunksPerLap);
     const int nightChunk = BrainScript::firstChunkAfterCastle() + static_cast<int>(0.4f * lap);
-    const Color wispsByDay = scene().findPath("Sky Wisps/Wisps")->get<UiImage>()->color;
     auto waterOf = [&](int n) {
         // The chunk whose origin is chunk n's start.
         for (Entity* chunk : scene().findAllWithTag("Chunk"))
@@ -181,9 +181,6 @@ TEST_F(JourneyTest, TheNightAfterTheCastleDarkensTheBackdropsAndTheWaterAndTheDa
     EXPECT_LT(luminance(waterOf(nightChunk)), 0.55f);
     EXPECT_LT(luminance(waterOf(nightChunk + 3)), 0.55f) << "the water ahead is in the same night";
     EXPECT_EQ(emitting(), 4) << "fireflies";
-    const Color wispsAtNight = scene().findPath("Sky Wisps/Wisps")->get<UiImage>()->color;
-    EXPECT_LT(luminance(wispsAtNight), 0.5f);
-    EXPECT_EQ(wispsAtNight.a, wispsByDay.a) << "the wisps keep their own opacity";
 
     // Back before the castle (a continue far behind): the plain day of the pond.
     frogAt(xIn(20, 0.5f));
@@ -191,7 +188,6 @@ TEST_F(JourneyTest, TheNightAfterTheCastleDarkensTheBackdropsAndTheWaterAndTheDa
     EXPECT_EQ(sprite("Main Camera/Veil").color.a, 0);
     EXPECT_EQ(waterOf(20), Color::white());
     EXPECT_EQ(emitting(), 0);
-    EXPECT_EQ(scene().findPath("Sky Wisps/Wisps")->get<UiImage>()->color, wispsByDay);
 }
 
 // ---- the keep ------------------------------------------------------------------------------
@@ -284,6 +280,59 @@ TEST_F(KeepTest, OnlyTheLivingFrogIsWelcomed) {
     }
     passTheKeep(*scene().findPath("Frog")->get<Body>());
     EXPECT_EQ(sounds().playCount("HighscoreSFX"), 1) << "while the frog itself is";
+}
+
+// ---- the score's hop ------------------------------------------------------------------------
+
+class ScorePopTest : public GameFixture {
+protected:
+    ScorePopTest() {
+        loadScene(R"({"entities": [{"name": "HUD", "components": [{"type": "CanvasRoot"}], "children": [
+          {"name": "Score", "components": [{"type": "UiRect", "size": [900, 200]}, {"type": "ScorePop"}]}]}]})");
+        frames(2);
+    }
+    Entity& label() { return *scene().findPath("HUD/Score"); }
+    int& score() { return SessionData::statics(services()).score; }
+    /// The largest scale the label reaches over `n` frames, and its scale at the end.
+    std::pair<float, float> watch(int n) {
+        float top = 0;
+        for (int i = 0; i < n; ++i) {
+            frames(1);
+            top = std::max(top, label().localScale().x);
+        }
+        return {top, label().localScale().x};
+    }
+};
+
+TEST_F(ScorePopTest, TheScoreHopsOnceWhenItRisesAndComesBackToRest) {
+    const ScorePop& pop = *label().get<ScorePop>();
+    const int hop = static_cast<int>(std::ceil(pop.popSeconds * 60)) + 2;
+    struct Case {
+        const char* what;
+        int change;
+        bool hops;
+    } cases[] = {{"a point", 1, true}, {"a landing with two jumped markers", 5, true}, {"nothing", 0, false},
+                 {"a new run", -20, false}};
+    score() = 30;
+    frames(hop);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        score() += c.change;
+        const auto [top, end] = watch(hop);
+        if (c.hops) {
+            EXPECT_NEAR(top, pop.popScale, 0.01f);
+        } else {
+            EXPECT_EQ(top, 1.0f);
+        }
+        EXPECT_EQ(end, 1.0f) << "back at rest";
+    }
+    // Points close together restart the hop instead of growing it.
+    score() += 1;
+    frames(3);
+    score() += 1;
+    const auto [top, end] = watch(hop);
+    EXPECT_LE(top, pop.popScale + 1e-4f);
+    EXPECT_EQ(end, 1.0f);
 }
 
 }  // namespace

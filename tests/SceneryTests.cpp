@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/UiImage.h"
 
 namespace lh::test {
@@ -221,11 +222,13 @@ TEST_F(SceneryTest, AScreenCloudScrollsItsImageAndWrapsAfterAWholeWidth) {
         EXPECT_EQ(image.textureOffset.y, 0);
     }
 
-    // The play scene's screen wisps drift too.
+    // The play scene's wisps drift too. They hang behind the backdrops, so no cloud is ever drawn
+    // over a cave's rock.
     game->load();
     frames(1);
-    const UiImage* wisps = scene().findPath("Sky Wisps/Wisps")->get<UiImage>();
+    const Sprite* wisps = scene().findPath("Main Camera/Wisps")->get<Sprite>();
     ASSERT_NE(wisps, nullptr);
+    EXPECT_LT(services().renderer->sortingLayerRank(wisps->sortingLayer), services().renderer->sortingLayerRank("Scenery"));
     const float before = wisps->textureOffset.x;
     frames(120);
     EXPECT_GT(std::fabs(wrapTextureOffset(wisps->textureOffset.x - before + 0.5f) - 0.5f), 0.005f);

@@ -162,7 +162,6 @@ void registerObjectTypes(TypeRegistry& types) {
         .field("nightSky", &TimeOfDay::nightSky)
         .field("moon", &TimeOfDay::moon)
         .field("fireflies", &TimeOfDay::fireflies)
-        .field("wisps", &TimeOfDay::wisps)
         .field("water", &TimeOfDay::water);
     types.add<MoveTexture>("MoveTexture").field("tex", &MoveTexture::tex).field("speed", &MoveTexture::speed);
     types.add<MovingPlatform>("MovingPlatform")

@@ -10,7 +10,6 @@
 #include "platform/render/Sprite.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/UiImage.h"
 
 namespace lh {
 
@@ -25,11 +24,11 @@ struct Key {
 };
 constexpr Color kClear{1, 1, 1, 0};
 constexpr Color kWhite{1, 1, 1, 1};
-constexpr TimeOfDay::Light kAfternoon{{1.00f, 0.80f, 0.50f, 0.08f}, 0.0f, 0.15f, {1.00f, 0.96f, 0.90f, 1}, {1.00f, 0.96f, 0.90f, 1}};
-constexpr TimeOfDay::Light kDusk{{0.95f, 0.50f, 0.35f, 0.18f}, 0.1f, 1.0f, {0.90f, 0.72f, 0.70f, 1}, {1.00f, 0.76f, 0.66f, 1}};
-constexpr TimeOfDay::Light kNight{{0.07f, 0.10f, 0.26f, 0.55f}, 1.0f, 0.0f, {0.42f, 0.48f, 0.66f, 1}, {0.36f, 0.40f, 0.58f, 1}};
-constexpr TimeOfDay::Light kDawn{{0.95f, 0.65f, 0.75f, 0.15f}, 0.15f, 0.8f, {0.88f, 0.78f, 0.86f, 1}, {1.00f, 0.84f, 0.88f, 1}};
-constexpr TimeOfDay::Light kDay{kClear, 0.0f, 0.0f, kWhite, kWhite};
+constexpr TimeOfDay::Light kAfternoon{{1.00f, 0.80f, 0.50f, 0.08f}, 0.0f, 0.15f, {1.00f, 0.96f, 0.90f, 1}};
+constexpr TimeOfDay::Light kDusk{{0.95f, 0.50f, 0.35f, 0.18f}, 0.1f, 1.0f, {0.90f, 0.72f, 0.70f, 1}};
+constexpr TimeOfDay::Light kNight{{0.07f, 0.10f, 0.26f, 0.55f}, 1.0f, 0.0f, {0.42f, 0.48f, 0.66f, 1}};
+constexpr TimeOfDay::Light kDawn{{0.95f, 0.65f, 0.75f, 0.15f}, 0.15f, 0.8f, {0.88f, 0.78f, 0.86f, 1}};
+constexpr TimeOfDay::Light kDay{kClear, 0.0f, 0.0f, kWhite};
 constexpr Key kLap[] = {
     {0.00f, kAfternoon}, {0.12f, kDusk}, {0.25f, kNight}, {0.55f, kNight},
     {0.68f, kDawn},      {0.80f, kDay},  {0.92f, kDay},   {1.00f, kAfternoon},
@@ -39,7 +38,7 @@ constexpr float kFirefliesFrom = 0.6f;
 
 TimeOfDay::Light mix(const TimeOfDay::Light& a, const TimeOfDay::Light& b, float t) {
     return {lerp(a.wash, b.wash, t), a.night + (b.night - a.night) * t, a.dusk + (b.dusk - a.dusk) * t,
-            lerp(a.waterTint, b.waterTint, t), lerp(a.cloudTint, b.cloudTint, t)};
+            lerp(a.waterTint, b.waterTint, t)};
 }
 
 void tint(const EntityRef& ref, Color c) {
@@ -87,11 +86,6 @@ void TimeOfDay::show(const Light& light) {
         }
         fliesOn_ = on;
     }
-    if (Entity* e = wisps.get())
-        if (auto* image = e->get<UiImage>()) {
-            if (wispsAlpha_ < 0) wispsAlpha_ = image->color.a;
-            image->color = light.cloudTint.withAlpha(wispsAlpha_);
-        }
     // Chunks ahead are placed in full light: every frame each chunk's water takes the light.
     for (Entity* chunk : scene().findAllWithTag("Chunk"))
         if (Entity* w = chunk->child(water))

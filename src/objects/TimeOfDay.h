@@ -24,9 +24,6 @@ public:
     EntityRef moon;
     /// A looping particle stream, on while it is dark enough for fireflies.
     EntityRef fireflies;
-    /// The wisps of sky drawn over the play field on a screen of their own (an Image): they take
-    /// the colour of the clouds of the hour, keeping their own opacity.
-    EntityRef wisps;
     /// The name of the water under each chunk, tinted with the light.
     std::string water = "Water";
 
@@ -36,7 +33,6 @@ public:
         float night = 0;     // 0 by day, 1 at the darkest
         float dusk = 0;      // how much of the warm sky of dusk and dawn shows
         Color waterTint;     // multiplies the water's picture
-        Color cloudTint;     // multiplies the wisps' picture
     };
     static Light lightAt(float phase);
     /// Before the castle, and by day: nothing washed, no night.
@@ -48,7 +44,6 @@ public:
 private:
     void show(const Light& light);
     bool fliesOn_ = false;
-    float wispsAlpha_ = -1;  // the wisps' own opacity, read once
 };
 
 }  // namespace lh
