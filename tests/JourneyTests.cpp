@@ -27,7 +27,9 @@
 namespace lh::test {
 namespace {
 
-float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+float luminance(Color c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
 
 /// The real play scene with the course built out to `chunks` chunks.
 class JourneyTest : public GameFixture {
@@ -67,10 +69,21 @@ TEST_F(JourneyTest, ThePlaceOfAPointNamesItsChunkTheStageOfThatChunkAndTheLapAft
         int stage, lap;
         float phase;
     } cases[] = {
-        {1, 0.5f, 0, 0, 0},   {3, 0.9f, 0, 0, 0},   {4, 0.1f, 1, 0, 0},   {12, 0.5f, 1, 0, 0},
-        {13, 0.0f, 2, 0, 0},  {24, 0.99f, 2, 0, 0}, {25, 0.5f, 3, 0, 0},  {26, 0.5f, 4, 0, 0},
-        {27, 0.2f, 5, 0, 0},  {30, 0.8f, 5, 0, 0},  {31, 0.5f, 6, 0, 0},  {32, 0.5f, 2, 1, 0.5f / lap},
-        {44, 0.0f, 2, 1, 12 / lap}, {55, 0.75f, 2, 1, 23.75f / lap}, {56, 0.25f, 2, 2, 0.25f / lap},
+        {1, 0.5f, 0, 0, 0},
+        {3, 0.9f, 0, 0, 0},
+        {4, 0.1f, 1, 0, 0},
+        {12, 0.5f, 1, 0, 0},
+        {13, 0.0f, 2, 0, 0},
+        {24, 0.99f, 2, 0, 0},
+        {25, 0.5f, 3, 0, 0},
+        {26, 0.5f, 4, 0, 0},
+        {27, 0.2f, 5, 0, 0},
+        {30, 0.8f, 5, 0, 0},
+        {31, 0.5f, 6, 0, 0},
+        {32, 0.5f, 2, 1, 0.5f / lap},
+        {44, 0.0f, 2, 1, 12 / lap},
+        {55, 0.75f, 2, 1, 23.75f / lap},
+        {56, 0.25f, 2, 2, 0.25f / lap},
         {80, 0.5f, 2, 3, 0.5f / lap},
     };
     for (const Case& c : cases) {
@@ -311,7 +324,9 @@ TEST_F(ScorePopTest, TheScoreHopsOnceWhenItRisesAndComesBackToRest) {
         const char* what;
         int change;
         bool hops;
-    } cases[] = {{"a point", 1, true}, {"a landing with two jumped markers", 5, true}, {"nothing", 0, false},
+    } cases[] = {{"a point", 1, true},
+                 {"a landing with two jumped markers", 5, true},
+                 {"nothing", 0, false},
                  {"a new run", -20, false}};
     score() = 30;
     frames(hop);

@@ -10,7 +10,9 @@
 
 namespace lh {
 
-void ScorePop::start() { shown_ = SessionData::statics(services()).score; }
+void ScorePop::start() {
+    shown_ = SessionData::statics(services()).score;
+}
 
 void ScorePop::lateUpdate() {
     const int score = SessionData::statics(services()).score;
@@ -25,14 +27,17 @@ void ScorePop::pop() {
     tweens->kill(entity());
     entity().setLocalScale({1, 1, 1});
     const float grow = popScale - 1;
-    tweens->value(entity(), 0, 1, popSeconds, [e = entity().ref(), grow](float t) {
-        if (Entity* target = e.get()) {
-            const float s = 1 + grow * std::sin(std::numbers::pi_v<float> * t);
-            target->setLocalScale({s, s, 1});
-        }
-    }).onComplete([e = entity().ref()] {
-        if (Entity* target = e.get()) target->setLocalScale({1, 1, 1});
-    });
+    tweens
+        ->value(entity(), 0, 1, popSeconds,
+                [e = entity().ref(), grow](float t) {
+                    if (Entity* target = e.get()) {
+                        const float s = 1 + grow * std::sin(std::numbers::pi_v<float> * t);
+                        target->setLocalScale({s, s, 1});
+                    }
+                })
+        .onComplete([e = entity().ref()] {
+            if (Entity* target = e.get()) target->setLocalScale({1, 1, 1});
+        });
 }
 
 }  // namespace lh

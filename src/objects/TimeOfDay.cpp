@@ -48,7 +48,9 @@ void tint(const EntityRef& ref, Color c) {
 
 }  // namespace
 
-TimeOfDay::Light TimeOfDay::daylight() { return kDay; }
+TimeOfDay::Light TimeOfDay::daylight() {
+    return kDay;
+}
 
 TimeOfDay::Light TimeOfDay::lightAt(float phase) {
     phase = std::clamp(phase, 0.0f, 1.0f);
@@ -60,7 +62,9 @@ TimeOfDay::Light TimeOfDay::lightAt(float phase) {
     return kLap[std::size(kLap) - 1].light;
 }
 
-void TimeOfDay::start() { show(daylight()); }
+void TimeOfDay::start() {
+    show(daylight());
+}
 
 void TimeOfDay::lateUpdate() {
     const BrainScript* brain = scene().find<BrainScript>();

@@ -29,10 +29,10 @@ public:
 
     /// The light at `phase` of a lap, 0 to 1 (0 and 1 are the same late afternoon).
     struct Light {
-        Color wash;          // over the backdrops, alpha = strength
-        float night = 0;     // 0 by day, 1 at the darkest
-        float dusk = 0;      // how much of the warm sky of dusk and dawn shows
-        Color waterTint;     // multiplies the water's picture
+        Color wash;       // over the backdrops, alpha = strength
+        float night = 0;  // 0 by day, 1 at the darkest
+        float dusk = 0;   // how much of the warm sky of dusk and dawn shows
+        Color waterTint;  // multiplies the water's picture
     };
     static Light lightAt(float phase);
     /// Before the castle, and by day: nothing washed, no night.
