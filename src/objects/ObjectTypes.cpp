@@ -15,6 +15,7 @@
 #include "objects/LilypadScript.h"
 #include "objects/MoveTexture.h"
 #include "objects/MovingPlatform.h"
+#include "objects/Parallax.h"
 #include "objects/ParentingObject.h"
 #include "objects/RopeBehavior.h"
 #include "objects/SpiderScript.h"
@@ -156,6 +157,7 @@ void registerObjectTypes(TypeRegistry& types) {
         .field("speed", &CloudUIMovement::speed)
         .field("current", &CloudUIMovement::current);
     types.add<FadeUnderRoof>("FadeUnderRoof").field("roofTag", &FadeUnderRoof::roofTag);
+    types.add<Parallax>("Parallax").field("depth", &Parallax::depth).field("drift", &Parallax::drift);
     types.add<TimeOfDay>("TimeOfDay")
         .field("veil", &TimeOfDay::veil)
         .field("duskSky", &TimeOfDay::duskSky)
