@@ -1,6 +1,7 @@
 #include "objects/TimeOfDay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "course/BrainScript.h"
@@ -33,6 +34,7 @@ constexpr Key kLap[] = {
     {0.00f, kAfternoon}, {0.12f, kDusk}, {0.25f, kNight}, {0.55f, kNight},
     {0.68f, kDawn},      {0.80f, kDay},  {0.92f, kDay},   {1.00f, kAfternoon},
 };
+constexpr float kPhaseSteps = 512;
 // Fireflies come out once the night is this far on, and go at dawn.
 constexpr float kFirefliesFrom = 0.6f;
 
@@ -72,7 +74,14 @@ void TimeOfDay::lateUpdate() {
     // While the frog is dead the light stays as it was.
     if (!brain || !player) return;
     const CoursePlace place = CoursePlace::at(*brain, player->entity().position().x);
-    show(place.lap > 0 ? lightAt(place.lapPhase) : daylight());
+    // The hour moves on in steps of a 512th of a lap (a twentieth of a chunk): each too small to
+    // see, and a flight re-tints a few times rather than every frame.
+    const float phase = std::floor(place.lapPhase * kPhaseSteps) / kPhaseSteps;
+    const Light light = place.lap > 0 ? lightAt(phase) : daylight();
+    if (light == shown_ && brain->chunks_spawned == shownChunks_) return;
+    show(light);
+    shown_ = light;
+    shownChunks_ = brain->chunks_spawned;
 }
 
 void TimeOfDay::show(const Light& light) {

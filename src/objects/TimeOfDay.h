@@ -33,6 +33,8 @@ public:
         float night = 0;  // 0 by day, 1 at the darkest
         float dusk = 0;   // how much of the warm sky of dusk and dawn shows
         Color waterTint;  // multiplies the water's picture
+
+        bool operator==(const Light&) const = default;
     };
     static Light lightAt(float phase);
     /// Before the castle, and by day: nothing washed, no night.
@@ -44,6 +46,9 @@ public:
 private:
     void show(const Light& light);
     bool fliesOn_ = false;
+    // What was shown last: a frog at rest on a course that has not grown needs no new tint.
+    Light shown_;
+    int shownChunks_ = -1;
 };
 
 }  // namespace lh
