@@ -480,7 +480,14 @@ TEST_F(DeathTest, EveryChunkHasDeadlyWaterAlongItsWholeLength) {
         Entity& chunk = scene().instantiate(*t, {0, 0, 0});
         // The stretches of deadly water, left to right; every drawn water line is one.
         std::vector<std::pair<float, float>> spans;
+        // A chunk built of pieces (the castle) carries its water in them: a piece is a direct
+        // child with an "End" of its own.
+        std::vector<Entity*> parts;
         for (Entity* child : chunk.children()) {
+            if (!child->child("End")) parts.push_back(child);
+            else parts.insert(parts.end(), child->children().begin(), child->children().end());
+        }
+        for (Entity* child : parts) {
             auto* sprite = child->get<Sprite>();
             const bool drawnWater = sprite && sprite->picture &&
                                     (sprite->picture->name() == "art/backdrop/water" ||

@@ -8,9 +8,12 @@
 #include "objects/CloudUIMovement.h"
 #include "objects/FadeUnderRoof.h"
 #include "objects/MoveTexture.h"
+#include "objects/Parallax.h"
+#include "platform/render/Picture.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/UiImage.h"
 
 namespace lh::test {
@@ -117,6 +120,55 @@ TEST_F(SceneryTest, MoveTexturesSharingOneSpriteEachKeepTheirOwnOffsetAndTheLast
     EXPECT_NEAR(first.speed, 0.2f, 1e-4f);
 }
 
+// A far layer travels only part of the camera's way. Where a feature of its picture is drawn
+// follows from the offset: at (u - offset) * tile in the world for a layer laid in the world, plus
+// the camera's x for one riding on the camera. Far along the course the offset stays exact.
+TEST_F(SceneryTest, AFarLayerTravelsItsDepthOfTheCamerasWayWhereverTheCameraIs) {
+    const float tile = 8;
+    for (bool worldTiles : {false, true})
+        for (float depth : {0.0f, 0.4f, 0.9f, 1.0f})
+            for (double from : {0.0, 37.5, 250000.0}) {
+                SCOPED_TRACE(std::string(worldTiles ? "in the world" : "on the camera") + ", depth " +
+                             std::to_string(depth) + ", from x " + std::to_string(from));
+                auto featureAt = [&](double cameraX) {
+                    const float offset = Parallax::offsetFor(cameraX, tile, depth, worldTiles);
+                    EXPECT_GE(offset, 0);
+                    EXPECT_LT(offset, 1);
+                    return (worldTiles ? 0.0 : cameraX) - static_cast<double>(offset) * tile;
+                };
+                for (double step : {0.5, 2.5, 3.0}) {
+                    // Modulo a whole picture: a tiled layer looks the same a width over.
+                    double moved = featureAt(from + step) - featureAt(from) - depth * step;
+                    moved -= std::round(moved / tile) * tile;
+                    EXPECT_NEAR(moved, 0, 1e-3) << "after the camera moved " << step;
+                }
+            }
+}
+
+// The play scene's hills are far behind: they slide by a tenth of the camera's way, and by
+// themselves only slowly (a tenth of a unit in three seconds at most).
+TEST_F(SceneryTest, ThePlaySceneHillsMoveMostlyWithTheCamera) {
+    game->load();
+    frames(2);
+    Entity& camera = *scene().findPath("Main Camera");
+    const Sprite& hills = *scene().findPath("Main Camera/Hills")->get<Sprite>();
+    const Parallax& far = *scene().findPath("Main Camera/Hills")->get<Parallax>();
+    const float tile = hills.picture->worldSize().x;
+    auto slid = [&](float before) {
+        float d = hills.textureOffset.x - before;
+        return (d - std::round(d)) * tile;
+    };
+    float before = hills.textureOffset.x;
+    frames(180);
+    EXPECT_LT(std::fabs(slid(before)), 0.1f) << "a slow slide of their own";
+    before = hills.textureOffset.x;
+    camera.setPosition(camera.position() + Vec3{2, 0, 0});
+    frames(1);
+    // On the camera the picture keeps (1 - depth) of the camera's move in its offset.
+    EXPECT_NEAR(slid(before), 2 * (1 - far.depth), 0.01f);
+    EXPECT_GE(far.depth, 0.8f) << "far behind";
+}
+
 // An offset that only grows runs out of float precision in a long session: after ten hours the
 // per-frame step of a cloud is a fraction of the offset's last digit, and the drift would judder
 // and stall. Kept within one width, every frame still moves by exactly its share.
@@ -221,11 +273,13 @@ TEST_F(SceneryTest, AScreenCloudScrollsItsImageAndWrapsAfterAWholeWidth) {
         EXPECT_EQ(image.textureOffset.y, 0);
     }
 
-    // The play scene's screen wisps drift too.
+    // The play scene's wisps drift too. They hang behind the backdrops, so no cloud is ever drawn
+    // over a cave's rock.
     game->load();
     frames(1);
-    const UiImage* wisps = scene().findPath("Sky Wisps/Wisps")->get<UiImage>();
+    const Sprite* wisps = scene().findPath("Main Camera/Wisps")->get<Sprite>();
     ASSERT_NE(wisps, nullptr);
+    EXPECT_LT(services().renderer->sortingLayerRank(wisps->sortingLayer), services().renderer->sortingLayerRank("Scenery"));
     const float before = wisps->textureOffset.x;
     frames(120);
     EXPECT_GT(std::fabs(wrapTextureOffset(wisps->textureOffset.x - before + 0.5f) - 0.5f), 0.005f);

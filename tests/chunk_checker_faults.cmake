@@ -195,6 +195,28 @@ edge_chunk(fishAmbush "${log}${fish}${stump}${lastStump}" "${end}" "Chunk")
 expect_fault(waiting_frog_hit_by_a_fish "${fishAmbush}" 1
              "cannot be passed: pond/fault: Stump at 5.1: a frog waiting there at x [-0-9.]+ is killed .* with no warning \\(a fish\\)")
 
+# A chunk built of pieces (as the castle is) is held to the limits piece by piece, each piece
+# starting where the one before it ends. The pieces here are the sound chunk and a second
+# stretch after it.
+function(pieces_chunk out second_at second_platforms)
+  set(${out} "{\"name\": \"Fault\", \"tag\": \"Chunk\", \"children\": [
+    {\"name\": \"First\", \"children\": [
+      {\"template\": \"templates/course/bank\", \"name\": \"Bank\", \"position\": [-1.0, -3.55]},
+      ${log}${stump}${end}]},
+    {\"name\": \"Second\", \"position\": [${second_at}, 0], \"children\": [${second_platforms}
+      {\"name\": \"End\", \"position\": [9, 0]}]},
+    {\"name\": \"End\", \"position\": [18, 0]}]}" PARENT_SCOPE)
+endfunction()
+set(stumpA "{\"template\": \"templates/course/stump\", \"name\": \"Stump A\", \"position\": [0.2, -2.8]},")
+set(logB "{\"template\": \"templates/course/log\", \"name\": \"Log B\", \"position\": [2.7, -3.4]},")
+set(stumpC "{\"template\": \"templates/course/stump\", \"name\": \"Stump C\", \"position\": [5.2, -2.8]},")
+pieces_chunk(twoPieces 9 "${stumpA}${logB}${stumpC}")
+expect_fault(sound_pieces "${twoPieces}" 0 "pond/fault +6 platforms.*every chunk passes")
+pieces_chunk(thinPiece 9 "${stumpA}${logB}")
+expect_fault(piece_with_too_few_platforms "${thinPiece}" 1 "pond/fault: .*piece Second: 2 platforms \\(a chunk has 3 to 5\\)")
+pieces_chunk(apart 9.5 "${stumpA}${logB}${stumpC}")
+expect_fault(pieces_that_do_not_join "${apart}" 1 "piece Second starts at 9.5.*not where the one before it ends \\(9")
+
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} broken libraries passed the chunk checker")
 endif()

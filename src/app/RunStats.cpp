@@ -8,6 +8,7 @@
 #include "app/Motion.h"
 #include "app/Report.h"
 #include "course/BrainScript.h"
+#include "course/CoursePlace.h"
 #include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/Engine.h"
@@ -70,6 +71,11 @@ void RunStats::observeCourse(Engine& engine) {
         // this run is, not where an earlier one got.
         chunksSpawned = brain->chunks_spawned;
         currentChunk = brain->current_chunk;
+        if (const PlayerScript* player = scene.find<PlayerScript>()) {
+            const CoursePlace place = CoursePlace::at(*brain, player->entity().position().x);
+            stage = place.stage;
+            lap = place.lap;
+        }
     }
     if (SessionData* session = scene.find<SessionData>()) {
         if (session_.get() != session) {
@@ -106,6 +112,8 @@ void RunStats::addTo(Report& report) const {
     report.add("moving_landings", movingLandings);
     report.add("chunks_spawned", chunksSpawned);
     report.add("current_chunk", currentChunk);
+    report.add("stage", stage);
+    report.add("lap", lap);
     report.add("chunks_spawned_all_runs", chunksSpawnedAllRuns);
     report.add("combos", combos);
     report.add("coins", coins);

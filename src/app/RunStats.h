@@ -30,6 +30,10 @@ public:
     /// Chunks built over every run of the session, for costs that must not grow with the course.
     int64_t chunksSpawnedAllRuns = 0;
     int64_t currentChunk = 0;
+    /// The stage of the chunk the frog is in (where it was last seen alive).
+    int64_t stage = 0;
+    /// Times round the light after the castle: 0 before it, 1 on the first dusk-to-day ...
+    int64_t lap = 0;
     /// Point markers counted: landings that scored and markers jumped over.
     int64_t coins = 0;
     /// Markers jumped over.

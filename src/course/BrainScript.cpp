@@ -1,5 +1,6 @@
 #include "course/BrainScript.h"
 
+#include <iterator>
 #include <string>
 #include <unordered_set>
 
@@ -58,6 +59,8 @@ void BrainScript::Spawn() {
     }
     ++chunks_spawned;
     notePlacedChunk(services(), next_to_spawn->assetName());
+    chunkStarts_.push_back(previous_position.x);
+    if (chunkStarts_.size() > kStartsKept) chunkStarts_.pop_front();
     Entity& chunk = scene().instantiate(*next_to_spawn, previous_position, entity().rotation());
     if (Entity* marker = directChildTagged(chunk, "Spawn")) spawn_vector = marker->localPosition();
     if (Entity* end = chunk.child("End")) previous_position = end->position();
@@ -77,6 +80,16 @@ void BrainScript::ChangeLevelDifficulty() {
         if (chunks_spawned == s.placed && s.stage < static_cast<int>(allTemplates.size()))
             template_ = allTemplates[s.stage];
 }
+
+int BrainScript::stageOfChunk(int number) {
+    // Chunk n is drawn from the list in force after placement n - 1.
+    int stage = 0;
+    for (const StageSwitch& s : kSchedule)
+        if (number > s.placed) stage = s.stage;
+    return stage;
+}
+
+int BrainScript::firstChunkAfterCastle() { return std::end(kSchedule)[-1].placed + 1; }
 
 void BrainScript::switchedOff(Entity& chunk, float endX) { switchedOff_.push_back({chunk.ref(), endX}); }
 

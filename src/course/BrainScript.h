@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,20 @@ public:
     /// far beyond the screen and any shot, backward ones included.
     static constexpr float kFreeBehind = 30.0f;
 
+    /// The stage whose list chunk `number` (1 for the first placed) is drawn from by the
+    /// schedule: 0 up to chunk 3, then 1, 2, 3, 4, 5, 6 (the castle) and 2 for ever after.
+    static int stageOfChunk(int number);
+    /// The first chunk of the course after the castle.
+    static int firstChunkAfterCastle();
+    /// The x of the origins of the last kStartsKept chunks placed, in the order placed: where
+    /// one place of the course ends and the next begins, for the light and the run report.
+    /// Chunk `firstStartKept()` (1 for the first placed) is at the front. Only the last few are
+    /// kept: a chunk that far behind has long been destroyed, and a deep run must not keep a
+    /// start for every chunk it ever placed.
+    const std::deque<float>& chunkStarts() const { return chunkStarts_; }
+    int firstStartKept() const { return chunks_spawned - static_cast<int>(chunkStarts_.size()) + 1; }
+    static constexpr size_t kStartsKept = 64;
+
     void start() override;
     void update() override;
 
@@ -77,6 +92,7 @@ private:
         float endX;  // an inactive chunk's children are no longer found
     };
     std::vector<SwitchedOff> switchedOff_;
+    std::deque<float> chunkStarts_;
 };
 
 /// Checks a spawner's chunk library against the limits its schedule relies on: at least seven

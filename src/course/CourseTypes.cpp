@@ -14,6 +14,7 @@
 #include "course/HighTextScript.h"
 #include "course/NemesisScript.h"
 #include "course/ResetGameScript.h"
+#include "course/ScorePop.h"
 #include "course/SessionData.h"
 #include "course/ShowPlayerData.h"
 #include "course/SpawnAFly.h"
@@ -121,6 +122,7 @@ void registerCourseTypes(TypeRegistry& types) {
         .field("challengeWind", &ChallengeTransition::challengeWind)
         .op("enableWindowBack", &ChallengeTransition::enableWindowBack)
         .op("disableWindow", &ChallengeTransition::disableWindow);
+    types.add<ScorePop>("ScorePop").field("popScale", &ScorePop::popScale).field("popSeconds", &ScorePop::popSeconds);
     types.add<HighTextScript>("HighTextScript")
         .field("text", &HighTextScript::text)
         .field("rise", &HighTextScript::rise)

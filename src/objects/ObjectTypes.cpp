@@ -7,6 +7,7 @@
 #include "objects/CloudMovement.h"
 #include "objects/CloudUIMovement.h"
 #include "objects/FadeUnderRoof.h"
+#include "objects/CastleArrival.h"
 #include "objects/CrownLogic.h"
 #include "objects/DeathCheck.h"
 #include "objects/FishLogic.h"
@@ -14,6 +15,7 @@
 #include "objects/LilypadScript.h"
 #include "objects/MoveTexture.h"
 #include "objects/MovingPlatform.h"
+#include "objects/Parallax.h"
 #include "objects/ParentingObject.h"
 #include "objects/RopeBehavior.h"
 #include "objects/SpiderScript.h"
@@ -21,6 +23,7 @@
 #include "objects/SnailoLogic.h"
 #include "objects/Swoop.h"
 #include "objects/Swing.h"
+#include "objects/TimeOfDay.h"
 #include "objects/TireLogic.h"
 #include "objects/UnlockKingSkin.h"
 #include "objects/WaterFountain.h"
@@ -86,6 +89,10 @@ void registerObjectTypes(TypeRegistry& types) {
         .op("PlaySalvia", &ChompScript::PlaySalvia);
     types.add<CrownLogic>("CrownLogic").op("DestroyLater", &CrownLogic::DestroyLater);
     types.add<UnlockKingSkin>("UnlockKingSkin");
+    types.add<CastleArrival>("CastleArrival")
+        .field("banners", &CastleArrival::banners)
+        .field("confetti", &CastleArrival::confetti)
+        .field("fanfare", &CastleArrival::fanfare);
     types.add<FlyLogic>("FlyLogic")
         .field("poof", &FlyLogic::poof)
         .field("initialPosition", &FlyLogic::initialPosition)
@@ -152,6 +159,14 @@ void registerObjectTypes(TypeRegistry& types) {
         .field("speed", &CloudUIMovement::speed)
         .field("current", &CloudUIMovement::current);
     types.add<FadeUnderRoof>("FadeUnderRoof").field("roofTag", &FadeUnderRoof::roofTag);
+    types.add<Parallax>("Parallax").field("depth", &Parallax::depth).field("drift", &Parallax::drift);
+    types.add<TimeOfDay>("TimeOfDay")
+        .field("veil", &TimeOfDay::veil)
+        .field("duskSky", &TimeOfDay::duskSky)
+        .field("nightSky", &TimeOfDay::nightSky)
+        .field("moon", &TimeOfDay::moon)
+        .field("fireflies", &TimeOfDay::fireflies)
+        .field("water", &TimeOfDay::water);
     types.add<MoveTexture>("MoveTexture").field("tex", &MoveTexture::tex).field("speed", &MoveTexture::speed);
     types.add<MovingPlatform>("MovingPlatform")
         .field("position1", &MovingPlatform::position1)

@@ -112,6 +112,38 @@ void clearWalls(Top& t, const std::vector<Box>& walls, float frogHalfWidth) {
     t.standLeft = bestL, t.standRight = bestR;
 }
 
+// A chunk built of pieces (the castle: gate, courtyard, keep) is a stretch of several chunks
+// placed at once, so that no draw of the spawner can break it up. A piece is a direct child with
+// an "End" of its own; each is held to the limits of a chunk and starts where the one before ends.
+struct Piece {
+    std::string name;
+    float start = 0, end = 0;  // along the chunk, from its origin
+};
+
+std::vector<Piece> piecesOf(const lh::Entity& root) {
+    std::vector<Piece> pieces;
+    for (const lh::Entity* child : root.children())
+        if (const lh::Entity* end = child->childAny("End"))
+            pieces.push_back({child->name(), child->localPosition().x, child->localPosition().x + end->localPosition().x});
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.start < b.start; });
+    return pieces;
+}
+
+// The platforms whose middle lies in [from, to) and the length of that stretch, against the
+// limits of one chunk; `what` names a piece, or is empty for a whole chunk (with no length when
+// it has no "End").
+void checkSize(Chunk& c, const std::string& what, float from, float to, std::optional<float> length) {
+    int n = 0;
+    for (const Top& t : c.tops)
+        if (t.centre() >= from - kLevelTolerance && t.centre() < to) ++n;
+    if (n < kMinPlatforms || n > kMaxPlatforms)
+        c.problems.push_back(what + std::to_string(n) + " platforms (a chunk has " + std::to_string(kMinPlatforms) +
+                             " to " + std::to_string(kMaxPlatforms) + ")");
+    if (length && (*length < kMinLength - kLevelTolerance || *length > kMaxLength + kLevelTolerance))
+        c.problems.push_back(what + "length " + fmt(*length) + " (a chunk is " + fmt(kMinLength) + " to " +
+                             fmt(kMaxLength) + " long)");
+}
+
 // The walkable tops of a chunk are its solid boxes on the "Default" layer, as the built-in
 // player sees them; its walls are the solid boxes on "Block"; its water lines are the entities
 // whose death check is the water, their surface where the water is drawn. Built without
@@ -133,6 +165,7 @@ Chunk inspect(const lh::EntityTemplate& tmpl, lh::Scene& scene, const PlaySetup&
             c.problems.push_back("\"End\" is not level with the origin (y " + fmt(p.y) +
                                  "): the course would drift away from the water");
     }
+    const std::vector<Piece> pieces = piecesOf(root);
     // Optional obstacles first: they are not part of the chunk as it stands, only of its variants.
     std::map<const lh::Entity*, size_t> optionalAt;
     int groups = 0;
@@ -241,13 +274,24 @@ Chunk inspect(const lh::EntityTemplate& tmpl, lh::Scene& scene, const PlaySetup&
     std::sort(c.tops.begin(), c.tops.end(), [](const Top& a, const Top& b) { return a.centre() < b.centre(); });
     for (Top& t : c.tops)
         clearWalls(t, c.walls, setup.frogHalfWidth);
-    int n = static_cast<int>(c.tops.size());
-    if (n < kMinPlatforms || n > kMaxPlatforms)
-        c.problems.push_back(std::to_string(n) + " platforms (a chunk has " + std::to_string(kMinPlatforms) + " to " +
-                             std::to_string(kMaxPlatforms) + ")");
-    if (end && (c.end.x < kMinLength - kLevelTolerance || c.end.x > kMaxLength + kLevelTolerance))
-        c.problems.push_back("length " + fmt(c.end.x) + " (a chunk is " + fmt(kMinLength) + " to " + fmt(kMaxLength) +
-                             " long)");
+    if (pieces.empty()) {
+        checkSize(c, "", -1e9f, 1e9f, end ? std::optional<float>(c.end.x) : std::nullopt);
+        return c;
+    }
+    // What lies before the first piece's origin (the bank behind a first chunk) is the first
+    // piece's, and what lies past the last "End" the last one's.
+    float at = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& p = pieces[i];
+        if (std::fabs(p.start - at) > kLevelTolerance)
+            c.problems.push_back("piece " + p.name + " starts at " + fmt(p.start) + ", not where the one before it ends (" +
+                                 fmt(at) + ")");
+        checkSize(c, "piece " + p.name + ": ", i == 0 ? -1e9f : p.start, i + 1 == pieces.size() ? 1e9f : p.end,
+                  p.end - p.start);
+        at = p.end;
+    }
+    if (end && std::fabs(c.end.x - at) > kLevelTolerance)
+        c.problems.push_back("\"End\" at " + fmt(c.end.x) + ", not where the last piece ends (" + fmt(at) + ")");
     return c;
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/Handle.h"
+
+namespace lh {
+
+class EntityTemplate;
+
+/// The end of the castle: the frog that reaches the keep is welcomed with a fanfare, banners
+/// that unroll down the walls and a burst of confetti. It fires once per castle, for the living
+/// frog only, and changes nothing but pictures and sound (the skin is the gate's business).
+class CastleArrival : public Behaviour {
+public:
+    /// Rolled up (inactive) until the arrival.
+    std::vector<EntityRef> banners;
+    /// Burst at the trigger's place.
+    const EntityTemplate* confetti = nullptr;
+    /// A name of the sound table.
+    std::string fanfare = "HighscoreSFX";
+
+    /// How long a banner takes to unroll, and how far apart two start.
+    static constexpr float kUnrollSeconds = 0.6f;
+    static constexpr float kUnrollStagger = 0.12f;
+
+    void onTriggerEnter(Collider& other) override;
+
+private:
+    void unroll(Entity& banner, float delay);
+};
+
+}  // namespace lh
