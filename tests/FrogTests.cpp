@@ -1,4 +1,5 @@
 // The slingshot, the frog's flight and landing, and the chain to the next anchor.
+#include <chrono>
 #include <cmath>
 
 #include "GameFixture.h"
@@ -298,19 +299,21 @@ TEST_F(FrogTest, RealFlightLandsWhereTheAimLineSays) {
         EXPECT_GE(v.y, promised.y - slack - 9.81f * 0.04f);
         ASSERT_TRUE(runUntil([&] { return !frog().target; }, 300));
 
-        const float g = 9.81f, speed = 2.975f * c.pull;
-        const Vec2 start{h.x + (dir.x > 0 ? 0.05f : -0.05f), h.y - 0.225f};
-        const float landY = -2.25f, vy = speed * dir.y;
+        // The frog runs a physics step (0.02 s) behind the ball, which the spring lets go with
+        // 0.016 of the pull still to go; gravity acts before each step's move.
+        const float g = 9.81f, speed = 2.975f * c.pull, step = 0.02f;
+        const Vec2 start = h - dir * c.pull * (0.016f + 2.975f * step);
+        const float landY = -2.25f, vy = speed * dir.y - g * step / 2;
         const float t = (vy + std::sqrt(vy * vy - 2 * g * (landY - start.y))) / g;
-        EXPECT_NEAR(frog().entity().position().x, start.x + speed * dir.x * t, 0.15f);
+        EXPECT_NEAR(frog().entity().position().x, start.x + speed * dir.x * t, 0.07f);
     }
 }
 
 TEST_F(FrogTest, TheDrawnAimLineFollowsTheLaunchEveryTenthOfASecond) {
-    // The polyline the player sees while pulling: it starts 0.05 beside and 0.225 below the hook
-    // on the side the shot goes (away from the ball), and its points are the flight at 0.1 s,
-    // 0.2 s, ... of a launch at 2.975 x the pull (at most 2) from the ball toward the hook, under
-    // the general gravity, whichever way that points.
+    // The polyline the player sees while pulling: it starts where the frog sits, and once the
+    // frog is on the ball its points are the flight every 0.1 s of a launch at 2.975 x the pull
+    // (at most 2) from the ball toward the hook, under the general gravity, whichever way that
+    // points.
     struct Case {
         const char* what;
         float angleDeg, pull, gravityY;
@@ -332,28 +335,68 @@ TEST_F(FrogTest, TheDrawnAimLineFollowsTheLaunchEveryTenthOfASecond) {
         const Vec2 h = hook(), b = ball();
         const std::vector<Vec3> points = aimPoints();
         ASSERT_EQ(points.size(), 14u) << "the frog's template draws 14 points";
-
-        EXPECT_LT((points[0].x - h.x) * (b.x - h.x), 0) << "the line starts on the side away from the ball";
-        EXPECT_NEAR(std::fabs(points[0].x - h.x), 0.05f, 1e-4f);
-        EXPECT_NEAR(points[0].y, h.y - 0.225f, 1e-4f);
+        EXPECT_NEAR(distance(points[0].xy(), frog().entity().position().xy()), 0, 1e-4f) << "from the frog's seat";
 
         const float angle = std::atan2(h.y - b.y, h.x - b.x);
         const float speed = 2.975f * std::min(2.0f, distance(h, b));
-        const float vx = speed * std::cos(angle), vy = speed * std::sin(angle), g = c.gravityY;
-        for (size_t i = 1; i < points.size(); ++i) {
+        const float dx = 0.1f * speed * std::cos(angle), g = c.gravityY;
+        // From the third point on the frog is on the ball: a steady pace across, and each tenth
+        // of a second's rise differs from the last by what gravity gives in it.
+        for (size_t i = 2; i + 1 < points.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "point " << i);
-            const float t = 0.1f * static_cast<float>(i);
-            EXPECT_NEAR(points[i].x, points[0].x + vx * t, 1e-3f);
-            EXPECT_NEAR(points[i].y, points[0].y + vy * t + g * t * t / 2, 1e-3f);
-            if (i + 1 < points.size()) {
-                const float bend = (points[i + 1].y - points[i].y) - (points[i].y - points[i - 1].y);
-                EXPECT_GT(bend * g, 0) << "the line bends the way gravity pulls";
-            }
+            EXPECT_NEAR(points[i + 1].x - points[i].x, dx, 1e-3f);
+            if (i < 3) continue;
+            const float bend = (points[i + 1].y - points[i].y) - (points[i].y - points[i - 1].y);
+            EXPECT_NEAR(bend, g * 0.01f, 1e-3f) << "the line bends the way gravity pulls";
         }
+        const float rise = points[3].y - points[2].y - g * 0.01f * 2.5f;
+        EXPECT_NEAR(rise, 0.1f * speed * std::sin(angle) + g * 0.02f * 0.1f / 2, 1e-3f)
+            << "launched along the pull";
         release();
         frames(1);
         EXPECT_TRUE(aimPoints().empty()) << "the line goes with the release";
     }
+}
+
+TEST_F(FrogTest, EveryPointOfTheDrawnAimLineIsWhereTheFrogIsAtItsTime) {
+    // The line is the frog's own path, not the ball's: its first point where the frog sits, and
+    // each later one where the frog really is 0.1 s, 0.2 s, ... after the spring lets go (five
+    // physics steps apiece), while it is still in the air.
+    const float angles[] = {15, 35, 55, 75, 90, 105, 130, 160};
+    const float pulls[] = {0.3f, 0.8f, 1.4f, 2.0f, 2.6f};
+    for (float angleDeg : angles)
+        for (float pull : pulls) {
+            SCOPED_TRACE(testing::Message() << angleDeg << " deg, pull " << pull);
+            reload(pond());
+            frames(30);
+            const float a = degToRad(angleDeg);
+            grabAndDrag(hook() - Vec2{std::cos(a), std::sin(a)} * pull);
+            frames(1);
+            std::vector<Vec2> drawn;
+            for (const Vec3& p : aimPoints()) drawn.push_back(p.xy());
+            ASSERT_FALSE(drawn.empty());
+            const Vec2 seat = frog().entity().position().xy();
+            std::vector<std::pair<Vec2, bool>> steps;  // the frog after each step, riding or not
+            game->engine().setFixedStepObserver([&](std::chrono::nanoseconds) {
+                steps.emplace_back(frog().entity().position().xy(), bool(frog().target));
+            });
+            release();
+            const bool landed = runUntil([&] { return steps.size() > 2 && !steps.back().second && steps[steps.size() - 2].second; }, 400);
+            game->engine().setFixedStepObserver(nullptr);
+            ASSERT_TRUE(landed);
+            size_t letGo = 0;
+            while (!steps[letGo].second) ++letGo;
+            EXPECT_LE(letGo, 4u) << "the spring lets go within a few steps";
+            EXPECT_NEAR(distance(drawn[0], seat), 0, 0.05f);
+            size_t checked = 0;
+            for (size_t i = 1; i < drawn.size(); ++i) {
+                const size_t k = letGo + 5 * i - 1;
+                if (k >= steps.size() || !steps[k].second) break;
+                EXPECT_NEAR(distance(drawn[i], steps[k].first), 0, 0.05f) << "point " << i;
+                ++checked;
+            }
+            EXPECT_GE(checked, 1u) << "the flight outlasts the first tenth of a second";
+        }
 }
 
 TEST_F(FrogTest, ANewAnchorFadesInFromTransparent) {

@@ -117,9 +117,12 @@ void AnchorBehavior::feedAimLine(Entity* frog) {
     Vec3 b = rb->entity().position();
     Vec3 h = hookRb->entity().position();
     aim->renderEnabled = b.y < h.y;
-    aim->initialPosition = Vec3(aimStart(h.xy(), h.x - b.x), h.z);
+    const float pull = (h - b).length();
+    const Vec2 along = pull > 0 ? (h - b).xy() * (std::min(pull, maxDragDistance) / pull) : Vec2{};
+    aim->initialPosition = Vec3(aimStart(h.xy(), along), h.z);
     aim->initialAngle = std::atan2(h.y - b.y, h.x - b.x);
-    aim->velocity = launchSpeed((h - b).length(), maxDragDistance);
+    aim->velocity = launchSpeed(pull, maxDragDistance);
+    aim->seat = frog->position().xy();
 }
 
 // ---- dragging -----------------------------------------------------------------------------
@@ -224,7 +227,10 @@ void AnchorBehavior::letGo() {
     if (sj) sj->setEnabled(false);
     // From now on the ball flies as the frog would: under the world's gravity alone.
     if (rb) rb->gravityScale = 1;
-    if (auto* player = scene().find<PlayerScript>(); player && rb) player->target = rb->entity().ref();
+    if (auto* player = scene().find<PlayerScript>(); player && rb) {
+        player->target = rb->entity().ref();
+        player->rideTarget();
+    }
 }
 
 }  // namespace lh
