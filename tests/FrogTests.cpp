@@ -160,6 +160,34 @@ TEST_F(FrogTest, ReleaseHandsTheBallToTheFrogAsItPassesTheHook) {
     }
 }
 
+TEST_F(FrogTest, APressTakesTheBallWithinAFingertipOfItsCentre) {
+    // At least 0.6 units around the ball, and never less than 4.5 mm on the screen: a view drawn
+    // far back shows the ball small, and a finger is as wide as ever. Headless screens count
+    // 160 dots to the inch: 4.5 mm is 28 pixels of the 540 x 960 play area.
+    struct Case {
+        float halfHeight;  // the camera's, in units: 960 pixels show twice this
+        float away;        // units from the ball's centre
+        bool takes;
+    } cases[] = {
+        {8, 0.2f, true},   {8, 0.55f, true},   {8, 0.65f, false},  // 60 pixels a unit: 0.6 it is
+        {16, 0.85f, true}, {16, 1.0f, false},                      // 30 a unit: 28 pixels are 0.94
+    };
+    for (const Case& c : cases)
+        for (float deg : {0.0f, 90.0f, 200.0f, 270.0f}) {
+            SCOPED_TRACE(testing::Message() << "half height " << c.halfHeight << ", " << c.away << " away at "
+                                            << deg << " deg");
+            reload(pond());
+            scene().find<Camera>()->orthographicSize = c.halfHeight;
+            frames(30);
+            const float a = degToRad(deg);
+            const Vec2 at = ball() + Vec2{std::cos(a), std::sin(a)} * c.away;
+            frameWith([&](Input& in) { in.pointerDown(screenOf(Vec3(at))); });
+            frames(1);
+            EXPECT_EQ(anchor()->isHeld, c.takes);
+            release();
+        }
+}
+
 TEST_F(FrogTest, AShotAnchorIgnoresASecondPress) {
     loadScene(pond());
     frames(30);

@@ -9,9 +9,11 @@
 #include "frog/RenderAimAssist.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
+#include "platform/physics/CircleCollider.h"
 #include "platform/physics/SpringJoint.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Polyline.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
 #include "platform/tween/TweenManager.h"
@@ -25,6 +27,10 @@ namespace {
 constexpr float kBandHookDrop = 0.4f;
 // The hook rides this far above the frog until the shot.
 constexpr float kHookAboveFrog = 0.75f;
+// A press takes the ball within this many units of its centre, and never within less than a
+// fingertip on the screen, however far the view is drawn back.
+constexpr float kPressRadius = 0.6f;
+constexpr float kFingertipMm = 4.5f;
 // Time from a pull at rest to the first pass through the rest point, for a spring of natural
 // frequency f (ω = 2πf) and damping ratio ζ < 1:
 //
@@ -100,6 +106,21 @@ void AnchorBehavior::update() {
         Vec3 f = frog->position();
         hookRb->setPosition({f.x, f.y + kHookAboveFrog});
     }
+    fitPressTarget();
+}
+
+void AnchorBehavior::fitPressTarget() {
+    // The anchor's own circle takes the presses, and its layer meets nothing in the world, so
+    // it can be as large as a finger needs.
+    auto* target = entity().get<CircleCollider>();
+    const Camera* cam = scene().find<Camera>();
+    if (!target || !cam) return;
+    const Vec2 at = entity().position().xy();
+    const float perUnit = (cam->worldToScreen(Vec3(at + Vec2{1, 0})) - cam->worldToScreen(Vec3(at))).length();
+    const float perMm =
+        services().renderer ? services().renderer->pixelsPerMillimetre() : Renderer::kDefaultPixelsPerMm;
+    const float radius = perUnit > 0 ? std::max(kPressRadius, kFingertipMm * perMm / perUnit) : kPressRadius;
+    if (std::fabs(target->radius - radius) > 1e-3f) target->radius = radius;
 }
 
 void AnchorBehavior::feedAimLine(Entity* frog) {

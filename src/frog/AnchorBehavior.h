@@ -58,6 +58,8 @@ public:
 private:
     void updateBand();
     void letGo();
+    /// The press target: a finger's width around the ball, whatever the view's scale.
+    void fitPressTarget();
 
     // The spring is pulling the ball back; physics steps it has pulled so far.
     bool springing_ = false;
