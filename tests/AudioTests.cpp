@@ -29,6 +29,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Services.h"
 #include "platform/storage/CacheDir.h"
+#include "services/AudioManager.h"
 
 namespace lh {
 namespace {
@@ -204,6 +205,33 @@ TEST(SoundTable, HasEveryNameTheGamePlays) {
     EXPECT_GE(theme->duration(), 55.0f);
     EXPECT_LE(theme->duration(), 120.0f);
     EXPECT_LT(library.find("Jump")->duration(), 2.0f);
+}
+
+TEST(SoundTable, NoSoundClicksAtItsEdgesOrAnywhereInIt) {
+    // A click is a step the speaker cannot follow: a sound that starts or stops at full level, a
+    // square wave whose first edge is its first sample. Played at its table volume and at the
+    // highest pitch the game gives it (a higher pitch steepens every slope), no sound may move
+    // more than 0.1 from one sample to the next, and each one-shot comes in from silence and
+    // goes back to it.
+    constexpr float kMostStep = 0.1f;
+    NullAudio audio;
+    ClipLibrary library;
+    ASSERT_EQ(library.load(LILYHOP_ASSET_DIR, &audio), "");
+    ASSERT_FALSE(library.entries().empty());
+    for (const SoundEntry& e : library.entries()) {
+        SCOPED_TRACE(e.name);
+        const std::vector<float>& s = e.clip->samples;
+        ASSERT_GT(s.size(), 2u);
+        const bool varied = e.name == "Jump" || e.name.starts_with("Thud") || e.name == "Hurt";
+        const float pitch = e.name == "Jump" ? 1.25f : varied ? AudioManager::kVariedPitchMax : 1.0f;
+        float step = 0;
+        for (size_t i = 1; i < s.size(); ++i) step = std::max(step, std::fabs(s[i] - s[i - 1]));
+        EXPECT_LE(step * e.volume * pitch, kMostStep);
+        if (!e.loop) {
+            EXPECT_LT(std::fabs(s.front()) * e.volume, 1e-3f) << "starts from silence";
+            EXPECT_LT(std::fabs(s.back()) * e.volume, 1e-3f) << "ends in silence";
+        }
+    }
 }
 
 TEST(SoundTable, BadEntriesAreReportedWithFileAndPlace) {
