@@ -7,6 +7,7 @@
 #include "frog/AnchorBehavior.h"
 #include "frog/CameraShake.h"
 #include "frog/ChangeCameraPerspective.h"
+#include "frog/FlightTrace.h"
 #include "frog/PlayerScript.h"
 #include "frog/RenderAimAssist.h"
 #include "platform/core/Log.h"
@@ -425,6 +426,64 @@ TEST_F(FrogTest, EveryPointOfTheDrawnAimLineIsWhereTheFrogIsAtItsTime) {
             }
             EXPECT_GE(checked, 1u) << "the flight outlasts the first tenth of a second";
         }
+}
+
+TEST_F(FrogTest, TheLastFlightStaysInSightAsFaintDotsUntilTheNextLaunch) {
+    loadScene(pond());
+    frames(30);
+    auto* trace = frog().entity().get<FlightTrace>();
+    ASSERT_NE(trace, nullptr) << "the frog's template carries it";
+    EXPECT_EQ(trace->dotCount(), 0u) << "no flight yet";
+    const Vec2 seat = frog().entity().position().xy();
+    std::vector<Vec2> path;  // the frog at every physics step of the flight
+    game->engine().setFixedStepObserver([&](std::chrono::nanoseconds) {
+        if (frog().target) path.push_back(frog().entity().position().xy());
+    });
+    grabAndDrag(hook() + Vec2{-1.2f, -1.0f});
+    release();
+    ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 30));
+    ASSERT_TRUE(runUntil([&] { return !frog().target; }, 300));
+    game->engine().setFixedStepObserver(nullptr);
+    frames(1);
+
+    // A dot every tenth of a second of the flight (five physics steps), the first where the
+    // frog left, every one on the path it flew.
+    const size_t n = trace->dotCount();
+    ASSERT_GE(path.size(), 10u);
+    EXPECT_NEAR(static_cast<float>(n), 1 + static_cast<float>(path.size()) / 5, 1.0f);
+    EXPECT_LT(distance(trace->dotAt(0)->position().xy(), seat), 1e-3f);
+    for (size_t i = 1; i < n; ++i) {
+        SCOPED_TRACE(testing::Message() << "dot " << i);
+        float off = 1e9f;
+        for (Vec2 p : path) off = std::min(off, distance(trace->dotAt(i)->position().xy(), p));
+        EXPECT_LT(off, 1e-3f);
+        EXPECT_NEAR(distance(trace->dotAt(i)->position().xy(), trace->dotAt(i - 1)->position().xy()),
+                    distance(path[std::min(path.size() - 1, 5 * i)], path[5 * (i - 1)]), 0.15f)
+            << "a tenth of a second apart";
+        EXPECT_GT(trace->dotAt(i)->opacity(), trace->dotAt(i - 1)->opacity()) << "the older, the fainter";
+    }
+    EXPECT_GT(trace->dotAt(0)->opacity(), 0.1f) << "faint, not gone";
+    EXPECT_LT(trace->dotAt(n - 1)->opacity(), 0.6f) << "faint";
+
+    // Still there while the frog waits, but not beside the aim line.
+    ASSERT_TRUE(runUntil([&] { return anchor() && !anchor()->isShot; }, 120));
+    frames(20);
+    EXPECT_EQ(trace->dotCount(), n);
+    frog().assistedJumps = 1;
+    frames(2);
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(trace->dotAt(i)->opacity(), 0.0f);
+    frog().assistedJumps = 0;
+    frames(2);
+    EXPECT_GT(trace->dotAt(n - 1)->opacity(), 0.1f);
+
+    // The next launch wipes it and starts its own.
+    const Vec2 oldFirst = trace->dotAt(0)->position().xy();
+    grabAndDrag(hook() + Vec2{0.5f, -0.4f});
+    release();
+    ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 30));
+    frames(2);
+    EXPECT_LE(trace->dotCount(), 2u);
+    EXPECT_GT(distance(trace->dotAt(0)->position().xy(), oldFirst), 0.5f);
 }
 
 TEST_F(FrogTest, ANewAnchorFadesInFromTransparent) {
