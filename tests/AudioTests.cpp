@@ -763,20 +763,30 @@ protected:
 
 TEST_F(Capture, APlayedRecipeSoundsFromItsFrameOnward) {
     auto recipe =
-        mustParse(R"({"layers":[{"wave":"triangle","freq":330,"gain":0.6,"envelope":{"attack":0,"length":0.2}}]})");
-    ClipHandle clip = audio_->createClip("Jump", render(recipe), kSynthRate);
+        mustParse(R"({"layers":[{"wave":"triangle","freq":330,"gain":0.6,
+                      "envelope":{"attack":0,"decay":0,"sustain":1,"release":0,"length":0.2}}]})");
+    const std::vector<float> samples = render(recipe);
+    ClipHandle clip = audio_->createClip("Jump", samples, kSynthRate);
     VoiceHandle v = audio_->createVoice();
     audio_->setClip(v, clip);
     run(1, 30, [&](int f) {
         if (f == 10) audio_->play(v);
     });
+    long clipFirst = -1, clipLast = -1;  // the clip's own audible span, its fades left out
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (std::abs(samples[i]) > 1e-3f) {
+            if (clipFirst < 0) clipFirst = static_cast<long>(i);
+            clipLast = static_cast<long>(i);
+        }
     ASSERT_EQ(audio_->framesRendered(), 30 * kSamplesPerFrame);
     auto [first, last] = audibleSpan();
     // Frame 10 is mixed from sample 9 × 735 on: silence before, the tone straight away (after
-    // the master limiter's look-ahead of about a millisecond).
+    // the master limiter's look-ahead of about a millisecond, and the first few samples of the
+    // clip's own fade-in, too soft to count).
     EXPECT_GE(first, 9 * kSamplesPerFrame);
-    EXPECT_LT(first, 9 * kSamplesPerFrame + 66);
-    EXPECT_NEAR(last - first, 0.2 * 44100, 50);
+    EXPECT_LT(first, 9 * kSamplesPerFrame + 72);
+    EXPECT_NEAR(clipLast - clipFirst, 0.2 * 44100, 60);
+    EXPECT_NEAR(last - first, clipLast - clipFirst, 10) << "the whole clip is heard";
     EXPECT_NEAR(peakOf(audio_->samples()), 0.6f, 0.02f) << "a lone voice at volume 1 mixes at the clip's level";
     ASSERT_EQ(audio_->events().size(), 1u);
     EXPECT_EQ(audio_->events()[0], (AudioEvent{AudioEvent::Kind::Play, "Jump", 1, 10}));
