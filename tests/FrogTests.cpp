@@ -1,6 +1,7 @@
 // The slingshot, the frog's flight and landing, and the chain to the next anchor.
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 #include "GameFixture.h"
 #include "course/ResetGameScript.h"
@@ -187,6 +188,65 @@ TEST_F(FrogTest, APressTakesTheBallWithinAFingertipOfItsCentre) {
             EXPECT_EQ(anchor()->isHeld, c.takes);
             release();
         }
+}
+
+TEST_F(FrogTest, APullThatCannotEndInALaunchEndsWithTheBallBackAtRest) {
+    // Whatever cuts a pull short, the ball never stays pulled with nobody holding it.
+    enum class Cut { PageOpensAsItIsLetGo, PageOpensDuringIt, ReleaseLost, Pause, None };
+    struct Case {
+        const char* what;
+        Cut cut;
+    } cases[] = {
+        {"let go in the frame a page opens", Cut::PageOpensAsItIsLetGo},
+        {"a page opens while the finger still holds the ball", Cut::PageOpensDuringIt},
+        {"the release never reaches the game", Cut::ReleaseLost},
+        {"the game pauses during the drag", Cut::Pause},
+        {"let go as usual", Cut::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reload(pond());
+        frames(30);
+        grabAndDrag(hook() + Vec2{-1, -1});
+        ASSERT_TRUE(anchor()->isHeld);
+        Input& input = *services().input;
+        const Vec2 at = input.pointerPosition();
+        switch (c.cut) {
+            case Cut::PageOpensAsItIsLetGo:
+                frameWith([&](Input& in) {
+                    frog().isMovementAllowed = false;
+                    in.pointerUp(at);
+                });
+                break;
+            case Cut::PageOpensDuringIt:
+                frog().isMovementAllowed = false;
+                frames(1);
+                break;
+            case Cut::ReleaseLost:
+                input.pointerUp(at);  // between frames: no frame sees it go up
+                frames(1);
+                break;
+            case Cut::Pause:
+                game->showPaused(true);
+                game->showPaused(false);
+                break;
+            case Cut::None: release(); break;
+        }
+        frog().isMovementAllowed = true;
+        frames(3);
+        EXPECT_FALSE(anchor()->isHeld);
+        const bool shot = c.cut == Cut::None;
+        EXPECT_EQ(anchor()->isShot, shot);
+        if (shot) continue;
+        EXPECT_LT(distance(ball(), hook()), 0.05f) << "back at the hook";
+        EXPECT_FALSE(anchor()->line->enabled) << "no band";
+        // And the next pull works.
+        frameWith([&](Input& in) { in.pointerUp(at); });
+        grabAndDrag(hook() + Vec2{-1, -1});
+        EXPECT_TRUE(anchor()->isHeld);
+        release();
+        EXPECT_TRUE(anchor()->isShot);
+    }
 }
 
 TEST_F(FrogTest, AShotAnchorIgnoresASecondPress) {

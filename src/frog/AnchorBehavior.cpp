@@ -92,6 +92,7 @@ void AnchorBehavior::FadeOut() {
 
 void AnchorBehavior::update() {
     if (!joystick) joystick = scene().find<FloatingJoystick>();
+    if (isHeld && !pullMayGoOn()) CancelPull();
     if (isHeld && !isFree && rb) DragBall();
 
     Entity* frog = scene().findWithTag("Player");
@@ -196,9 +197,32 @@ void AnchorBehavior::onPointerDown() {
     mousePressDownPos = {p.x, p.y};
 }
 
+bool AnchorBehavior::pullMayGoOn() const {
+    // A page opened over the pull, or the pointer came up without its release reaching the
+    // anchor (the window lost it): the ball must not stay in the hand of nobody.
+    const auto* player = scene().find<PlayerScript>();
+    if (!player || !player->isMovementAllowed) return false;
+    const Input* in = services().input;
+    return !in || in->pointerHeld() || in->pointerWentUp();
+}
+
+void AnchorBehavior::CancelPull() {
+    isHeld = false;
+    if (Polyline* band = line.get()) band->enabled = false;
+    if (!rb) return;
+    // Back to rest at the hook, where the spring holds it without a pull.
+    rb->setBodyType(BodyType::Dynamic);
+    rb->setVelocity({});
+    if (hookRb) rb->setPosition(hookRb->position());
+}
+
 void AnchorBehavior::onPointerUp() {
     auto* player = scene().find<PlayerScript>();
-    if (!player || !player->isMovementAllowed) return;
+    if (!player || !player->isMovementAllowed) {
+        // Let go in the frame a page opens: the pull ends without a shot.
+        if (isHeld) CancelPull();
+        return;
+    }
     // A press refused while a page was open must not launch when the finger lifts after it closed.
     if (!isHeld) return;
     isHeld = false;
