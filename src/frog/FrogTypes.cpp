@@ -9,6 +9,7 @@
 #include "frog/PlayerScript.h"
 #include "frog/PlayerSpriteTemplate.h"
 #include "frog/ProxySettings.h"
+#include "frog/CameraZoom.h"
 #include "frog/FlightTrace.h"
 #include "frog/RenderAimAssist.h"
 #include "frog/VerticalCameraPosition.h"
@@ -90,6 +91,11 @@ void registerFrogTypes(TypeRegistry& types) {
         .routine("NewTarget", &PlayerScript::NewTarget)
         .routine("CreateNewAnchor", &PlayerScript::CreateNewAnchor)
         .routine("resetIdle", &PlayerScript::resetIdle);
+
+    types.add<CameraZoom>("CameraZoom")
+        .field("closeScale", &CameraZoom::closeScale)
+        .field("widenRate", &CameraZoom::widenRate)
+        .field("closeInRate", &CameraZoom::closeInRate);
 
     types.add<FlightTrace>("FlightTrace")
         .field("dot", &FlightTrace::dot)

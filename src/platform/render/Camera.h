@@ -22,6 +22,11 @@ public:
     float orthographicSize = 5;
     /// What the play area shows where nothing is drawn.
     Color backgroundColor = Color::rgba8(0xBF, 0xE6, 0xF5);
+    /// A zoom on top of the projection, whatever it is (a mirrored one too): the view shows this
+    /// share of what it would, 1 showing all of it. The world point `viewFocus` keeps its place
+    /// on the screen while the view scales about it.
+    float viewScale = 1;
+    Vec3 viewFocus;
 
     /// The projection now in force: the one set by setProjection, or else the one that follows
     /// from orthographicSize and the screen's proportions.
@@ -34,7 +39,7 @@ public:
 
     /// World to camera space: the camera entity's position at the origin.
     Mat4 view() const;
-    /// World to normalised device coordinates: projection() * view().
+    /// World to normalised device coordinates: projection() * the zoom * view().
     Mat4 worldToNdc() const;
 
     /// A world point in play-area pixels (origin bottom left, y up); z is the point's depth in
