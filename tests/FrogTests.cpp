@@ -8,6 +8,7 @@
 #include "frog/AnchorBehavior.h"
 #include "frog/CameraShake.h"
 #include "frog/ChangeCameraPerspective.h"
+#include "frog/AimLine.h"
 #include "frog/FlightTrace.h"
 #include "frog/PlayerScript.h"
 #include "frog/RenderAimAssist.h"
@@ -758,6 +759,81 @@ TEST_F(FrogTest, MirroringTwiceRestoresThePicture) {
     EXPECT_NEAR(screenOf({1, 1, 0}).x, 540 - p.x, 0.5f) << "mirrored about the middle of the screen";
     camera().get<ChangeCameraPerspective>()->Projection();
     EXPECT_TRUE(cam.projection() == before);
+}
+
+
+class PlaySceneCameraTest : public GameFixture {
+protected:
+    Camera& camera() { return *scene().find<Camera>(); }
+    AnchorBehavior* waitingAnchor() {
+        auto* a = scene().find<AnchorBehavior>();
+        return a && !a->isShot && !a->isHeld ? a : nullptr;
+    }
+    /// The world's rectangle in view: bottom left and top right.
+    std::pair<Vec2, Vec2> inView() {
+        const PixelSize px = camera().screenSize();
+        const Vec2 a = camera().screenToWorld({0, 0}).xy();
+        const Vec2 b = camera().screenToWorld({static_cast<float>(px.width), static_cast<float>(px.height)}).xy();
+        return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+    }
+};
+
+TEST_F(PlaySceneCameraTest, TheViewComesInOnTheWaitingFrogAndShowsTheWholeReachOfAFullPull) {
+    game->load();
+    ASSERT_TRUE(runUntil([&] { return waitingAnchor() != nullptr; }, 120));
+    frames(90);
+    AnchorBehavior& anchor = *waitingAnchor();
+    auto* frog = scene().find<PlayerScript>();
+    const Vec2 hook = anchor.hookRb->position();
+    const float viewHeight = inView().second.y - inView().first.y;
+    // The frog's picture is about 0.6 units tall: 6 to 8 % of the screen's height, as a thumb
+    // wants it, where the whole view made it 4.
+    const float frogShare = 0.6f / viewHeight;
+    EXPECT_GE(frogShare, 0.06f);
+    EXPECT_LE(frogShare, 0.1f);
+    EXPECT_TRUE(camera().viewScale < 1);
+    // The hook keeps its place on the screen: the frog is where it was, only larger.
+    const Vec2 hookOnScreen = camera().worldToScreen(Vec3(hook)).xy();
+    const float scale = camera().viewScale;
+    camera().viewScale = 1;
+    EXPECT_LT(distance(camera().worldToScreen(Vec3(hook)).xy(), hookOnScreen), 1.0f);
+    camera().viewScale = scale;
+
+    // Take the ball and pull it all the way: the view draws back until whatever that pull can
+    // reach at the frog's height, ahead or behind, and the top of its highest flight, are in it.
+    const Vec2 grip = screenOf(Vec3(anchor.rb->position()));
+    frameWith([&](Input& in) { in.pointerDown(grip); });
+    for (int i = 0; i < 30; ++i) {
+        const Vec2 to = screenOf(Vec3(hook + Vec2{-1.5f, -1.5f}));
+        frameWith([&](Input& in) { in.pointerMove(to); });
+    }
+    ASSERT_TRUE(anchor.isHeld);
+    EXPECT_FLOAT_EQ(camera().viewScale, 1.0f);
+    const auto [low, high] = inView();
+    const float g = 9.81f, y = frog->entity().position().y;
+    for (float deg = 15; deg <= 165; deg += 10) {
+        SCOPED_TRACE(testing::Message() << deg << " deg");
+        const AimLine line = aimLineOf(hook, degToRad(deg), anchor.maxDragDistance, anchor.maxDragDistance);
+        const auto x = aimLandingX(line, y, g);
+        ASSERT_TRUE(x);
+        EXPECT_GT(*x, low.x);
+        EXPECT_LT(*x, high.x);
+        const float vy = line.speed * std::sin(line.angle);
+        EXPECT_LT(line.start.y + vy * vy / (2 * g), high.y) << "the top of the flight";
+    }
+    // A short hop instead, onto the same bank.
+    Vec2 at;
+    for (int i = 0; i < 5; ++i) {
+        at = screenOf(Vec3(hook + Vec2{-0.4f, -0.4f}));
+        frameWith([&](Input& in) { in.pointerMove(at); });
+    }
+    frameWith([&](Input& in) { in.pointerUp(at); });
+    ASSERT_TRUE(runUntil([&] { return bool(frog->target); }, 30));
+    EXPECT_FLOAT_EQ(camera().viewScale, 1.0f) << "the flight is seen whole";
+    // Landed and given the next slingshot, the view comes in again.
+    ASSERT_TRUE(runUntil([&] { return waitingAnchor() != nullptr; }, 600));
+    frames(90);
+    EXPECT_NEAR(camera().viewScale, scale, 1e-3f);
 }
 
 }  // namespace
