@@ -28,6 +28,7 @@ void CameraZoom::lateUpdate() {
     // The last thousandth is not worth a frame of blur between two rasters.
     if (std::fabs(scale - target) < 1e-3f) scale = target;
     cam->viewScale = scale;
+    cam->settledViewScale = target;
 }
 
 }  // namespace lh

@@ -127,7 +127,7 @@ float Camera::pixelsPerUnit() const {
     Mat4 p = projection();
     float x = p.m[0][1] * 0.5f * static_cast<float>(screen_.width);
     float y = p.m[1][1] * 0.5f * static_cast<float>(screen_.height);
-    const float zoom = viewScale > 1e-3f ? 1 / viewScale : 1;
+    const float zoom = settledViewScale > 1e-3f ? 1 / settledViewScale : 1;
     return std::sqrt(x * x + y * y) * zoom;
 }
 

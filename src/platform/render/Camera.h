@@ -27,6 +27,9 @@ public:
     /// on the screen while the view scales about it.
     float viewScale = 1;
     Vec3 viewFocus;
+    /// The zoom the view is on its way to, which pictures are rasterised for: a zoom in
+    /// progress draws the rasters of where it is going instead of making new ones every frame.
+    float settledViewScale = 1;
 
     /// The projection now in force: the one set by setProjection, or else the one that follows
     /// from orthographicSize and the screen's proportions.
@@ -52,7 +55,8 @@ public:
     /// renderer's size, or the canvas's 1080 x 1920.
     PixelSize screenSize() const { return screen_; }
     void setScreenSize(PixelSize size);
-    /// Screen pixels per world unit vertically (what vector art is rasterised for).
+    /// Screen pixels per world unit vertically, at the settled zoom (what vector art is
+    /// rasterised for).
     float pixelsPerUnit() const;
 
     void awake() override;
