@@ -10,8 +10,10 @@
 // the frog's real path: from where the frog is when the point's time comes (the line's points
 // are 0.1 s apart, five physics steps), and from the nearest point of the path.
 //
-// Exit status: 0 when every pull lands and none misses the line's landing by more than kWorstMiss;
-// 1 otherwise.
+// Exit status: 0 when every pull lands, none misses the line's landing by more than kWorstMiss
+// and the misses average at most kMeanMiss, the frog leaves its seat within kMostLeaveFrames of
+// the release, and no drawn point of the line is more than kMostLineOff from the frog at its
+// time; 1 otherwise.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -37,11 +39,15 @@
 
 namespace {
 
-// The most the real landing may miss the line's. Under half the frog's width (its collider is
-// 0.36 wide): a frog aimed at a spot still comes down over it, which is all the line promises a
-// player. The spring misses by at most about 0.07 today, so it takes a change to the launch or to
-// the line, not the rounding of another machine, to go past it.
-constexpr float kWorstMiss = 0.15f;
+// The most the real landing may miss the line's, and the most on average: a frog aimed at a spot
+// comes down over it. The flight is stepped every 0.02 s, up to 0.12 units across at the fastest,
+// so a landing can be found that far from where the smooth curve crosses the ground.
+constexpr float kWorstMiss = 0.07f;
+constexpr float kMeanMiss = 0.03f;
+// The frog is off with the finger: 0.1 s at 60 frames a second.
+constexpr int kMostLeaveFrames = 6;
+// A drawn point of the aim line is where the frog is at its time, within this.
+constexpr float kMostLineOff = 0.05f;
 
 const char* kFlat = R"({"entities": [
   {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "orthographicSize": 5}]},
@@ -230,9 +236,20 @@ int main() {
     std::printf("in a frame of the flight the frog moves at most %.3f further than the ball (a jump onto the "
                 "ball shows here)\n",
                 jerk);
-    if (lost > 0 || worst > kWorstMiss) {
-        std::fprintf(stderr, "the aim line misses: %d pulls without a landing, worst miss %.3f (at most %.2f)\n",
-                     lost, worst, kWorstMiss);
+    if (lost > 0 || worst > kWorstMiss || (n > 0 && sum / n > kMeanMiss)) {
+        std::fprintf(stderr,
+                     "the aim line misses: %d pulls without a landing, worst miss %.3f (at most %.2f), mean %.3f (at "
+                     "most %.2f)\n",
+                     lost, worst, kWorstMiss, n ? sum / n : 0.0f, kMeanMiss);
+        return 1;
+    }
+    if (leaveLatest == 0 || leaveLatest > kMostLeaveFrames) {
+        std::fprintf(stderr, "the frog is slow to leave: %d frames after the release (at most %d)\n", leaveLatest,
+                     kMostLeaveFrames);
+        return 1;
+    }
+    if (offTime > kMostLineOff) {
+        std::fprintf(stderr, "the aim line is off the flight by %.3f (at most %.2f)\n", offTime, kMostLineOff);
         return 1;
     }
     return 0;
