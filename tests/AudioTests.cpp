@@ -29,7 +29,6 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Services.h"
 #include "platform/storage/CacheDir.h"
-#include "services/AudioManager.h"
 
 namespace lh {
 namespace {
@@ -214,6 +213,13 @@ TEST(SoundTable, NoSoundClicksAtItsEdgesOrAnywhereInIt) {
     // more than 0.1 from one sample to the next, and each one-shot comes in from silence and
     // goes back to it.
     constexpr float kMostStep = 0.1f;
+    // The highest pitch each sound is played at: the catch's sparkle goes up to half as high
+    // again, and most of the others vary a little either way.
+    const std::pair<std::string_view, float> kHighestPitch[] = {
+        {"Collect", 1.5f},    {"Jump", 1.25f},  {"Bee_Flap", 1.25f}, {"Bee_Flap_B", 1.25f}, {"WaterSplash", 1.25f},
+        {"Button", 1.1f},     {"Coin", 1.1f},   {"Fly", 1.1f},       {"Hurt", 1.1f},        {"Thud1", 1.1f},
+        {"Thud2", 1.1f},      {"Thud3", 1.1f},  {"Bee_Swoop", 1.1f}, {"Bite", 1.1f},        {"Jaw", 1.1f},
+    };
     NullAudio audio;
     ClipLibrary library;
     ASSERT_EQ(library.load(LILYHOP_ASSET_DIR, &audio), "");
@@ -222,8 +228,9 @@ TEST(SoundTable, NoSoundClicksAtItsEdgesOrAnywhereInIt) {
         SCOPED_TRACE(e.name);
         const std::vector<float>& s = e.clip->samples;
         ASSERT_GT(s.size(), 2u);
-        const bool varied = e.name == "Jump" || e.name.starts_with("Thud") || e.name == "Hurt";
-        const float pitch = e.name == "Jump" ? 1.25f : varied ? AudioManager::kVariedPitchMax : 1.0f;
+        const auto played = std::find_if(std::begin(kHighestPitch), std::end(kHighestPitch),
+                                         [&](const auto& p) { return e.name == p.first; });
+        const float pitch = played == std::end(kHighestPitch) ? 1.0f : played->second;
         float step = 0;
         for (size_t i = 1; i < s.size(); ++i) step = std::max(step, std::fabs(s[i] - s[i - 1]));
         EXPECT_LE(step * e.volume * pitch, kMostStep);
