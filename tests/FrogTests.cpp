@@ -12,6 +12,7 @@
 #include "frog/FlightTrace.h"
 #include "frog/PlayerScript.h"
 #include "frog/RenderAimAssist.h"
+#include "screens/SettingsBehaviorScript.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
@@ -834,6 +835,29 @@ TEST_F(PlaySceneCameraTest, TheViewComesInOnTheWaitingFrogAndShowsTheWholeReachO
     ASSERT_TRUE(runUntil([&] { return waitingAnchor() != nullptr; }, 600));
     frames(90);
     EXPECT_NEAR(camera().viewScale, scale, 1e-3f);
+}
+
+TEST_F(PlaySceneCameraTest, TheCloseViewIsMirroredWithFlip) {
+    game->load();
+    ASSERT_TRUE(runUntil([&] { return waitingAnchor() != nullptr; }, 120));
+    frames(90);
+    const Vec2 hook = waitingAnchor()->hookRb->position();
+    const float width = static_cast<float>(camera().screenSize().width);
+    const Vec2 plain = camera().worldToScreen(Vec3(hook)).xy();
+    const float scale = camera().viewScale;
+    ASSERT_LT(scale, 1.0f);
+    auto* settings = scene().find<SettingsBehaviorScript>();
+    ASSERT_NE(settings, nullptr);
+    settings->FLIPToggle();
+    frames(2);
+    EXPECT_NEAR(camera().viewScale, scale, 1e-3f) << "still close";
+    const Vec2 flipped = camera().worldToScreen(Vec3(hook)).xy();
+    EXPECT_NEAR(flipped.x, width - plain.x, 1.0f) << "the hook where a mirror puts it";
+    EXPECT_NEAR(flipped.y, plain.y, 1.0f);
+    // And a press there still takes the ball.
+    frameWith([&](Input& in) { in.pointerDown(flipped); });
+    frames(1);
+    EXPECT_TRUE(scene().find<AnchorBehavior>()->isHeld);
 }
 
 }  // namespace
