@@ -207,6 +207,41 @@ TEST(SoundTable, HasEveryNameTheGamePlays) {
     EXPECT_LT(library.find("Jump")->duration(), 2.0f);
 }
 
+TEST(SoundTable, NoSoundClicksAtItsEdgesOrAnywhereInIt) {
+    // A click is a step the speaker cannot follow: a sound that starts or stops at full level, a
+    // square wave whose first edge is its first sample. Played at its table volume and at the
+    // highest pitch the game gives it (a higher pitch steepens every slope), no sound may move
+    // more than 0.1 from one sample to the next, and each one-shot comes in from silence and
+    // goes back to it.
+    constexpr float kMostStep = 0.1f;
+    // The highest pitch each sound is played at: the catch's sparkle goes up to half as high
+    // again, and most of the others vary a little either way.
+    const std::pair<std::string_view, float> kHighestPitch[] = {
+        {"Collect", 1.5f},    {"Jump", 1.25f},  {"Bee_Flap", 1.25f}, {"Bee_Flap_B", 1.25f}, {"WaterSplash", 1.25f},
+        {"Button", 1.1f},     {"Coin", 1.1f},   {"Fly", 1.1f},       {"Hurt", 1.1f},        {"Thud1", 1.1f},
+        {"Thud2", 1.1f},      {"Thud3", 1.1f},  {"Bee_Swoop", 1.1f}, {"Bite", 1.1f},        {"Jaw", 1.1f},
+    };
+    NullAudio audio;
+    ClipLibrary library;
+    ASSERT_EQ(library.load(LILYHOP_ASSET_DIR, &audio), "");
+    ASSERT_FALSE(library.entries().empty());
+    for (const SoundEntry& e : library.entries()) {
+        SCOPED_TRACE(e.name);
+        const std::vector<float>& s = e.clip->samples;
+        ASSERT_GT(s.size(), 2u);
+        const auto played = std::find_if(std::begin(kHighestPitch), std::end(kHighestPitch),
+                                         [&](const auto& p) { return e.name == p.first; });
+        const float pitch = played == std::end(kHighestPitch) ? 1.0f : played->second;
+        float step = 0;
+        for (size_t i = 1; i < s.size(); ++i) step = std::max(step, std::fabs(s[i] - s[i - 1]));
+        EXPECT_LE(step * e.volume * pitch, kMostStep);
+        if (!e.loop) {
+            EXPECT_LT(std::fabs(s.front()) * e.volume, 1e-3f) << "starts from silence";
+            EXPECT_LT(std::fabs(s.back()) * e.volume, 1e-3f) << "ends in silence";
+        }
+    }
+}
+
 TEST(SoundTable, BadEntriesAreReportedWithFileAndPlace) {
     struct Case {
         const char* json;
@@ -778,20 +813,30 @@ protected:
 
 TEST_F(Capture, APlayedRecipeSoundsFromItsFrameOnward) {
     auto recipe =
-        mustParse(R"({"layers":[{"wave":"triangle","freq":330,"gain":0.6,"envelope":{"attack":0,"length":0.2}}]})");
-    ClipHandle clip = audio_->createClip("Jump", render(recipe), kSynthRate);
+        mustParse(R"({"layers":[{"wave":"triangle","freq":330,"gain":0.6,
+                      "envelope":{"attack":0,"decay":0,"sustain":1,"release":0,"length":0.2}}]})");
+    const std::vector<float> samples = render(recipe);
+    ClipHandle clip = audio_->createClip("Jump", samples, kSynthRate);
     VoiceHandle v = audio_->createVoice();
     audio_->setClip(v, clip);
     run(1, 30, [&](int f) {
         if (f == 10) audio_->play(v);
     });
+    long clipFirst = -1, clipLast = -1;  // the clip's own audible span, its fades left out
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (std::abs(samples[i]) > 1e-3f) {
+            if (clipFirst < 0) clipFirst = static_cast<long>(i);
+            clipLast = static_cast<long>(i);
+        }
     ASSERT_EQ(audio_->framesRendered(), 30 * kSamplesPerFrame);
     auto [first, last] = audibleSpan();
     // Frame 10 is mixed from sample 9 × 735 on: silence before, the tone straight away (after
-    // the master limiter's look-ahead of about a millisecond).
+    // the master limiter's look-ahead of about a millisecond, and the first few samples of the
+    // clip's own fade-in, too soft to count).
     EXPECT_GE(first, 9 * kSamplesPerFrame);
-    EXPECT_LT(first, 9 * kSamplesPerFrame + 66);
-    EXPECT_NEAR(last - first, 0.2 * 44100, 50);
+    EXPECT_LT(first, 9 * kSamplesPerFrame + 72);
+    EXPECT_NEAR(clipLast - clipFirst, 0.2 * 44100, 60);
+    EXPECT_NEAR(last - first, clipLast - clipFirst, 10) << "the whole clip is heard";
     EXPECT_NEAR(peakOf(audio_->samples()), 0.6f, 0.02f) << "a lone voice at volume 1 mixes at the clip's level";
     ASSERT_EQ(audio_->events().size(), 1u);
     EXPECT_EQ(audio_->events()[0], (AudioEvent{AudioEvent::Kind::Play, "Jump", 1, 10}));

@@ -50,7 +50,12 @@ protected:
 
     FlyLogic& insect() { return *scene().findByName("Insect")->get<FlyLogic>(); }
     PlayerScript& frog() { return *scene().find<PlayerScript>(); }
-    Collider& frogCollider() { return *frog().entity().get<Collider>(); }
+    /// The frog's collider, the frog put where the insect is first: a catch needs their pictures
+    /// to touch.
+    Collider& frogCollider() {
+        frog().entity().setPosition(insect().entity().position());
+        return *frog().entity().get<Collider>();
+    }
     SessionData& session() { return *scene().find<SessionData>(); }
     AudioEventLog& sounds() { return *services().audio->eventLog(); }
     int poofs() {
@@ -116,6 +121,37 @@ TEST_F(FlyTest, AHoveringFlyStaysPutAndIsStillCaughtByTheFrogFlyingIntoIt) {
     frames(1);
     EXPECT_EQ(scene().findByName("Insect"), nullptr);
     EXPECT_EQ(session().collectedFlies, 1);
+}
+
+TEST_F(FlyTest, AFlyIsCaughtWhenThePicturesTouchAndNotAFewPixelsShortOfThat) {
+    // The frog's picture reaches about 0.33 to either side of its centre, 0.34 above it and 0.28
+    // below (its feet); the fly's about 0.21 across and 0.18 up and down. Where they touch the fly
+    // is caught; a gap of a few pixels (0.08 units) leaves it be.
+    struct Case {
+        const char* where;
+        Vec2 flyFromFrog;
+        bool caught;
+    } cases[] = {
+        {"just over the head, pictures touching", {0, 0.5f}, true},
+        {"over the head with a gap", {0, 0.6f}, false},
+        {"beside the frog, touching", {0.5f, 0}, true},
+        {"beside the frog with a gap", {-0.62f, 0}, false},
+        {"under the feet, touching", {0, -0.45f}, true},
+        {"under the feet with a gap", {0, -0.55f}, false},
+        {"off a shoulder, touching", {0.4f, 0.35f}, true},
+        {"off a shoulder with a gap", {0.47f, 0.42f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        load("fly", R"(, "moveType": "none")");
+        frames(1);
+        const Vec3 fly = insect().entity().position();
+        frog().entity().setPosition({fly.x - c.flyFromFrog.x, fly.y - c.flyFromFrog.y, 0});
+        frames(3);
+        EXPECT_EQ(session().collectedFlies, c.caught ? 1 : 0);
+        for (Entity* r : std::vector<Entity*>(scene().roots())) scene().destroy(r);
+        scene().endFrame();
+    }
 }
 
 TEST_F(FlyTest, CatchingAFlyCountsItOnceInTheRunAndForLifeWithTwoSoundsAndAPoof) {
@@ -213,6 +249,7 @@ TEST_F(FlyTest, AnAviatorCaughtWithNoFrogToHelpStillCounts) {
     gone.entity().setActive(false);
     Entity& stand = scene().createEntity("StandIn");
     stand.setTag("Player");
+    stand.setPosition(insect().entity().position());
     auto& box = stand.add<BoxCollider>();
     insect().onTriggerEnter(box);
     EXPECT_EQ(session().collectedFlies, 1);

@@ -1,13 +1,18 @@
 // The slingshot, the frog's flight and landing, and the chain to the next anchor.
+#include <chrono>
 #include <cmath>
+#include <functional>
 
 #include "GameFixture.h"
 #include "course/ResetGameScript.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/CameraShake.h"
 #include "frog/ChangeCameraPerspective.h"
+#include "frog/AimLine.h"
+#include "frog/FlightTrace.h"
 #include "frog/PlayerScript.h"
 #include "frog/RenderAimAssist.h"
+#include "screens/SettingsBehaviorScript.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
@@ -159,6 +164,93 @@ TEST_F(FrogTest, ReleaseHandsTheBallToTheFrogAsItPassesTheHook) {
     }
 }
 
+TEST_F(FrogTest, APressTakesTheBallWithinAFingertipOfItsCentre) {
+    // At least 0.6 units around the ball, and never less than 4.5 mm on the screen: a view drawn
+    // far back shows the ball small, and a finger is as wide as ever. Headless screens count
+    // 160 dots to the inch: 4.5 mm is 28 pixels of the 540 x 960 play area.
+    struct Case {
+        float halfHeight;  // the camera's, in units: 960 pixels show twice this
+        float away;        // units from the ball's centre
+        bool takes;
+    } cases[] = {
+        {8, 0.2f, true},   {8, 0.55f, true},   {8, 0.65f, false},  // 60 pixels a unit: 0.6 it is
+        {16, 0.85f, true}, {16, 1.0f, false},                      // 30 a unit: 28 pixels are 0.94
+    };
+    for (const Case& c : cases)
+        for (float deg : {0.0f, 90.0f, 200.0f, 270.0f}) {
+            SCOPED_TRACE(testing::Message() << "half height " << c.halfHeight << ", " << c.away << " away at "
+                                            << deg << " deg");
+            reload(pond());
+            scene().find<Camera>()->orthographicSize = c.halfHeight;
+            frames(30);
+            const float a = degToRad(deg);
+            const Vec2 at = ball() + Vec2{std::cos(a), std::sin(a)} * c.away;
+            frameWith([&](Input& in) { in.pointerDown(screenOf(Vec3(at))); });
+            frames(1);
+            EXPECT_EQ(anchor()->isHeld, c.takes);
+            release();
+        }
+}
+
+TEST_F(FrogTest, APullThatCannotEndInALaunchEndsWithTheBallBackAtRest) {
+    // Whatever cuts a pull short, the ball never stays pulled with nobody holding it.
+    enum class Cut { PageOpensAsItIsLetGo, PageOpensDuringIt, ReleaseLost, Pause, None };
+    struct Case {
+        const char* what;
+        Cut cut;
+    } cases[] = {
+        {"let go in the frame a page opens", Cut::PageOpensAsItIsLetGo},
+        {"a page opens while the finger still holds the ball", Cut::PageOpensDuringIt},
+        {"the release never reaches the game", Cut::ReleaseLost},
+        {"the game pauses during the drag", Cut::Pause},
+        {"let go as usual", Cut::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reload(pond());
+        frames(30);
+        grabAndDrag(hook() + Vec2{-1, -1});
+        ASSERT_TRUE(anchor()->isHeld);
+        Input& input = *services().input;
+        const Vec2 at = input.pointerPosition();
+        switch (c.cut) {
+            case Cut::PageOpensAsItIsLetGo:
+                frameWith([&](Input& in) {
+                    frog().isMovementAllowed = false;
+                    in.pointerUp(at);
+                });
+                break;
+            case Cut::PageOpensDuringIt:
+                frog().isMovementAllowed = false;
+                frames(1);
+                break;
+            case Cut::ReleaseLost:
+                input.pointerUp(at);  // between frames: no frame sees it go up
+                frames(1);
+                break;
+            case Cut::Pause:
+                game->showPaused(true);
+                game->showPaused(false);
+                break;
+            case Cut::None: release(); break;
+        }
+        frog().isMovementAllowed = true;
+        frames(3);
+        EXPECT_FALSE(anchor()->isHeld);
+        const bool shot = c.cut == Cut::None;
+        EXPECT_EQ(anchor()->isShot, shot);
+        if (shot) continue;
+        EXPECT_LT(distance(ball(), hook()), 0.05f) << "back at the hook";
+        EXPECT_FALSE(anchor()->line->enabled) << "no band";
+        // And the next pull works.
+        frameWith([&](Input& in) { in.pointerUp(at); });
+        grabAndDrag(hook() + Vec2{-1, -1});
+        EXPECT_TRUE(anchor()->isHeld);
+        release();
+        EXPECT_TRUE(anchor()->isShot);
+    }
+}
+
 TEST_F(FrogTest, AShotAnchorIgnoresASecondPress) {
     loadScene(pond());
     frames(30);
@@ -298,19 +390,21 @@ TEST_F(FrogTest, RealFlightLandsWhereTheAimLineSays) {
         EXPECT_GE(v.y, promised.y - slack - 9.81f * 0.04f);
         ASSERT_TRUE(runUntil([&] { return !frog().target; }, 300));
 
-        const float g = 9.81f, speed = 2.975f * c.pull;
-        const Vec2 start{h.x + (dir.x > 0 ? 0.05f : -0.05f), h.y - 0.225f};
-        const float landY = -2.25f, vy = speed * dir.y;
+        // The frog runs a physics step (0.02 s) behind the ball, which the spring lets go with
+        // 0.016 of the pull still to go; gravity acts before each step's move.
+        const float g = 9.81f, speed = 2.975f * c.pull, step = 0.02f;
+        const Vec2 start = h - dir * c.pull * (0.016f + 2.975f * step);
+        const float landY = -2.25f, vy = speed * dir.y - g * step / 2;
         const float t = (vy + std::sqrt(vy * vy - 2 * g * (landY - start.y))) / g;
-        EXPECT_NEAR(frog().entity().position().x, start.x + speed * dir.x * t, 0.15f);
+        EXPECT_NEAR(frog().entity().position().x, start.x + speed * dir.x * t, 0.07f);
     }
 }
 
 TEST_F(FrogTest, TheDrawnAimLineFollowsTheLaunchEveryTenthOfASecond) {
-    // The polyline the player sees while pulling: it starts 0.05 beside and 0.225 below the hook
-    // on the side the shot goes (away from the ball), and its points are the flight at 0.1 s,
-    // 0.2 s, ... of a launch at 2.975 x the pull (at most 2) from the ball toward the hook, under
-    // the general gravity, whichever way that points.
+    // The polyline the player sees while pulling: it starts where the frog sits, and once the
+    // frog is on the ball its points are the flight every 0.1 s of a launch at 2.975 x the pull
+    // (at most 2) from the ball toward the hook, under the general gravity, whichever way that
+    // points.
     struct Case {
         const char* what;
         float angleDeg, pull, gravityY;
@@ -332,28 +426,126 @@ TEST_F(FrogTest, TheDrawnAimLineFollowsTheLaunchEveryTenthOfASecond) {
         const Vec2 h = hook(), b = ball();
         const std::vector<Vec3> points = aimPoints();
         ASSERT_EQ(points.size(), 14u) << "the frog's template draws 14 points";
-
-        EXPECT_LT((points[0].x - h.x) * (b.x - h.x), 0) << "the line starts on the side away from the ball";
-        EXPECT_NEAR(std::fabs(points[0].x - h.x), 0.05f, 1e-4f);
-        EXPECT_NEAR(points[0].y, h.y - 0.225f, 1e-4f);
+        EXPECT_NEAR(distance(points[0].xy(), frog().entity().position().xy()), 0, 1e-4f) << "from the frog's seat";
 
         const float angle = std::atan2(h.y - b.y, h.x - b.x);
         const float speed = 2.975f * std::min(2.0f, distance(h, b));
-        const float vx = speed * std::cos(angle), vy = speed * std::sin(angle), g = c.gravityY;
-        for (size_t i = 1; i < points.size(); ++i) {
+        const float dx = 0.1f * speed * std::cos(angle), g = c.gravityY;
+        // From the third point on the frog is on the ball: a steady pace across, and each tenth
+        // of a second's rise differs from the last by what gravity gives in it.
+        for (size_t i = 2; i + 1 < points.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "point " << i);
-            const float t = 0.1f * static_cast<float>(i);
-            EXPECT_NEAR(points[i].x, points[0].x + vx * t, 1e-3f);
-            EXPECT_NEAR(points[i].y, points[0].y + vy * t + g * t * t / 2, 1e-3f);
-            if (i + 1 < points.size()) {
-                const float bend = (points[i + 1].y - points[i].y) - (points[i].y - points[i - 1].y);
-                EXPECT_GT(bend * g, 0) << "the line bends the way gravity pulls";
-            }
+            EXPECT_NEAR(points[i + 1].x - points[i].x, dx, 1e-3f);
+            if (i < 3) continue;
+            const float bend = (points[i + 1].y - points[i].y) - (points[i].y - points[i - 1].y);
+            EXPECT_NEAR(bend, g * 0.01f, 1e-3f) << "the line bends the way gravity pulls";
         }
+        const float rise = points[3].y - points[2].y - g * 0.01f * 2.5f;
+        EXPECT_NEAR(rise, 0.1f * speed * std::sin(angle) + g * 0.02f * 0.1f / 2, 1e-3f)
+            << "launched along the pull";
         release();
         frames(1);
         EXPECT_TRUE(aimPoints().empty()) << "the line goes with the release";
     }
+}
+
+TEST_F(FrogTest, EveryPointOfTheDrawnAimLineIsWhereTheFrogIsAtItsTime) {
+    // The line is the frog's own path, not the ball's: its first point where the frog sits, and
+    // each later one where the frog really is 0.1 s, 0.2 s, ... after the spring lets go (five
+    // physics steps apiece), while it is still in the air.
+    const float angles[] = {15, 35, 55, 75, 90, 105, 130, 160};
+    const float pulls[] = {0.3f, 0.8f, 1.4f, 2.0f, 2.6f};
+    for (float angleDeg : angles)
+        for (float pull : pulls) {
+            SCOPED_TRACE(testing::Message() << angleDeg << " deg, pull " << pull);
+            reload(pond());
+            frames(30);
+            const float a = degToRad(angleDeg);
+            grabAndDrag(hook() - Vec2{std::cos(a), std::sin(a)} * pull);
+            frames(1);
+            std::vector<Vec2> drawn;
+            for (const Vec3& p : aimPoints()) drawn.push_back(p.xy());
+            ASSERT_FALSE(drawn.empty());
+            const Vec2 seat = frog().entity().position().xy();
+            std::vector<std::pair<Vec2, bool>> steps;  // the frog after each step, riding or not
+            game->engine().setFixedStepObserver([&](std::chrono::nanoseconds) {
+                steps.emplace_back(frog().entity().position().xy(), bool(frog().target));
+            });
+            release();
+            const bool landed = runUntil([&] { return steps.size() > 2 && !steps.back().second && steps[steps.size() - 2].second; }, 400);
+            game->engine().setFixedStepObserver(nullptr);
+            ASSERT_TRUE(landed);
+            size_t letGo = 0;
+            while (!steps[letGo].second) ++letGo;
+            EXPECT_LE(letGo, 4u) << "the spring lets go within a few steps";
+            EXPECT_NEAR(distance(drawn[0], seat), 0, 0.05f);
+            size_t checked = 0;
+            for (size_t i = 1; i < drawn.size(); ++i) {
+                const size_t k = letGo + 5 * i - 1;
+                if (k >= steps.size() || !steps[k].second) break;
+                EXPECT_NEAR(distance(drawn[i], steps[k].first), 0, 0.05f) << "point " << i;
+                ++checked;
+            }
+            EXPECT_GE(checked, 1u) << "the flight outlasts the first tenth of a second";
+        }
+}
+
+TEST_F(FrogTest, TheLastFlightStaysInSightAsFaintDotsUntilTheNextLaunch) {
+    loadScene(pond());
+    frames(30);
+    auto* trace = frog().entity().get<FlightTrace>();
+    ASSERT_NE(trace, nullptr) << "the frog's template carries it";
+    EXPECT_EQ(trace->dotCount(), 0u) << "no flight yet";
+    const Vec2 seat = frog().entity().position().xy();
+    std::vector<Vec2> path;  // the frog at every physics step of the flight
+    game->engine().setFixedStepObserver([&](std::chrono::nanoseconds) {
+        if (frog().target) path.push_back(frog().entity().position().xy());
+    });
+    grabAndDrag(hook() + Vec2{-1.2f, -1.0f});
+    release();
+    ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 30));
+    ASSERT_TRUE(runUntil([&] { return !frog().target; }, 300));
+    game->engine().setFixedStepObserver(nullptr);
+    frames(1);
+
+    // A dot every tenth of a second of the flight (five physics steps), the first where the
+    // frog left, every one on the path it flew.
+    const size_t n = trace->dotCount();
+    ASSERT_GE(path.size(), 10u);
+    EXPECT_NEAR(static_cast<float>(n), 1 + static_cast<float>(path.size()) / 5, 1.0f);
+    EXPECT_LT(distance(trace->dotAt(0)->position().xy(), seat), 1e-3f);
+    for (size_t i = 1; i < n; ++i) {
+        SCOPED_TRACE(testing::Message() << "dot " << i);
+        float off = 1e9f;
+        for (Vec2 p : path) off = std::min(off, distance(trace->dotAt(i)->position().xy(), p));
+        EXPECT_LT(off, 1e-3f);
+        EXPECT_NEAR(distance(trace->dotAt(i)->position().xy(), trace->dotAt(i - 1)->position().xy()),
+                    distance(path[std::min(path.size() - 1, 5 * i)], path[5 * (i - 1)]), 0.15f)
+            << "a tenth of a second apart";
+        EXPECT_GT(trace->dotAt(i)->opacity(), trace->dotAt(i - 1)->opacity()) << "the older, the fainter";
+    }
+    EXPECT_GT(trace->dotAt(0)->opacity(), 0.1f) << "faint, not gone";
+    EXPECT_LT(trace->dotAt(n - 1)->opacity(), 0.6f) << "faint";
+
+    // Still there while the frog waits, but not beside the aim line.
+    ASSERT_TRUE(runUntil([&] { return anchor() && !anchor()->isShot; }, 120));
+    frames(20);
+    EXPECT_EQ(trace->dotCount(), n);
+    frog().assistedJumps = 1;
+    frames(2);
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(trace->dotAt(i)->opacity(), 0.0f);
+    frog().assistedJumps = 0;
+    frames(2);
+    EXPECT_GT(trace->dotAt(n - 1)->opacity(), 0.1f);
+
+    // The next launch wipes it and starts its own.
+    const Vec2 oldFirst = trace->dotAt(0)->position().xy();
+    grabAndDrag(hook() + Vec2{0.5f, -0.4f});
+    release();
+    ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 30));
+    frames(2);
+    EXPECT_LE(trace->dotCount(), 2u);
+    EXPECT_GT(distance(trace->dotAt(0)->position().xy(), oldFirst), 0.5f);
 }
 
 TEST_F(FrogTest, ANewAnchorFadesInFromTransparent) {
@@ -568,6 +760,104 @@ TEST_F(FrogTest, MirroringTwiceRestoresThePicture) {
     EXPECT_NEAR(screenOf({1, 1, 0}).x, 540 - p.x, 0.5f) << "mirrored about the middle of the screen";
     camera().get<ChangeCameraPerspective>()->Projection();
     EXPECT_TRUE(cam.projection() == before);
+}
+
+
+class PlaySceneCameraTest : public GameFixture {
+protected:
+    Camera& camera() { return *scene().find<Camera>(); }
+    AnchorBehavior* waitingAnchor() {
+        auto* a = scene().find<AnchorBehavior>();
+        return a && !a->isShot && !a->isHeld ? a : nullptr;
+    }
+    /// The world's rectangle in view: bottom left and top right.
+    std::pair<Vec2, Vec2> inView() {
+        const PixelSize px = camera().screenSize();
+        const Vec2 a = camera().screenToWorld({0, 0}).xy();
+        const Vec2 b = camera().screenToWorld({static_cast<float>(px.width), static_cast<float>(px.height)}).xy();
+        return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+    }
+};
+
+TEST_F(PlaySceneCameraTest, TheViewComesInOnTheWaitingFrogAndShowsTheWholeReachOfAFullPull) {
+    game->load();
+    ASSERT_TRUE(runUntil([&] { return waitingAnchor() != nullptr; }, 120));
+    frames(90);
+    AnchorBehavior& anchor = *waitingAnchor();
+    auto* frog = scene().find<PlayerScript>();
+    const Vec2 hook = anchor.hookRb->position();
+    const float viewHeight = inView().second.y - inView().first.y;
+    // The frog's picture is about 0.6 units tall: 6 to 8 % of the screen's height, as a thumb
+    // wants it, where the whole view made it 4.
+    const float frogShare = 0.6f / viewHeight;
+    EXPECT_GE(frogShare, 0.06f);
+    EXPECT_LE(frogShare, 0.1f);
+    EXPECT_TRUE(camera().viewScale < 1);
+    // The hook keeps its place on the screen: the frog is where it was, only larger.
+    const Vec2 hookOnScreen = camera().worldToScreen(Vec3(hook)).xy();
+    const float scale = camera().viewScale;
+    camera().viewScale = 1;
+    EXPECT_LT(distance(camera().worldToScreen(Vec3(hook)).xy(), hookOnScreen), 1.0f);
+    camera().viewScale = scale;
+
+    // Take the ball and pull it all the way: the view draws back until whatever that pull can
+    // reach at the frog's height, ahead or behind, and the top of its highest flight, are in it.
+    const Vec2 grip = screenOf(Vec3(anchor.rb->position()));
+    frameWith([&](Input& in) { in.pointerDown(grip); });
+    for (int i = 0; i < 30; ++i) {
+        const Vec2 to = screenOf(Vec3(hook + Vec2{-1.5f, -1.5f}));
+        frameWith([&](Input& in) { in.pointerMove(to); });
+    }
+    ASSERT_TRUE(anchor.isHeld);
+    EXPECT_FLOAT_EQ(camera().viewScale, 1.0f);
+    const auto [low, high] = inView();
+    const float g = 9.81f, y = frog->entity().position().y;
+    for (float deg = 15; deg <= 165; deg += 10) {
+        SCOPED_TRACE(testing::Message() << deg << " deg");
+        const AimLine line = aimLineOf(hook, degToRad(deg), anchor.maxDragDistance, anchor.maxDragDistance);
+        const auto x = aimLandingX(line, y, g);
+        ASSERT_TRUE(x);
+        EXPECT_GT(*x, low.x);
+        EXPECT_LT(*x, high.x);
+        const float vy = line.speed * std::sin(line.angle);
+        EXPECT_LT(line.start.y + vy * vy / (2 * g), high.y) << "the top of the flight";
+    }
+    // A short hop instead, onto the same bank.
+    Vec2 at;
+    for (int i = 0; i < 5; ++i) {
+        at = screenOf(Vec3(hook + Vec2{-0.4f, -0.4f}));
+        frameWith([&](Input& in) { in.pointerMove(at); });
+    }
+    frameWith([&](Input& in) { in.pointerUp(at); });
+    ASSERT_TRUE(runUntil([&] { return bool(frog->target); }, 30));
+    EXPECT_FLOAT_EQ(camera().viewScale, 1.0f) << "the flight is seen whole";
+    // Landed and given the next slingshot, the view comes in again.
+    ASSERT_TRUE(runUntil([&] { return waitingAnchor() != nullptr; }, 600));
+    frames(90);
+    EXPECT_NEAR(camera().viewScale, scale, 1e-3f);
+}
+
+TEST_F(PlaySceneCameraTest, TheCloseViewIsMirroredWithFlip) {
+    game->load();
+    ASSERT_TRUE(runUntil([&] { return waitingAnchor() != nullptr; }, 120));
+    frames(90);
+    const Vec2 hook = waitingAnchor()->hookRb->position();
+    const float width = static_cast<float>(camera().screenSize().width);
+    const Vec2 plain = camera().worldToScreen(Vec3(hook)).xy();
+    const float scale = camera().viewScale;
+    ASSERT_LT(scale, 1.0f);
+    auto* settings = scene().find<SettingsBehaviorScript>();
+    ASSERT_NE(settings, nullptr);
+    settings->FLIPToggle();
+    frames(2);
+    EXPECT_NEAR(camera().viewScale, scale, 1e-3f) << "still close";
+    const Vec2 flipped = camera().worldToScreen(Vec3(hook)).xy();
+    EXPECT_NEAR(flipped.x, width - plain.x, 1.0f) << "the hook where a mirror puts it";
+    EXPECT_NEAR(flipped.y, plain.y, 1.0f);
+    // And a press there still takes the ball.
+    frameWith([&](Input& in) { in.pointerDown(flipped); });
+    frames(1);
+    EXPECT_TRUE(scene().find<AnchorBehavior>()->isHeld);
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ TEST(PlayScene, ASteadyAutoplayerLandsEveryHopAndPlaysOtherwiseThanAHand) {
 TEST(PlayScene, TheMixOfPlayStaysBelowFullScale) {
     // Landings stack a thud, the points and a combo on the theme. The mix must have room for
     // them: the output limiter is a safety net, and a mix that leans on it squashes every hop.
+    // Nor may it click.
     std::string why;
     if (!CaptureAudio::open({}, &why)) GTEST_SKIP() << "no OpenAL loopback device to capture the mix: " << why;
     for (uint64_t seed : {1u, 2u, 3u}) {
@@ -127,11 +128,16 @@ TEST(PlayScene, TheMixOfPlayStaysBelowFullScale) {
         auto wav = readWav(o.waveFile, &why);
         ASSERT_TRUE(wav) << why;
         ASSERT_GT(wav->samples.size(), 44100u * 59);
-        float peak = 0;
-        for (float v : wav->samples)
-            peak = std::max(peak, std::fabs(v));
+        float peak = 0, step = 0;
+        for (size_t i = 0; i < wav->samples.size(); ++i) {
+            peak = std::max(peak, std::fabs(wav->samples[i]));
+            if (i > 0) step = std::max(step, std::fabs(wav->samples[i] - wav->samples[i - 1]));
+        }
         EXPECT_LT(peak, 0.89f) << "1 dB below full scale";
         EXPECT_GT(peak, 0.3f) << "the game is heard";
+        // A click is a step the speaker cannot follow: none, not even where a death or a catch
+        // starts several sounds at once.
+        EXPECT_LE(step, 0.1f) << "no click";
     }
 }
 

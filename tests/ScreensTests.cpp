@@ -72,9 +72,13 @@ protected:
         const EntityRef used(&anchor()->entity());
         const Vec2 ball = anchor()->rb->position();
         const Vec2 grip = screenOf(Vec3(ball));
-        const Vec2 pull = screenOf(Vec3(ball + Vec2{-1.2f, -0.9f}));
         frameWith([=](Input& in) { in.pointerDown(grip); });
-        frameWith([=](Input& in) { in.pointerMove(pull); });
+        // The view draws back as the ball is taken: the hand follows the picture to its pull.
+        Vec2 pull;
+        for (int i = 0; i < 30; ++i) {
+            pull = screenOf(Vec3(ball + Vec2{-1.2f, -0.9f}));
+            frameWith([=](Input& in) { in.pointerMove(pull); });
+        }
         frameWith([=](Input& in) { in.pointerUp(pull); });
         ASSERT_TRUE(runUntil(
             [&] {

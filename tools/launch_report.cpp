@@ -5,8 +5,17 @@
 // the ball's sideways speed at that moment against the line's (gravity leaves that part alone),
 // and the most the frog moves further than the ball in one frame of the flight.
 //
-// Exit status: 0 when every pull lands and none misses the line's landing by more than kWorstMiss;
-// 1 otherwise.
+// What the player sees: the frames from the one the finger lifts in to the first in which the
+// frog has left its seat by 0.1 units or more, and how far the drawn aim line's points are from
+// the frog's real path: from where the frog is when the point's time comes (the line's points
+// are 0.1 s apart, five physics steps), and from the nearest point of the path.
+//
+// Exit status: 0 when every pull lands, none misses the line's landing by more than kWorstMiss
+// and the misses average at most kMeanMiss, the frog leaves its seat within kMostLeaveFrames of
+// the release, and no drawn point of the line is more than kMostLineOff from the frog at its
+// time; 1 otherwise.
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +27,7 @@
 #include "frog/AimLine.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
+#include "frog/RenderAimAssist.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -29,11 +39,15 @@
 
 namespace {
 
-// The most the real landing may miss the line's. Under half the frog's width (its collider is
-// 0.36 wide): a frog aimed at a spot still comes down over it, which is all the line promises a
-// player. The spring misses by at most about 0.07 today, so it takes a change to the launch or to
-// the line, not the rounding of another machine, to go past it.
-constexpr float kWorstMiss = 0.15f;
+// The most the real landing may miss the line's, and the most on average: a frog aimed at a spot
+// comes down over it. The flight is stepped every 0.02 s, up to 0.12 units across at the fastest,
+// so a landing can be found that far from where the smooth curve crosses the ground.
+constexpr float kWorstMiss = 0.07f;
+constexpr float kMeanMiss = 0.03f;
+// The frog is off with the finger: 0.1 s at 60 frames a second.
+constexpr int kMostLeaveFrames = 6;
+// A drawn point of the aim line is where the frog is at its time, within this.
+constexpr float kMostLineOff = 0.05f;
 
 const char* kFlat = R"({"entities": [
   {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera", "orthographicSize": 5}]},
@@ -50,7 +64,23 @@ struct Result {
     int releaseFrames = -1;  // frames from the release to the frog leaving with the ball
     float speedRatio = 0;    // the ball's sideways speed as the frog leaves, over the line's
     float jerk = 0;          // the most the frog moved further than the ball in one frame of the flight
+    int leaveFrames = -1;    // frames from the release to the frog 0.1 or more from its seat
+    float lineOffTime = 0;   // the most a drawn point is from the frog at the point's time
+    float lineOffPath = 0;   // the most a drawn point is from the nearest point of the frog's path
+    float firstOff = 0;      // the same, for the first point alone
 };
+
+float distanceToPath(lh::Vec2 p, const std::vector<lh::Vec2>& path) {
+    float best = std::numeric_limits<float>::max();
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const lh::Vec2 a = path[i], d = path[i + 1] - a;
+        const float len2 = d.x * d.x + d.y * d.y;
+        const float u = len2 > 0 ? std::clamp(((p - a).x * d.x + (p - a).y * d.y) / len2, 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, (a + d * u - p).length());
+    }
+    if (path.size() == 1) best = (path[0] - p).length();
+    return best;
+}
 
 Result fly(float angleDeg, float pull) {
     lh::EngineOptions o;
@@ -81,6 +111,15 @@ Result fly(float angleDeg, float pull) {
     pending = [=](lh::Input& in) { in.pointerMove(to); };
     frame();
     frame();
+    std::vector<lh::Vec2> drawn;
+    if (auto* aim = frog->entity().getInChildren<lh::RenderAimAssist>())
+        for (const lh::Vec3& p : aim->GetParabola()) drawn.push_back(p.xy());
+    // The frog at the end of every physics step from here on, and whether it rode the ball then.
+    std::vector<std::pair<lh::Vec2, bool>> steps;
+    engine.setFixedStepObserver([&](std::chrono::nanoseconds) {
+        steps.emplace_back(frog->entity().position().xy(), bool(frog->target));
+    });
+    const lh::Vec2 seat = frog->entity().position().xy();
     pending = [=](lh::Input& in) { in.pointerUp(to); };
     frame();
 
@@ -101,11 +140,29 @@ Result fly(float angleDeg, float pull) {
                 r.speedRatio = ballBody->velocity().x / (lh::launchSpeed(pull, anchor->maxDragDistance) * std::cos(a));
         }
         if (frog->target) flying = true;
+        if (r.leaveFrames < 0 && (frog->entity().position().xy() - seat).length() >= 0.1f) r.leaveFrames = i + 1;
         if (flying && !frog->target) {
             r.landed = true;
             r.real = frog->entity().position().x;
             break;
         }
+    }
+    engine.setFixedStepObserver(nullptr);
+    // The line's point i is the frog 5 i steps after the step that let the ball go (its start,
+    // point 0, the seat it leaves from); the path is every step's position from the seat on,
+    // up to the landing.
+    size_t letGo = 0;
+    while (letGo < steps.size() && !steps[letGo].second) ++letGo;
+    std::vector<lh::Vec2> path{seat};
+    for (size_t k = letGo; k < steps.size() && steps[k].second; ++k) path.push_back(steps[k].first);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const size_t k = letGo + 5 * i;  // index of the step that ends at the point's time, + 1
+        if (i > 0 && (k - 1 >= steps.size() || !steps[k - 1].second)) break;  // landed before it
+        const lh::Vec2 then = i == 0 ? seat : steps[k - 1].first;
+        r.lineOffTime = std::max(r.lineOffTime, (drawn[i] - then).length());
+        const float off = distanceToPath(drawn[i], path);
+        r.lineOffPath = std::max(r.lineOffPath, off);
+        if (i == 0) r.firstOff = std::max((drawn[0] - then).length(), off);
     }
     const float g = std::fabs(game.services().physics->generalGravity().y);
     const float landY = -2.25f;
@@ -127,6 +184,8 @@ int main() {
     int n = 0, lost = 0;
     int soonest = std::numeric_limits<int>::max(), latest = 0;
     float jerk = 0;
+    int leaveSoonest = std::numeric_limits<int>::max(), leaveLatest = 0;
+    float offTime = 0, offPath = 0, firstOff = 0;
     float slowest = std::numeric_limits<float>::max(), fastest = 0;
     for (float angle : {20.f, 35.f, 50.f, 65.f, 80.f, 115.f, 140.f})
         for (float pull : {0.5f, 1.0f, 1.5f, 2.0f}) {
@@ -139,6 +198,13 @@ int main() {
                 fastest = std::max(fastest, r.speedRatio);
                 jerk = std::max(jerk, r.jerk);
             }
+            if (r.leaveFrames >= 0) {
+                leaveSoonest = std::min(leaveSoonest, r.leaveFrames);
+                leaveLatest = std::max(leaveLatest, r.leaveFrames);
+            }
+            offTime = std::max(offTime, r.lineOffTime);
+            offPath = std::max(offPath, r.lineOffPath);
+            firstOff = std::max(firstOff, r.firstOff);
             if (!r.predicted) {
                 std::printf("%8.0f %6.2f %10s\n", angle, pull, "no line");
                 ++lost;
@@ -162,12 +228,28 @@ int main() {
         std::printf("release to flight %d-%d frames (%.3f-%.3f s at 60 frames a second); the ball leaves at %.3f-%.3f "
                     "of the line's speed\n",
                     soonest, latest, soonest / 60.0, latest / 60.0, slowest, fastest);
+    if (leaveLatest > 0)
+        std::printf("release to the frog 0.1 from its seat %d-%d frames\n", leaveSoonest, leaveLatest);
+    std::printf("the drawn aim line from the frog's path: at the points' times at most %.3f, from the nearest point "
+                "of the path at most %.3f, its first point %.3f\n",
+                offTime, offPath, firstOff);
     std::printf("in a frame of the flight the frog moves at most %.3f further than the ball (a jump onto the "
                 "ball shows here)\n",
                 jerk);
-    if (lost > 0 || worst > kWorstMiss) {
-        std::fprintf(stderr, "the aim line misses: %d pulls without a landing, worst miss %.3f (at most %.2f)\n",
-                     lost, worst, kWorstMiss);
+    if (lost > 0 || worst > kWorstMiss || (n > 0 && sum / n > kMeanMiss)) {
+        std::fprintf(stderr,
+                     "the aim line misses: %d pulls without a landing, worst miss %.3f (at most %.2f), mean %.3f (at "
+                     "most %.2f)\n",
+                     lost, worst, kWorstMiss, n ? sum / n : 0.0f, kMeanMiss);
+        return 1;
+    }
+    if (leaveLatest == 0 || leaveLatest > kMostLeaveFrames) {
+        std::fprintf(stderr, "the frog is slow to leave: %d frames after the release (at most %d)\n", leaveLatest,
+                     kMostLeaveFrames);
+        return 1;
+    }
+    if (offTime > kMostLineOff) {
+        std::fprintf(stderr, "the aim line is off the flight by %.3f (at most %.2f)\n", offTime, kMostLineOff);
         return 1;
     }
     return 0;

@@ -752,11 +752,11 @@ bool Autoplayer::closePages() {
 }
 
 void Autoplayer::followCamera() {
-    if (!carried_) return;
     // The slingshot rides the part too: the pull is held against the hook where it is now, as a
-    // hand keeps its pull on a rocking raft, or the shot goes off at another angle.
+    // hand keeps its pull on a rocking raft, or the shot goes off at another angle. And the view
+    // draws back as the ball is taken: the hand follows the picture, not the glass.
     Vec2 moved{};
-    if (auto* anchor = engine_->scene().find<AnchorBehavior>(); anchor && anchor->hookRb)
+    if (auto* anchor = engine_->scene().find<AnchorBehavior>(); carried_ && anchor && anchor->hookRb)
         moved = anchor->hookRb->position() - hookWorld_;
     if (auto* cam = engine_->scene().find<Camera>()) {
         from_ = cam->worldToScreen(Vec3(gripWorld_ + moved)).xy();

@@ -14,6 +14,7 @@
 #include "course/DailyCourse.h"
 #include "course/DailyRun.h"
 #include "course/SessionData.h"
+#include "frog/AnchorBehavior.h"
 #include "frog/FrogArt.h"
 #include "frog/FrogTypes.h"
 #include "objects/ObjectTypes.h"
@@ -83,6 +84,10 @@ void Game::showPaused(bool paused) {
     // Found among the inactive too: the page is switched off while the game runs.
     for (Entity* root : engine_->scene().roots())
         if (root->name() == kPausedScreen) root->setActive(paused);
+    // A pull the pause cut into ends there: the finger that held it may lift anywhere meanwhile,
+    // and the window never hears of it.
+    if (auto* anchor = paused ? engine_->scene().find<AnchorBehavior>() : nullptr; anchor && anchor->isHeld)
+        anchor->CancelPull();
 }
 
 Game::~Game() {

@@ -9,9 +9,11 @@
 #include "frog/RenderAimAssist.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
+#include "platform/physics/CircleCollider.h"
 #include "platform/physics/SpringJoint.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Polyline.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
 #include "platform/tween/TweenManager.h"
@@ -25,6 +27,10 @@ namespace {
 constexpr float kBandHookDrop = 0.4f;
 // The hook rides this far above the frog until the shot.
 constexpr float kHookAboveFrog = 0.75f;
+// A press takes the ball within this many units of its centre, and never within less than a
+// fingertip on the screen, however far the view is drawn back.
+constexpr float kPressRadius = 0.6f;
+constexpr float kFingertipMm = 4.5f;
 // Time from a pull at rest to the first pass through the rest point, for a spring of natural
 // frequency f (ω = 2πf) and damping ratio ζ < 1:
 //
@@ -86,6 +92,7 @@ void AnchorBehavior::FadeOut() {
 
 void AnchorBehavior::update() {
     if (!joystick) joystick = scene().find<FloatingJoystick>();
+    if (isHeld && !pullMayGoOn()) CancelPull();
     if (isHeld && !isFree && rb) DragBall();
 
     Entity* frog = scene().findWithTag("Player");
@@ -100,6 +107,21 @@ void AnchorBehavior::update() {
         Vec3 f = frog->position();
         hookRb->setPosition({f.x, f.y + kHookAboveFrog});
     }
+    fitPressTarget();
+}
+
+void AnchorBehavior::fitPressTarget() {
+    // The anchor's own circle takes the presses, and its layer meets nothing in the world, so
+    // it can be as large as a finger needs.
+    auto* target = entity().get<CircleCollider>();
+    const Camera* cam = scene().find<Camera>();
+    if (!target || !cam) return;
+    const Vec2 at = entity().position().xy();
+    const float perUnit = (cam->worldToScreen(Vec3(at + Vec2{1, 0})) - cam->worldToScreen(Vec3(at))).length();
+    const float perMm =
+        services().renderer ? services().renderer->pixelsPerMillimetre() : Renderer::kDefaultPixelsPerMm;
+    const float radius = perUnit > 0 ? std::max(kPressRadius, kFingertipMm * perMm / perUnit) : kPressRadius;
+    if (std::fabs(target->radius - radius) > 1e-3f) target->radius = radius;
 }
 
 void AnchorBehavior::feedAimLine(Entity* frog) {
@@ -117,9 +139,12 @@ void AnchorBehavior::feedAimLine(Entity* frog) {
     Vec3 b = rb->entity().position();
     Vec3 h = hookRb->entity().position();
     aim->renderEnabled = b.y < h.y;
-    aim->initialPosition = Vec3(aimStart(h.xy(), h.x - b.x), h.z);
+    const float pull = (h - b).length();
+    const Vec2 along = pull > 0 ? (h - b).xy() * (std::min(pull, maxDragDistance) / pull) : Vec2{};
+    aim->initialPosition = Vec3(aimStart(h.xy(), along), h.z);
     aim->initialAngle = std::atan2(h.y - b.y, h.x - b.x);
-    aim->velocity = launchSpeed((h - b).length(), maxDragDistance);
+    aim->velocity = launchSpeed(pull, maxDragDistance);
+    aim->seat = frog->position().xy();
 }
 
 // ---- dragging -----------------------------------------------------------------------------
@@ -172,9 +197,32 @@ void AnchorBehavior::onPointerDown() {
     mousePressDownPos = {p.x, p.y};
 }
 
+bool AnchorBehavior::pullMayGoOn() const {
+    // A page opened over the pull, or the pointer came up without its release reaching the
+    // anchor (the window lost it): the ball must not stay in the hand of nobody.
+    const auto* player = scene().find<PlayerScript>();
+    if (!player || !player->isMovementAllowed) return false;
+    const Input* in = services().input;
+    return !in || in->pointerHeld() || in->pointerWentUp();
+}
+
+void AnchorBehavior::CancelPull() {
+    isHeld = false;
+    if (Polyline* band = line.get()) band->enabled = false;
+    if (!rb) return;
+    // Back to rest at the hook, where the spring holds it without a pull.
+    rb->setBodyType(BodyType::Dynamic);
+    rb->setVelocity({});
+    if (hookRb) rb->setPosition(hookRb->position());
+}
+
 void AnchorBehavior::onPointerUp() {
     auto* player = scene().find<PlayerScript>();
-    if (!player || !player->isMovementAllowed) return;
+    if (!player || !player->isMovementAllowed) {
+        // Let go in the frame a page opens: the pull ends without a shot.
+        if (isHeld) CancelPull();
+        return;
+    }
     // A press refused while a page was open must not launch when the finger lifts after it closed.
     if (!isHeld) return;
     isHeld = false;
@@ -224,7 +272,10 @@ void AnchorBehavior::letGo() {
     if (sj) sj->setEnabled(false);
     // From now on the ball flies as the frog would: under the world's gravity alone.
     if (rb) rb->gravityScale = 1;
-    if (auto* player = scene().find<PlayerScript>(); player && rb) player->target = rb->entity().ref();
+    if (auto* player = scene().find<PlayerScript>(); player && rb) {
+        player->target = rb->entity().ref();
+        player->rideTarget();
+    }
 }
 
 }  // namespace lh

@@ -46,6 +46,8 @@ public:
     Vec3 GetWorldPositionOnPlane(Vec3 screenPosition, float z) const;
     Routine Release();
     void Launch();
+    /// Ends a pull without a shot: the ball goes back to rest at the hook.
+    void CancelPull();
     void FadeIn();
     void FadeOut();
 
@@ -58,6 +60,9 @@ public:
 private:
     void updateBand();
     void letGo();
+    bool pullMayGoOn() const;
+    /// The press target: a finger's width around the ball, whatever the view's scale.
+    void fitPressTarget();
 
     // The spring is pulling the ball back; physics steps it has pulled so far.
     bool springing_ = false;

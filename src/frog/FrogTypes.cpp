@@ -9,6 +9,8 @@
 #include "frog/PlayerScript.h"
 #include "frog/PlayerSpriteTemplate.h"
 #include "frog/ProxySettings.h"
+#include "frog/CameraZoom.h"
+#include "frog/FlightTrace.h"
 #include "frog/RenderAimAssist.h"
 #include "frog/VerticalCameraPosition.h"
 #include "platform/assets/TypeRegistry.h"
@@ -89,6 +91,16 @@ void registerFrogTypes(TypeRegistry& types) {
         .routine("NewTarget", &PlayerScript::NewTarget)
         .routine("CreateNewAnchor", &PlayerScript::CreateNewAnchor)
         .routine("resetIdle", &PlayerScript::resetIdle);
+
+    types.add<CameraZoom>("CameraZoom")
+        .field("closeScale", &CameraZoom::closeScale)
+        .field("widenRate", &CameraZoom::widenRate)
+        .field("closeInRate", &CameraZoom::closeInRate);
+
+    types.add<FlightTrace>("FlightTrace")
+        .field("dot", &FlightTrace::dot)
+        .field("opacity", &FlightTrace::opacity)
+        .field("fade", &FlightTrace::fade);
 
     types.add<RenderAimAssist>("RenderAimAssist")
         .field("positionCount", &RenderAimAssist::positionCount)

@@ -4,6 +4,7 @@
 
 #include "course/ResetGameScript.h"
 #include "course/SessionData.h"
+#include "frog/AimLine.h"
 #include "frog/CameraShake.h"
 #include "frog/FrogArt.h"
 #include "frog/PlayerSpriteTemplate.h"
@@ -42,8 +43,6 @@ constexpr float kAnchorNearer = 0.16f;
 constexpr float kSuccessFaceTime = 0.55f;
 constexpr float kInvulnerableOpacity = 0.75f;
 constexpr int kRespawnIframes = 200;
-// Boarding the ball, in physics steps (0.02 s each).
-constexpr int kBoardSteps = 8;
 // Squash and stretch of the picture: at k = 1 it is this much wider and lower (k = -1: narrower
 // and taller). The crouch into a full pull, the stretch as the frog leaves, the squash as it
 // lands, and how long each takes to spring back.
@@ -54,12 +53,6 @@ constexpr float kLaunchStretch = -0.9f;
 constexpr float kLaunchSpringBack = 0.3f;
 constexpr float kLandingSquash = 0.9f;
 constexpr float kLandingSpringBack = 0.25f;
-
-// 0 at the start of the boarding, 1 once on the ball, with no jolt at either end.
-float boardingShare(int step) {
-    const float t = std::min(1.0f, static_cast<float>(step) / static_cast<float>(kBoardSteps));
-    return t * t * (3 - 2 * t);
-}
 }  // namespace
 
 // ---- sprites ------------------------------------------------------------------------------
@@ -103,12 +96,20 @@ Routine PlayerScript::resetIdle() {
 void PlayerScript::fixedUpdate() {
     if (!rb) return;
     lastVelocity = rb->velocity();
+    rideTarget();
+}
+
+void PlayerScript::rideTarget() {
     // Riding the ball: the frog is put on it every step; its own velocity is left alone.
     Entity* ball = target.get();
-    if (!ball) {
+    if (!ball || !rb) {
         boarded_ = nullptr;
         return;
     }
+    // Once a step, whichever of the frog and the anchor the step reaches first.
+    const uint64_t step = services().time->fixedStepCount;
+    if (boarded_ == target && rodeInStep_ == step) return;
+    rodeInStep_ = step;
     const Vec2 at = ball->position().xy();
     if (!(boarded_ == target)) {
         boarded_ = target;

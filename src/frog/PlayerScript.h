@@ -102,6 +102,10 @@ public:
     /// kept, the chain to the next anchor is started by the caller.
     void RespawnPlayer(Vec3 pos);
 
+    /// One physics step on the ball (none without a target, at most one a step): the anchor calls
+    /// it as it lets go, so that the frog leaves in that very step whatever order the two run in.
+    void rideTarget();
+
     void onEnable() override;
     void update() override;
     void fixedUpdate() override;
@@ -135,6 +139,7 @@ private:
     EntityRef boarded_;
     Vec2 boardFrom_;
     int boardSteps_ = 0;
+    uint64_t rodeInStep_ = 0;
     bool bouncing_ = false;
     float crouch_ = 0;
 };

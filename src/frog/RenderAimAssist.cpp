@@ -12,7 +12,7 @@ std::vector<Vec3> RenderAimAssist::GetParabola() const {
     const float g = services().physics ? services().physics->generalGravity().y : -9.81f;
     const AimLine line{initialPosition.xy(), initialAngle, velocity};
     std::vector<Vec3> points;
-    for (Vec2 p : sampleAimLine(line, positionCount, g))
+    for (Vec2 p : sampleAimLine(line, seat, positionCount, g))
         points.push_back({offset.x + p.x, offset.y + p.y, offset.z + initialPosition.z});
     return points;
 }

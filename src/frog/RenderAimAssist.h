@@ -8,12 +8,13 @@ namespace lh {
 
 class Polyline;
 
-/// The aim line: while the player pulls, a parabola of the expected flight sampled every 0.1 s
-/// (frog/AimLine.h).
+/// The aim line: while the player pulls, the frog's expected flight sampled every 0.1 s, from
+/// where it sits onto the parabola it flies (frog/AimLine.h).
 class RenderAimAssist : public Behaviour {
 public:
     float initialAngle = 0;  // radians, the direction of the launch
-    Vec3 initialPosition;    // world units: where the flight starts
+    Vec3 initialPosition;    // world units: where the flight's parabola starts
+    Vec2 seat;               // world units: where the frog sits until it leaves, the line's first point
     int positionCount = 1;   // points drawn, one every 0.1 s of flight
     float velocity = 0;      // units per second
     bool renderEnabled = false;

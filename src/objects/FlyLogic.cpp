@@ -38,6 +38,22 @@ constexpr int kFirstFlapUpTo = 50;
 constexpr float kCatchPitchMin = 0.9f, kCatchPitchMax = 1.1f;
 constexpr float kCollectPitchMin = 1.25f, kCollectPitchMax = 1.5f;
 constexpr float kFlapPitchMin = 0.8f, kFlapPitchMax = 1.25f;
+
+// A catch is the frog's picture touching the fly's. Each picture is taken as the ellipse that
+// fills its drawn part (measured on the art): the frog's at rest, its centre a little above the
+// body's, and the fly's body with its wings. Two such ellipses touch about where the centres are
+// within the ellipse of the summed half axes, and a little more is let pass.
+constexpr Vec2 kFrogPictureHalf{0.33f, 0.31f};
+constexpr float kFrogPictureRise = 0.03f;
+constexpr Vec2 kFlyPictureHalf{0.21f, 0.18f};
+constexpr float kCatchTolerance = 0.03f;
+
+bool picturesTouch(Vec2 frog, Vec2 fly) {
+    const float rx = kFrogPictureHalf.x + kFlyPictureHalf.x + kCatchTolerance;
+    const float ry = kFrogPictureHalf.y + kFlyPictureHalf.y + kCatchTolerance;
+    const float dx = (fly.x - frog.x) / rx, dy = (fly.y - frog.y - kFrogPictureRise) / ry;
+    return dx * dx + dy * dy <= 1;
+}
 }  // namespace
 
 const std::vector<std::string>& EnumNames<FlyLogic::movementType>::names() {
@@ -64,10 +80,17 @@ void FlyLogic::update() {
     entity().setPosition({initialPosition.x + xx, initialPosition.y + yy, 0});
 }
 
-void FlyLogic::onTriggerEnter(Collider& other) {
+void FlyLogic::onTriggerEnter(Collider& other) { tryCatch(other); }
+
+// The circle reaches round the whole of the frog's picture, so the frog is inside it a step or
+// more before the pictures touch: each step in it asks again.
+void FlyLogic::onTriggerStay(Collider& other) { tryCatch(other); }
+
+void FlyLogic::tryCatch(Collider& other) {
     if (type == bugType::bee || !other.entity().compareTag("Player")) return;
     // Caught already in this frame (the entity goes at its end): a fly counts once.
     if (entity().isDestroyed()) return;
+    if (!picturesTouch(other.entity().position().xy(), entity().position().xy())) return;
     collect();
 }
 

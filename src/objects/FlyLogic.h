@@ -48,8 +48,10 @@ public:
     void start() override;
     void update() override;
     void onTriggerEnter(Collider& other) override;
+    void onTriggerStay(Collider& other) override;
 
 private:
+    void tryCatch(Collider& other);
     void collect();
     void grantAimAssist();
 };

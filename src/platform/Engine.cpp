@@ -323,6 +323,7 @@ void Engine::fixedSteps() {
     // lose one to rounding now and then.
     while (accumulator_ + 1e-7 >= FrameTime::kFixedStep) {
         accumulator_ -= FrameTime::kFixedStep;
+        ++p.time.fixedStepCount;
         p.time.inFixedStep = true;
         const auto stepBegin = fixedStepObserver_ ? std::chrono::steady_clock::now() : lastFrame_;
         scene_->runFixedUpdate();

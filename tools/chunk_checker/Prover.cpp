@@ -404,7 +404,7 @@ std::optional<Shot> Prover::catchOnTheWay(const Hop& hop, lh::Vec2 fly, float re
     const lh::Vec2 to{hop.to.centre(), hop.to.y + setup_.frogHalfHeight};
     std::vector<float> angles;
     // y = m X − k X² through both points, X measured from the line's start.
-    const lh::Vec2 start = lh::aimStart(hook, to.x - hook.x);
+    const lh::Vec2 start = lh::aimStart(hook, (to - hook).normalized());
     const float x1 = fly.x - start.x, y1 = fly.y - start.y, x2 = to.x - start.x, y2 = to.y - start.y;
     const float det = -x1 * x2 * x2 + x2 * x1 * x1;
     if (std::fabs(det) > 1e-4f) {

@@ -151,6 +151,11 @@ void registerFrogArt(PictureLibrary& pictures, const std::string& assetDir) {
         pictures.fromSvgText("art/frog/" + skin.name + "/preview", frogPreviewSvg(skin), options);
     for (const std::string& item : frogItemNames())
         pictures.fromSvgText("art/frog/items/" + item, frogItemSvg(item));
+    // The dots of the last flight's trace: 0.09 units across, white for the sprite to tint.
+    pictures.fromSvgText("art/frog/trace-dot",
+                         R"(<svg xmlns="http://www.w3.org/2000/svg" width="18" height="18" viewBox="0 0 18 18">)"
+                         R"(<circle cx="9" cy="9" r="8" fill="#FFFFFF"/></svg>)",
+                         PictureOptions{200, {0.5f, 0.5f}});
 }
 
 }  // namespace lh

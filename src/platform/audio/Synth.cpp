@@ -18,6 +18,9 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kMaxSeconds = kSynthMaxSeconds;
 constexpr float kSoftClipKnee = 0.8f;  // below it samples pass untouched
 constexpr int kControlBlock = 16;      // pitch, vibrato and cutoff move at this many samples a step
+// Every one-shot comes in and goes out over this long: a sound that starts or stops at full
+// level, or a square wave whose first edge is its first sample, is heard as a click.
+constexpr float kEdgeFadeSeconds = 0.004f;
 
 // ---- parsing --------------------------------------------------------------------------------
 
@@ -362,6 +365,15 @@ struct Noise {
     }
 };
 
+/// 0 to 1 over the first kEdgeFadeSeconds of `count` samples and back to 0 over the last: a
+/// raised cosine, with no corner where it meets the sound or the silence.
+float edge(int64_t i, int64_t count) {
+    const int64_t n = std::min(count / 2, samplesFor(kEdgeFadeSeconds));
+    const int64_t k = std::min(i, count - 1 - i);
+    if (n <= 0 || k >= n) return 1;
+    return 0.5f - 0.5f * std::cos(kTwoPi / 2 * (static_cast<float>(k) + 0.5f) / static_cast<float>(n));
+}
+
 /// Renders one layer sounding for `gate` seconds (then its release) at `offset` samples into
 /// `out`. `baseHz` scales relative frequencies. With `wrap` the tail continues at the start.
 void renderLayer(const SynthLayer& L, float baseHz, float gate, float level, std::vector<float>& out, int64_t offset,
@@ -432,9 +444,18 @@ void renderLayer(const SynthLayer& L, float baseHz, float gate, float level, std
             }
         }
 
-        float amp = L.envelope.at(t, gate) * level;
+        float amp = L.envelope.at(t, gate) * level * edge(i, count);
         if (L.tremoloDepth > 0) amp *= 1 - L.tremoloDepth * (0.5f - 0.5f * std::cos(kTwoPi * L.tremoloRate * t));
         out[at] += x * amp;
+    }
+}
+
+void fadeEdges(std::vector<float>& out) {
+    const auto count = static_cast<int64_t>(out.size());
+    const int64_t n = std::min(count / 2, samplesFor(kEdgeFadeSeconds));
+    for (int64_t k = 0; k < n; ++k) {
+        out[static_cast<size_t>(k)] *= edge(k, count);
+        out[static_cast<size_t>(count - 1 - k)] *= edge(count - 1 - k, count);
     }
 }
 
@@ -560,6 +581,8 @@ std::vector<float> render(const SynthRecipe& recipe) {
         }
         s = v;
     }
+    // Music loops into itself without a seam, so only a one-shot has edges to soften.
+    if (!recipe.sequence) fadeEdges(out);
     return out;
 }
 

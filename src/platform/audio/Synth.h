@@ -13,7 +13,7 @@ constexpr int kSynthRate = 44100;
 constexpr float kSynthMaxSeconds = 120;
 /// Sounds rendered once are kept by their recipe and this number: raise it with every change
 /// that makes any recipe render differently, or players keep hearing the old sounds.
-constexpr int kSynthVersion = 1;
+constexpr int kSynthVersion = 2;
 
 enum class Waveform { Sine, Square, Saw, Triangle, Noise };
 enum class Curve { Linear, Exponential };
@@ -97,7 +97,8 @@ struct SynthRecipe {
 /// the bad place and what is wrong with it ("/layers/0/wave: unknown waveform \"sinus\" ...").
 std::optional<SynthRecipe> parseRecipe(std::string_view json, std::string* error);
 
-/// Mono samples at kSynthRate. Never louder than ±1: peaks above 0.8 are rounded off softly.
+/// Mono samples at kSynthRate. Never louder than ±1: peaks above 0.8 are rounded off softly. A
+/// one-shot fades in and out over its first and last few milliseconds; music loops as it is.
 std::vector<float> render(const SynthRecipe& recipe);
 
 /// MIDI number of a note name ("C4" = 60, "F#3", "Bb2"), or null.

@@ -93,7 +93,13 @@ Mat4 Camera::view() const {
     return rotationZ(-e.rotation()) * translation(-e.position());
 }
 
-Mat4 Camera::worldToNdc() const { return projection() * view(); }
+Mat4 Camera::worldToNdc() const {
+    if (viewScale == 1 || viewScale <= 1e-3f) return projection() * view();
+    //   camera space c -> f + (c - f) / viewScale,   f the focus in camera space
+    const Vec3 f = view().transformPoint(viewFocus);
+    const float k = 1 / viewScale;
+    return projection() * translation({f.x * (1 - k), f.y * (1 - k), 0}) * Mat4::scale(k, k, 1) * view();
+}
 
 Vec3 Camera::worldToScreen(Vec3 world) const {
     Vec3 ndc = worldToNdc().transformPoint(world);
@@ -121,7 +127,8 @@ float Camera::pixelsPerUnit() const {
     Mat4 p = projection();
     float x = p.m[0][1] * 0.5f * static_cast<float>(screen_.width);
     float y = p.m[1][1] * 0.5f * static_cast<float>(screen_.height);
-    return std::sqrt(x * x + y * y);
+    const float zoom = settledViewScale > 1e-3f ? 1 / settledViewScale : 1;
+    return std::sqrt(x * x + y * y) * zoom;
 }
 
 }  // namespace lh

@@ -22,6 +22,14 @@ public:
     float orthographicSize = 5;
     /// What the play area shows where nothing is drawn.
     Color backgroundColor = Color::rgba8(0xBF, 0xE6, 0xF5);
+    /// A zoom on top of the projection, whatever it is (a mirrored one too): the view shows this
+    /// share of what it would, 1 showing all of it. The world point `viewFocus` keeps its place
+    /// on the screen while the view scales about it.
+    float viewScale = 1;
+    Vec3 viewFocus;
+    /// The zoom the view is on its way to, which pictures are rasterised for: a zoom in
+    /// progress draws the rasters of where it is going instead of making new ones every frame.
+    float settledViewScale = 1;
 
     /// The projection now in force: the one set by setProjection, or else the one that follows
     /// from orthographicSize and the screen's proportions.
@@ -34,7 +42,7 @@ public:
 
     /// World to camera space: the camera entity's position at the origin.
     Mat4 view() const;
-    /// World to normalised device coordinates: projection() * view().
+    /// World to normalised device coordinates: projection() * the zoom * view().
     Mat4 worldToNdc() const;
 
     /// A world point in play-area pixels (origin bottom left, y up); z is the point's depth in
@@ -47,7 +55,8 @@ public:
     /// renderer's size, or the canvas's 1080 x 1920.
     PixelSize screenSize() const { return screen_; }
     void setScreenSize(PixelSize size);
-    /// Screen pixels per world unit vertically (what vector art is rasterised for).
+    /// Screen pixels per world unit vertically, at the settled zoom (what vector art is
+    /// rasterised for).
     float pixelsPerUnit() const;
 
     void awake() override;

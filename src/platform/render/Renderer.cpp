@@ -528,6 +528,22 @@ void Renderer::setNullSize(PixelSize size) {
     if (impl_->backend == Backend::Null) impl_->nullSize = {std::max(1, size.width), std::max(1, size.height)};
 }
 
+float Renderer::pixelsPerMillimetre() const {
+    const Impl& m = *impl_;
+    if (m.backend != Backend::Window || !m.window) return kDefaultPixelsPerMm;
+    float dpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(m.window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0) return kDefaultPixelsPerMm;
+    // The display's dots are the desktop's units; a high-density drawable has more pixels to each.
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(m.window, &ww, &wh);
+    SDL_GetWindowSizeInPixels(m.window, &dw, &dh);
+    const float scale = ww > 0 && dw > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+    const float perMm = dpi * scale / 25.4f;
+    // A display that reports nonsense (0, or thousands of dots to the inch) is not believed.
+    return perMm >= 1.0f && perMm <= 60.0f ? perMm : kDefaultPixelsPerMm;
+}
+
 PixelSize Renderer::screenSize() const {
     PixelRect vp = impl_->viewport();
     return {vp.w, vp.h};

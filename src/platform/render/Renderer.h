@@ -93,6 +93,12 @@ public:
     /// How many rasters of pictures were made so far (to watch the cache).
     size_t rasterCount() const;
 
+    /// Pixels of the play area per millimetre of the screen they are shown on: the display's own
+    /// density where the platform tells it, else kDefaultPixelsPerMm (also headless).
+    float pixelsPerMillimetre() const;
+    /// A phone of middling density, 160 dots to the inch.
+    static constexpr float kDefaultPixelsPerMm = 160.0f / 25.4f;
+
     // RenderTarget: the canvas's drawing, in play-area pixels (origin bottom left, y up).
     PixelSize screenSize() const override;
     void drawPicture(const Picture& picture, const ScreenRect& rect, const DrawOptions& options = {}) override;

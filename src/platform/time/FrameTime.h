@@ -16,6 +16,7 @@ struct FrameTime {
     double time = 0;             // time since start, seconds (sum of deltaTime)
     float fixedDeltaTime = kFixedStep;
     uint64_t frameCount = 0;     // frames rendered so far, the current one included
+    uint64_t fixedStepCount = 0; // fixed steps begun so far, the current one included
     bool inFixedStep = false;    // true while fixedUpdate and physics events run
     // Frame pacing of a window (headless frames are not paced): wait for the display's refresh,
     // and at most this many frames a second (0: no limit of the game's own).
