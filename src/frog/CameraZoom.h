@@ -14,7 +14,7 @@ namespace lh {
 class CameraZoom : public Behaviour {
 public:
     /// The share of the whole view shown while the frog waits.
-    float closeScale = 0.45f;
+    float closeScale = 0.62f;
     /// How fast the view goes out when the ball is taken, and comes in again once the next
     /// slingshot is there: the share of the way left covered in a second is 1 − e^(−rate).
     float widenRate = 14;
