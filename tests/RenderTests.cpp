@@ -1588,5 +1588,82 @@ TEST(WindowTest, LetterboxesPausesAndMapsThePointerWithoutADisplay) {
     EXPECT_TRUE(near(img->at(112, 200), kRed));
 }
 
+// A finger on a window the renderer has drawn must be read where a mouse at the same spot is
+// read: in the play area, in the bars beside it, at the corners, whatever the window's shape.
+TEST(WindowTest, AFingerIsReadWhereAMouseIsRead) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const PixelSize shapes[] = {{390, 844}, {844, 390}, {400, 400}};
+    for (const PixelSize shape : shapes) {
+        SCOPED_TRACE("window " + std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        std::unique_ptr<Window> window;
+        try {
+            window = std::make_unique<Window>("test", shape.width, shape.height);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no offscreen video driver: " << e.what();
+        }
+        auto renderer = Renderer::makeForWindow(*window);
+        FrameTime time;
+        Services services;
+        services.time = &time;
+        services.renderer = renderer.get();
+        Scene scene(services);
+        scene.createEntity("Camera").add<Camera>();
+        Input input;
+        window->pumpEvents(input);
+        // Touches come between frames, after the renderer has drawn into its play area.
+        renderer->render(scene);
+        const PixelRect area = window->playArea();
+        const int w = shape.width, h = shape.height;
+        const struct {
+            const char* where;
+            int x, y;
+        } spots[] = {
+            {"top-left corner", 0, 0},
+            {"top-right corner", w - 1, 0},
+            {"bottom-left corner", 0, h - 1},
+            {"bottom-right corner", w - 1, h - 1},
+            {"centre", w / 2, h / 2},
+            {"play area's top-left", area.x + 2, area.y + 2},
+            {"play area's bottom-right", area.x + area.w - 3, area.y + area.h - 3},
+            {"a quarter in", w / 4, h / 4},
+        };
+        for (const auto& spot : spots) {
+            SCOPED_TRACE(spot.where);
+            SDL_Event e{};
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = spot.x;
+            e.button.y = spot.y;
+            SDL_PushEvent(&e);
+            input.beginFrame();
+            window->pumpEvents(input);
+            ASSERT_TRUE(input.pointerWentDown());
+            const Vec2 mouse = input.pointerPosition();
+            e.type = SDL_MOUSEBUTTONUP;
+            SDL_PushEvent(&e);
+            input.beginFrame();
+            window->pumpEvents(input);
+
+            SDL_Event f{};
+            f.type = SDL_FINGERDOWN;
+            f.tfinger.touchId = 1;
+            f.tfinger.fingerId = 5;
+            f.tfinger.x = static_cast<float>(spot.x) / static_cast<float>(w);
+            f.tfinger.y = static_cast<float>(spot.y) / static_cast<float>(h);
+            SDL_PushEvent(&f);
+            input.beginFrame();
+            window->pumpEvents(input);
+            ASSERT_TRUE(input.pointerWentDown());
+            EXPECT_NEAR(input.pointerPosition().x, mouse.x, 0.01f);
+            EXPECT_NEAR(input.pointerPosition().y, mouse.y, 0.01f);
+            f.type = SDL_FINGERUP;
+            SDL_PushEvent(&f);
+            input.beginFrame();
+            window->pumpEvents(input);
+            EXPECT_TRUE(input.pointerWentUp());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lh

@@ -156,6 +156,14 @@ struct Renderer::Impl {
         SDL_RenderSetClipRect(renderer.get(), &clip);
     }
 
+    // SDL's renderer rewrites every finger event it sees into its current viewport (clamped to
+    // its edges), while mouse events stay in window units. Between frames the viewport is the
+    // whole output, so a finger reaches the input normalised over the window, as a mouse would.
+    void releaseViewport() {
+        SDL_RenderSetViewport(renderer.get(), nullptr);
+        SDL_RenderSetClipRect(renderer.get(), nullptr);
+    }
+
     void attachRenderer() {
         textures.attach(renderer.get(), maxTextureSide);
         batch.attach(renderer.get(), software);
@@ -439,8 +447,10 @@ struct Renderer::Impl {
         img.rgba.resize(static_cast<size_t>(vp.w) * vp.h * 4);
         if (SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), vp.w * 4) != 0) {
             debugLog::line(std::string("cannot read the frame back: ") + SDL_GetError());
+            releaseViewport();
             return std::nullopt;
         }
+        releaseViewport();
         return img;
     }
 };
@@ -571,6 +581,7 @@ void Renderer::render(Scene& scene) {
     if (m.backend == Backend::Window && (m.keepLastFrame || keepThis)) m.kept = m.readViewport();
     // For the software renderer this is where the queued drawing reaches the pixels.
     SDL_RenderPresent(r);
+    m.releaseViewport();
 }
 
 void Renderer::setRasterCache(const CacheDir* cache) { impl_->textures.setDiskCache(cache); }
