@@ -55,7 +55,8 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 # --- Where things are kept ---------------------------------------------------------------------
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/lilyhop-web"
-em_version="$(emcc --version | head -1 | sed -E 's/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/')"
+# sed reads the whole text: with head, emcc could write into a closed pipe and fail the build.
+em_version="$(emcc --version | sed -nE '1s/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/p')"
 # Emscripten links against system libraries (libc, libc++, its GL and OpenAL on the browser) it
 # keeps in a cache. Debian's package ships that cache complete and frozen, so nothing is built
 # into it; should a build of Emscripten come without one, it gets a writable cache of its own
