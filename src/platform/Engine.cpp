@@ -151,6 +151,8 @@ uint64_t Engine::frameCount() const { return parts_->time.frameCount; }
 
 bool Engine::quitRequested() const { return quit_ || (parts_->window && parts_->window->closeRequested()); }
 
+Window* Engine::window() const { return parts_->window.get(); }
+
 std::optional<Vec3> Engine::screenToWorld(Vec2 screen, float z) const {
     const Camera* cam = scene_->find<Camera>();
     if (!cam) return std::nullopt;

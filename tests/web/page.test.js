@@ -78,11 +78,11 @@ const june = { status: 200, body: '6' };
 // Opens the page and waits for the game's first frame. `problems` collects every console error,
 // uncaught exception and failed request of the page's life; `log` every line of the game's debug
 // log; `month` answers the month requests (a function of the request, or a fixed answer).
-async function open(query, { month = june } = {}) {
+async function open(query, { month = june, context = browser, view = viewport } = {}) {
   const problems = [];
   const log = [];
-  const page = await browser.newPage();
-  await page.setViewport(viewport);
+  const page = await context.newPage();
+  await page.setViewport(view);
   page.on('console', (m) => {
     if (m.type() === 'error') problems.push('console: ' + m.text());
     else log.push(m.text());
@@ -153,19 +153,56 @@ async function colours(page, png) {
   }, png.toString('base64'));
 }
 
-// The ball's place on the page: the play area is the largest 9:16 rectangle centred in the canvas.
+// The ball's place on the page, as the game reports it, and the size of a unit of the world.
 async function ballOnPage(page) {
-  return page.evaluate(() => {
-    const ball = JSON.parse(Module.lilyhop.ball());
-    if (!ball) return null;
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    const w = Math.min(r.width, (r.height * 9) / 16);
-    const h = (w * 16) / 9;
-    const left = r.left + (r.width - w) / 2;
-    const top = r.top + (r.height - h) / 2;
-    return { x: left + ball.x * w, y: top + (1 - ball.y) * h, unit: w / 9 };
-  });
+  const ball = await page.evaluate(() => JSON.parse(Module.lilyhop.ball()));
+  if (!ball) return null;
+  return { ...ball, x: ball.pageX, y: ball.pageY };
 }
+
+const screenNow = (page) => page.evaluate(() => JSON.parse(Module.lilyhop.screen()));
+const pointerNow = (page) => page.evaluate(() => JSON.parse(Module.lilyhop.pointer()));
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Polls `read` until `ok` holds (or the time is up) and returns the last value read.
+async function until(read, ok, ms = 8000) {
+  const deadline = Date.now() + ms;
+  let value = await read();
+  while (!ok(value) && Date.now() < deadline) {
+    await sleep(50);
+    value = await read();
+  }
+  return value;
+}
+
+// A hand that presses, moves and lets go by touch or by mouse. A touch hand stops every mouse
+// event before the page sees it, so only the touch can have done what the game then does.
+async function hand(page, kind) {
+  if (kind === 'touch') {
+    await page.evaluate(() => {
+      for (const type of ['mousedown', 'mouseup', 'mousemove', 'click'])
+        window.addEventListener(type, (e) => e.stopImmediatePropagation(), { capture: true });
+    });
+  }
+  const t = page.touchscreen;
+  const m = page.mouse;
+  const press = (x, y) => (kind === 'touch' ? t.touchStart(x, y) : m.move(x, y).then(() => m.down()));
+  const move = (x, y) => (kind === 'touch' ? t.touchMove(x, y) : m.move(x, y));
+  const lift = () => (kind === 'touch' ? t.touchEnd() : m.up());
+  const frame = async (n = 1) => waitFrames(page, (await frames(page)) + n);
+  return {
+    press, move, lift, frame,
+    // A tap as a finger makes it: down, held for a few frames, up.
+    tap: async (x, y) => {
+      await press(x, y);
+      await frame(3);
+      await lift();
+      await frame(2);
+    },
+  };
+}
+
+const named = (screen, name) => screen.buttons.find((b) => b.name === name || b.text === name);
 
 test('the page loads and draws its first frame without an error', async () => {
   const { page, problems, log } = await open('?seed=1');
@@ -356,4 +393,163 @@ test('the autoplayer plays at the browser\'s frame rate', async () => {
   await page.screenshot({ path: path.join(pageDir, 'web-test-autoplay.png') });
   assert.deepEqual(problems, []);
   await page.close();
+});
+
+// Every button of the screens, tapped by a finger, does what a mouse click on it does: one walk
+// through the start screen, the settings, the statistics, the challenges, the pop-ups and the
+// game-over card, made once by mouse and once by touch in fresh profiles, step by step.
+const has = (name) => (s) => Boolean(named(s, name));
+const lacks = (name) => (s) => !named(s, name);
+// Pulled to the right and a little down, the frog is thrown back into the water behind the start.
+const intoTheWater = [1, 0.3];
+const walk = [
+  // Pages that close on any tap ignore the taps of their first second (`guard`, in frames).
+  { step: 'a tap closes the October pop-up', tap: 'anywhere', guard: 70, done: (s) => !s.pages.includes('Halloween') },
+  { step: 'the gear opens the settings', tap: 'Gear', done: has('SFX') },
+  { step: 'SFX switches the sound effects off', tap: 'SFX', done: (s) => s.isSFX === 1 },
+  { step: 'SFX switches them on', tap: 'SFX', done: (s) => s.isSFX === 0 },
+  { step: 'Music switches the music off', tap: 'Music', done: (s) => s.isMUSIC === 1 },
+  { step: 'Music switches it on', tap: 'Music', done: (s) => s.isMUSIC === 0 },
+  { step: 'Flip mirrors the view', tap: 'Flip', done: (s, ball) => ball.mirrored === true },
+  { step: 'Flip turns it back', tap: 'Flip', done: (s, ball) => ball.mirrored === false },
+  { step: 'the gear closes the settings', tap: 'Gear', done: lacks('SFX') },
+  { step: 'STATS opens the statistics', tap: 'Stats', done: (s) => s.pages.includes('Stats') },
+  { step: 'a tap closes them', tap: 'anywhere', guard: 70, done: (s) => !s.pages.includes('Stats') },
+  { step: 'CHALLENGES opens the challenges', tap: 'Challenges', done: has('Back') },
+  { step: 'Back leaves them', tap: 'Back', done: has('Challenges') },
+  { step: 'the aim button opens its offer', tap: 'AimButton', done: has('Watch') },
+  { step: 'its close button closes it', tap: 'Close', done: lacks('Watch') },
+  { step: 'a throw into the water ends the run', drag: intoTheWater, done: has('Restart') },
+  { step: 'RESTART starts a new run', tap: 'Restart', done: has('Stats') },
+  { step: 'another throw ends that one', drag: intoTheWater, done: has('Continue') },
+  { step: 'CONTINUE shows the advertisement', tap: 'Continue', done: (s) => s.ad },
+];
+
+async function walkThrough(kind) {
+  const context = await browser.createBrowserContext();
+  const { page, problems } = await open('?seed=1', { context, month: { status: 200, body: '10' } });
+  const h = await hand(page, kind);
+  const outcomes = [];
+  try {
+    const opened = await until(() => screenNow(page), (s) => s.pages.includes('Halloween'));
+    assert.ok(opened.pages.includes('Halloween'), `${kind}: the October pop-up did not open: ${JSON.stringify(opened)}`);
+    for (const w of walk) {
+      if (w.guard) await h.frame(w.guard);
+      const before = await screenNow(page);
+      if (w.tap === 'anywhere') {
+        await h.tap(Math.round(viewport.width / 2), Math.round(viewport.height * 0.3));
+      } else if (w.tap) {
+        // A player taps a button once it has come to rest: cards and panels slide in.
+        let b = named(before, w.tap);
+        for (let tries = 0; b && tries < 40; ++tries) {
+          await h.frame(3);
+          const now = named(await screenNow(page), w.tap);
+          if (now && Math.hypot(now.x - b.x, now.y - b.y) < 0.5) break;
+          b = now;
+        }
+        assert.ok(b, `${kind}, ${w.step}: no button ${w.tap} on the screen: ${JSON.stringify(before.buttons)}`);
+        await h.tap(Math.round(b.x), Math.round(b.y));
+      } else {
+        const ball = await ballOnPage(page);
+        assert.ok(ball, `${kind}, ${w.step}: no slingshot`);
+        await h.press(Math.round(ball.pageX), Math.round(ball.pageY));
+        for (let i = 1; i <= 8; ++i) {
+          await h.move(Math.round(ball.hookX + (i / 8) * w.drag[0] * 0.95 * ball.reach),
+                       Math.round(ball.hookY + (i / 8) * w.drag[1] * 0.95 * ball.reach));
+          await h.frame();
+        }
+        await h.lift();
+      }
+      const after = await until(
+        async () => ({ s: await screenNow(page), ball: await ballOnPage(page) }),
+        (v) => w.done(v.s, v.ball || {}), 10000);
+      const did = w.done(after.s, after.ball || {});
+      outcomes.push({ step: w.step, did, buttons: after.s.buttons.map((b) => b.name).sort(), pages: after.s.pages });
+      if (!did) break;
+      // The screens' tweens end before the next tap, as a player's eye would wait for them.
+      await h.frame(20);
+    }
+  } finally {
+    await page.close();
+    await context.close();
+  }
+  return { outcomes, problems };
+}
+
+test('a finger works every button a mouse does, and the ball sits under it at its reach', async () => {
+  const byMouse = await walkThrough('mouse');
+  const byTouch = await walkThrough('touch');
+  const failed = (w) => w.outcomes.filter((o) => !o.did).map((o) => o.step);
+  assert.deepEqual(failed(byMouse), [], 'the mouse walk did not get through: ' + JSON.stringify(byMouse.outcomes.slice(-2)));
+  assert.deepEqual(failed(byTouch), [], 'the touch walk did not get through: ' + JSON.stringify(byTouch.outcomes.slice(-2)));
+  assert.deepEqual(byTouch.outcomes, byMouse.outcomes);
+
+  // One finger on the ball, drawn out to the edge of its reach in eight directions: the ball
+  // stays under it.
+  const context = await browser.createBrowserContext();
+  const { page, problems } = await open('?seed=1', { context });
+  const h = await hand(page, 'touch');
+  const ball = await until(() => ballOnPage(page), (b) => b !== null);
+  let worst = 0;
+  await h.press(Math.round(ball.pageX), Math.round(ball.pageY));
+  for (let k = 0; k < 8; ++k) {
+    const a = (k * Math.PI) / 4;
+    const x = Math.round(ball.hookX + Math.cos(a) * 0.97 * ball.reach);
+    const y = Math.round(ball.hookY + Math.sin(a) * 0.97 * ball.reach);
+    await h.move(x, y);
+    await h.frame(3);
+    const held = await ballOnPage(page);
+    worst = Math.max(worst, Math.hypot(held.pageX - x, held.pageY - y));
+  }
+  // Back to the hook before letting go: no launch.
+  await h.move(Math.round(ball.hookX), Math.round(ball.hookY));
+  await h.frame(3);
+  await h.lift();
+  measured.ball_under_finger_worst_px = Math.round(worst * 100) / 100;
+  assert.ok(worst <= 1, `the ball was ${worst.toFixed(2)} px from the finger at its reach`);
+  await page.close();
+  await context.close();
+  assert.deepEqual([...byMouse.problems, ...byTouch.problems, ...problems], []);
+});
+
+// Where a finger at the screen's corners is read, in portrait and landscape, at device pixel
+// ratios 1, 2 and 3: where it touched, as a mouse is.
+test('a finger is read where it touches at every corner, at every pixel ratio', async () => {
+  const shapes = [];
+  for (const dpr of [1, 2, 3]) {
+    shapes.push({ ...viewport, deviceScaleFactor: dpr });
+    shapes.push({ ...viewport, width: viewport.height, height: viewport.width, deviceScaleFactor: dpr });
+  }
+  let worst = 0;
+  const misread = [];
+  for (const view of shapes) {
+    const name = `${view.width}x${view.height} at ${view.deviceScaleFactor}x`;
+    const context = await browser.createBrowserContext();
+    const { page } = await open('?seed=1', { context, view });
+    // Read by touch with the mouse stopped, then by mouse.
+    for (const kind of ['mouse', 'touch']) {
+      const h = await hand(page, kind);
+      // The screen's corners, the play area's corners (where it is narrower than the screen), the centre.
+      const a = await pointerNow(page);
+      const inside = (v, lo, size) => Math.round(Math.min(Math.max(v, lo + 2), lo + size - 3));
+      const spots = [[1, 1], [view.width - 2, 1], [1, view.height - 2], [view.width - 2, view.height - 2],
+        [Math.round(view.width / 2), Math.round(view.height / 2)]];
+      for (const [x, y] of spots.slice(0, 4))
+        spots.push([inside(x, a.areaLeft, a.areaWidth), inside(y, a.areaTop, a.areaHeight)]);
+      for (const [x, y] of spots) {
+        await h.press(x, y);
+        await h.frame(2);
+        const read = await pointerNow(page);
+        await h.lift();
+        await h.frame(2);
+        const error = Math.hypot(read.pageX - x, read.pageY - y);
+        if (kind === 'touch') worst = Math.max(worst, error);
+        if (error > 0.5) misread.push(`${name}, ${kind} at (${x}, ${y}) read ${error.toFixed(1)} px away`);
+      }
+    }
+    await page.close();
+    await context.close();
+  }
+  measured.touch_corner_error_px = Math.round(worst * 100) / 100;
+  assert.deepEqual(misread, []);
 });

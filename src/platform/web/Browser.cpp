@@ -138,6 +138,17 @@ EM_JS(void, lh_js_resume_audio_on_gesture, (), {
     });
 });
 
+EM_JS(int, lh_js_canvas_page_rect, (double* out), {
+    const canvas = Module.canvas || document.getElementById('canvas');
+    if (!canvas) return 0;
+    const r = canvas.getBoundingClientRect();
+    HEAPF64[(out >> 3) + 0] = r.left;
+    HEAPF64[(out >> 3) + 1] = r.top;
+    HEAPF64[(out >> 3) + 2] = r.width;
+    HEAPF64[(out >> 3) + 3] = r.height;
+    return 1;
+});
+
 EM_JS(void, lh_js_on_page_hide, (), {
     const hide = function() { _lh_browser_page_hide(); };
     document.addEventListener('visibilitychange', function() {
@@ -187,6 +198,12 @@ std::optional<std::pair<int, int>> canvasCssSize() {
     if (emscripten_get_element_css_size("#canvas", &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w < 1 || h < 1)
         return std::nullopt;
     return std::make_pair(static_cast<int>(w), static_cast<int>(h));
+}
+
+std::optional<PageRect> canvasPageRect() {
+    double r[4] = {0, 0, 0, 0};
+    if (!lh_js_canvas_page_rect(r) || r[2] <= 0 || r[3] <= 0) return std::nullopt;
+    return PageRect{r[0], r[1], r[2], r[3]};
 }
 
 void onPageHide(std::function<void()> hook) {

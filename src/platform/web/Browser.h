@@ -37,6 +37,12 @@ void resumeAudioOnGesture();
 /// The page's canvas's size in CSS pixels (what the window should be made), or nothing.
 std::optional<std::pair<int, int>> canvasCssSize();
 
+/// Where the page's canvas sits, in CSS pixels from the page's top left corner.
+struct PageRect {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+std::optional<PageRect> canvasPageRect();
+
 /// Calls `hook` when the page is being hidden or left (tab switched, page closed or reloaded),
 /// the browser's last word before the game may be gone.
 void onPageHide(std::function<void()> hook);
