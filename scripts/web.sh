@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the web page into build-web/ (lilyhop.html, .js, .wasm and the packed assets in .data).
+# Builds the web page into build-web/ (lilyhop.html, .js, .wasm and the packed assets in .data,
+# each with a .gz and a .br copy); the CMake tree is build-web-cmake/.
 #
 # Everything comes from Debian: Emscripten itself, and the sources of the libraries the engine
 # links (SDL2, SDL2_image, SDL2_ttf with FreeType, Box2D, OpenSSL's libcrypto). Emscripten's
@@ -17,7 +18,7 @@ source scripts/apt.sh
 # --- Debian packages ---------------------------------------------------------------------------
 bash scripts/deps.sh
 mapfile -t need < <(missing_packages emscripten node-acorn dpkg-dev xz-utils nlohmann-json3-dev libcli11-dev \
-  fonts-dejavu-core)
+  fonts-dejavu-core gzip brotli)
 apt_install "${need[@]}"
 
 # The sources come from the same Debian archive the machine installs from: a deb-src entry of its
@@ -186,15 +187,36 @@ ln -sfn /usr/include/nlohmann "$prefix/headers/nlohmann"
 ln -sfn /usr/include/CLI "$prefix/headers/CLI"
 
 # --- The game ------------------------------------------------------------------------------------
-build="${BUILD_WEB:-build-web}"
-emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# The CMake tree (its cache, its objects, the libraries) stays out of the folder that is served:
+# build-web/ holds the page's own files and their precompressed copies, nothing else.
+tree="${BUILD_WEB_TREE:-build-web-cmake}"
+page="${BUILD_WEB:-build-web}"
+emcmake cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
   -DLILYHOP_WEB_PREFIX="$prefix" -DLILYHOP_BUILD_TESTS=OFF -DLILYHOP_BUILD_TOOLS=OFF >/dev/null
-cmake --build "$build" -j "$jobs"
-for f in lilyhop.html lilyhop.js lilyhop.wasm lilyhop.data; do
-  if [ ! -s "$build/$f" ]; then
-    echo "web.sh: $build/$f was not made" >&2
+cmake --build "$tree" -j "$jobs"
+files=(lilyhop.html lilyhop.js lilyhop.wasm lilyhop.data)
+for f in "${files[@]}"; do
+  if [ ! -s "$tree/$f" ]; then
+    echo "web.sh: $tree/$f was not made" >&2
     exit 1
   fi
-  printf '%-14s %10d bytes\n' "$f" "$(stat -c %s "$build/$f")"
+done
+
+# A fresh folder each time: nothing of an older build (or of the CMake tree it once was) stays.
+rm -rf "$page"
+mkdir -p "$page"
+for f in "${files[@]}"; do cp "$tree/$f" "$page/$f"; done
+
+# Precompressed copies beside each file, for a server that sends them as they are (-n: no name
+# or time inside, so the same build gives the same bytes).
+printf '%-16s %10s %10s %10s\n' file bytes gzip brotli
+for f in "${files[@]}"; do
+  gzip -9 -n -k "$page/$f"
+  br="-"
+  if command -v brotli >/dev/null 2>&1; then
+    brotli -q 11 -k "$page/$f"
+    br="$(stat -c %s "$page/$f.br")"
+  fi
+  printf '%-16s %10d %10d %10s\n' "$f" "$(stat -c %s "$page/$f")" "$(stat -c %s "$page/$f.gz")" "$br"
 done

@@ -24,9 +24,16 @@ const types = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the page's folder on the loopback interface, nothing outside it.
+// What a test writes (its measures, its screenshots) goes beside the page's folder, never into it.
+const outDir = path.resolve(process.env.LILYHOP_WEB_OUT || path.join(pageDir, '..', 'build-web-test'));
+// Bytes sent by the server, by request path, for the transfer the page costs.
+const sent = new Map();
+
+// Serves the page's folder on the loopback interface, nothing outside it, as a static server
+// with precompressed files does: the .br (or .gz) copy when the browser takes that encoding.
 function serve(dir) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
@@ -35,8 +42,21 @@ function serve(dir) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+    const accepts = String(req.headers['accept-encoding'] || '');
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', Vary: 'Accept-Encoding' };
+    let body = file;
+    for (const [encoding, ext] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (accepts.includes(encoding) && fs.existsSync(file + ext)) {
+        body = file + ext;
+        headers['Content-Encoding'] = encoding;
+        break;
+      }
+    }
+    const size = fs.statSync(body).size;
+    headers['Content-Length'] = size;
+    sent.set(name, size);
+    res.writeHead(200, headers);
+    fs.createReadStream(body).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
@@ -49,6 +69,7 @@ let base;
 before(async () => {
   for (const f of ['lilyhop.html', 'lilyhop.js', 'lilyhop.wasm', 'lilyhop.data'])
     assert.ok(fs.existsSync(path.join(pageDir, f)), `${path.join(pageDir, f)} is missing: build the page first (scripts/web.sh)`);
+  fs.mkdirSync(outDir, { recursive: true });
   server = await serve(pageDir);
   base = `http://127.0.0.1:${server.address().port}`;
   // A profile of its own: the browser's storage starts empty and stays for the reloads.
@@ -67,7 +88,7 @@ after(async () => {
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
   if (Object.keys(measured).length) {
     console.log('web page measured: ' + JSON.stringify(measured));
-    fs.writeFileSync(path.join(pageDir, 'web-test.json'), JSON.stringify(measured, null, 2) + '\n');
+    fs.writeFileSync(path.join(outDir, 'web-test.json'), JSON.stringify(measured, null, 2) + '\n');
   }
 });
 
@@ -204,8 +225,24 @@ async function hand(page, kind) {
 
 const named = (screen, name) => screen.buttons.find((b) => b.name === name || b.text === name);
 
+// The folder served is the page and nothing else; each file has its compressed copies.
+const pageFile = /^(lilyhop\.(html|js|wasm|data))(\.gz|\.br)?$/;
+
+test('the folder served holds the page alone, each file compressed beside it', () => {
+  const names = fs.readdirSync(pageDir);
+  assert.deepEqual(names.filter((n) => !pageFile.test(n)), [], 'files served that are not the page');
+  for (const n of names.filter((n) => !n.endsWith('.gz') && !n.endsWith('.br'))) {
+    assert.ok(names.includes(n + '.gz'), `${n} has no .gz copy`);
+    assert.ok(fs.statSync(path.join(pageDir, n + '.gz')).size < fs.statSync(path.join(pageDir, n)).size, `${n}.gz is no smaller`);
+  }
+});
+
 test('the page loads and draws its first frame without an error', async () => {
+  sent.clear();
   const { page, problems, log } = await open('?seed=1');
+  // What the first visit cost on the wire, as the browser took it (brotli or gzip).
+  measured.first_visit_transfer_bytes = [...sent.values()].reduce((a, b) => a + b, 0);
+  assert.ok(measured.first_visit_transfer_bytes <= 3e6, `the first visit moved ${measured.first_visit_transfer_bytes} bytes`);
   const start = await page.evaluate(() => ({
     firstFrame: window.lilyhopFirstFrameMs,
     runtime: performance.getEntriesByName('lilyhop-runtime-ready')[0].startTime,
@@ -217,10 +254,11 @@ test('the page loads and draws its first frame without an error', async () => {
   await page.waitForFunction(() => Module.lilyhop.storageSettled() === '1', { timeout: 30000, polling: 50 });
   await page.reload({ waitUntil: 'load' });
   await firstFrame(page);
+  measured.second_visit_first_frame_ms = Math.round(await page.evaluate(() => window.lilyhopFirstFrameMs));
   measured.second_visit_runtime_to_first_frame_ms = Math.round(await page.evaluate(
     () => window.lilyhopFirstFrameMs - performance.getEntriesByName('lilyhop-runtime-ready')[0].startTime));
   await waitFrames(page, (await frames(page)) + 30);
-  const shot = await page.screenshot({ path: path.join(pageDir, 'web-test.png') });
+  const shot = await page.screenshot({ path: path.join(outDir, 'web-test.png') });
   const seen = await colours(page, shot);
   // The pond, the frog, the slingshot and the letterbox, not a blank or one-colour canvas.
   assert.ok(seen.distinct >= 16, `only ${seen.distinct} colours on the page`);
@@ -390,7 +428,7 @@ test('the autoplayer plays at the browser\'s frame rate', async () => {
   // The autoplayer keeps pulling the slingshot (however slow the machine's frames are).
   await page.waitForFunction((jumps) => JSON.parse(Module.lilyhop.report()).jumps > jumps,
                              { timeout: 60000, polling: 100 }, afterReport.jumps);
-  await page.screenshot({ path: path.join(pageDir, 'web-test-autoplay.png') });
+  await page.screenshot({ path: path.join(outDir, 'web-test-autoplay.png') });
   assert.deepEqual(problems, []);
   await page.close();
 });
