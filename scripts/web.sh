@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page into build-web/ (lilyhop.html, .js, .wasm and the packed assets in .data,
-# each with a .gz and a .br copy); the CMake tree is build-web-cmake/.
+# each with a .gz and a .br copy); the CMake tree is build-web-cmake/. LILYHOP_MONTH_HOST names the
+# month service's host (none by default: the page asks for no month).
 #
 # Everything comes from Debian: Emscripten itself, and the sources of the libraries the engine
 # links (SDL2, SDL2_image, SDL2_ttf with FreeType, Box2D, OpenSSL's libcrypto). Emscripten's
@@ -193,7 +194,8 @@ tree="${BUILD_WEB_TREE:-build-web-cmake}"
 page="${BUILD_WEB:-build-web}"
 emcmake cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DLILYHOP_WEB_PREFIX="$prefix" -DLILYHOP_BUILD_TESTS=OFF -DLILYHOP_BUILD_TOOLS=OFF >/dev/null
+  -DLILYHOP_WEB_PREFIX="$prefix" -DLILYHOP_BUILD_TESTS=OFF -DLILYHOP_BUILD_TOOLS=OFF \
+  -DLILYHOP_MONTH_HOST="${LILYHOP_MONTH_HOST-}" >/dev/null
 cmake --build "$tree" -j "$jobs"
 files=(lilyhop.html lilyhop.js lilyhop.wasm lilyhop.data)
 for f in "${files[@]}"; do

@@ -104,8 +104,9 @@ async function open(query, { month = june, context = browser, view = viewport } 
   const log = [];
   const page = await context.newPage();
   await page.setViewport(view);
+  // A load says nothing louder than the game's own log: no error, no warning.
   page.on('console', (m) => {
-    if (m.type() === 'error') problems.push('console: ' + m.text());
+    if (m.type() === 'error' || m.type() === 'warn') problems.push(`console ${m.type()}: ${m.text()}`);
     else log.push(m.text());
   });
   page.on('pageerror', (e) => problems.push('exception: ' + e.message));
@@ -520,7 +521,10 @@ test('a finger works every button a mouse does, and the ball sits under it at it
   const failed = (w) => w.outcomes.filter((o) => !o.did).map((o) => o.step);
   assert.deepEqual(failed(byMouse), [], 'the mouse walk did not get through: ' + JSON.stringify(byMouse.outcomes.slice(-2)));
   assert.deepEqual(failed(byTouch), [], 'the touch walk did not get through: ' + JSON.stringify(byTouch.outcomes.slice(-2)));
-  assert.deepEqual(byTouch.outcomes, byMouse.outcomes);
+  // Step by step, the finger got what the mouse got (what else was on the screen a moment later
+  // depends on the timing of the tweens, not on the hand).
+  const did = (w) => w.outcomes.map((o) => ({ step: o.step, did: o.did }));
+  assert.deepEqual(did(byTouch), did(byMouse));
 
   // One finger on the ball, drawn out to the edge of its reach in eight directions: the ball
   // stays under it.
