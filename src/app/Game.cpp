@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 #include <vector>
 
 #include "app/Autoplayer.h"
@@ -18,6 +17,7 @@
 #include "platform/PlatformTypes.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Project.h"
+#include "platform/core/MemoryUse.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/PictureLibrary.h"
 #include "platform/render/Renderer.h"
@@ -133,17 +133,6 @@ double quantile(const std::vector<float>& ms, size_t begin, size_t end, double q
     return static_cast<double>(part[i]);
 }
 
-/// Resident memory of this process in megabytes, from /proc (0 where there is none).
-double residentMegabytes() {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0.0;
-    long pages = 0, resident = 0;
-    int read = std::fscanf(f, "%ld %ld", &pages, &resident);
-    std::fclose(f);
-    if (read != 2) return 0.0;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 }  // namespace
 
 Report Game::report() const {
@@ -166,7 +155,7 @@ Report Game::report() const {
     r.add("frame_us_p50", 1000.0 * percentile(0.5));
     r.add("frame_us_p50_first10", 1000.0 * quantile(ms, 0, tenth, 0.5));
     r.add("frame_us_p50_last10", 1000.0 * quantile(ms, n - tenth, n, 0.5));
-    r.add("memory_mb", residentMegabytes());
+    r.add("memory_mb", memoryInUseMegabytes());
     stats_->addTo(r);
     auto session = sessionReport(engine_->scene());
     r.add("score", static_cast<int64_t>(session.score));

@@ -401,28 +401,47 @@ test('the autoplayer plays at the browser\'s frame rate', async () => {
   const { page, problems } = await open('?autoplay=1&seed=2');
   await waitFrames(page, (await frames(page)) + 60);
   const before = { game: await frames(page), report: await report(page) };
-  // The browser's own count of animation frames over five seconds.
+  // The browser's own count of animation frames over five seconds (LILYHOP_AUTOPLAY_SECONDS for
+  // a longer measure).
   const browserFrames = await page.evaluate(
-    () =>
+    (ms) =>
       new Promise((resolve) => {
         let n = 0;
         let first;
+        let last;
+        const gaps = [];
         const tick = (now) => {
           if (first === undefined) first = now;
-          else ++n;
-          if (now - first < 5000) requestAnimationFrame(tick);
-          else resolve({ n, ms: now - first });
+          else {
+            ++n;
+            gaps.push(now - last);
+          }
+          last = now;
+          if (now - first < ms) requestAnimationFrame(tick);
+          else {
+            gaps.sort((a, b) => a - b);
+            resolve({ n, ms: now - first, gapP99: gaps[Math.floor(0.99 * (gaps.length - 1))] });
+          }
         };
         requestAnimationFrame(tick);
       }),
+    1000 * Number(process.env.LILYHOP_AUTOPLAY_SECONDS || 5),
   );
   const afterGame = await frames(page);
   const afterReport = await report(page);
   const rate = (1000 * browserFrames.n) / browserFrames.ms;
+  measured.autoplay_seconds = Math.round(browserFrames.ms / 100) / 10;
   measured.autoplay_raf_fps = Math.round(rate * 10) / 10;
+  measured.autoplay_raf_gap_ms_p99 = Math.round(browserFrames.gapP99 * 10) / 10;
   measured.autoplay_game_fps = Math.round(((afterGame - before.game) * 10000) / browserFrames.ms) / 10;
   measured.autoplay_frame_ms_p50 = afterReport.frame_ms_p50;
   measured.autoplay_frame_ms_p99 = afterReport.frame_ms_p99;
+  // The page's memory is the wasm heap in use: something, and no more than the heap there is.
+  const heapMb = await page.evaluate(() => HEAP8.length / (1024 * 1024));
+  measured.autoplay_memory_mb = afterReport.memory_mb;
+  measured.wasm_heap_mb = heapMb;
+  assert.ok(afterReport.memory_mb > 1 && afterReport.memory_mb <= heapMb,
+            `memory_mb ${afterReport.memory_mb} with a heap of ${heapMb} MB`);
   // The game runs one frame for each of the browser's, never blocking one.
   assert.ok(afterGame - before.game >= 0.9 * browserFrames.n,
             `${afterGame - before.game} game frames in ${browserFrames.n} browser frames`);
