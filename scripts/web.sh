@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the web page into build-web/ (lilyhop.html, .js, .wasm and the packed assets in .data,
-# each with a .gz and a .br copy); the CMake tree is build-web-cmake/. LILYHOP_MONTH_HOST names the
+# Builds the web page into build-web/ (lilyhop.html, .js, .wasm, the packed assets in .data, the
+# manifest, icons and service worker that make it installable and playable offline, each text
+# with a .gz and a .br copy); the CMake tree is build-web-cmake/. LILYHOP_MONTH_HOST names the
 # month service's host (none by default: the page asks for no month).
 #
 # Everything comes from Debian: Emscripten itself, and the sources of the libraries the engine
@@ -207,12 +208,24 @@ done
 
 # A fresh folder each time: nothing of an older build (or of the CMake tree it once was) stays.
 rm -rf "$page"
-mkdir -p "$page"
+mkdir -p "$page/icons"
 for f in "${files[@]}"; do cp "$tree/$f" "$page/$f"; done
+# What makes it installable: the manifest and the icons (made by `lilyhop_art --icons web/icons`).
+cp web/manifest.webmanifest "$page/"
+cp web/icons/*.png "$page/icons/"
+files+=(manifest.webmanifest)
+
+# The service worker keeps every file under the hash of its content for offline play.
+listing="$(cd "$page" && for f in "${files[@]}" icons/*.png; do
+  printf '["%s","%s"]\n' "$f" "$(sha256sum "$f" | cut -c1-16)"
+done)"
+build_hash="$(printf '%s' "$listing" | sha256sum | cut -c1-16)"
+sed -e "s/@BUILD@/$build_hash/" -e "s|@FILES@|[$(printf '%s' "$listing" | paste -sd,)]|" web/sw.js >"$page/sw.js"
+files+=(sw.js)
 
 # Precompressed copies beside each file, for a server that sends them as they are (-n: no name
 # or time inside, so the same build gives the same bytes).
-printf '%-16s %10s %10s %10s\n' file bytes gzip brotli
+printf '%-22s %10s %10s %10s\n' file bytes gzip brotli
 for f in "${files[@]}"; do
   gzip -9 -n -k "$page/$f"
   br="-"
@@ -220,5 +233,5 @@ for f in "${files[@]}"; do
     brotli -q 11 -k "$page/$f"
     br="$(stat -c %s "$page/$f.br")"
   fi
-  printf '%-16s %10d %10d %10s\n' "$f" "$(stat -c %s "$page/$f")" "$(stat -c %s "$page/$f.gz")" "$br"
+  printf '%-22s %10d %10d %10s\n' "$f" "$(stat -c %s "$page/$f")" "$(stat -c %s "$page/$f.gz")" "$br"
 done

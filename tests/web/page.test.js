@@ -31,12 +31,24 @@ const types = {
 const outDir = path.resolve(process.env.LILYHOP_WEB_OUT || path.join(pageDir, '..', 'build-web-test'));
 // Bytes sent by the server, by request path, for the transfer the page costs.
 const sent = new Map();
+// The server as a test wants it: down (every connection dropped), or serving other bytes for a
+// path (a new build).
+const serving = { down: false, overrides: new Map() };
 
 // Serves the page's folder on the loopback interface, nothing outside it, as a static server
 // with precompressed files does: the .br (or .gz) copy when the browser takes that encoding.
 function serve(dir) {
   const server = http.createServer((req, res) => {
+    if (serving.down) {
+      req.socket.destroy();
+      return;
+    }
     const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    if (serving.overrides.has(name)) {
+      res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+      res.end(serving.overrides.get(name));
+      return;
+    }
     const file = path.join(dir, path.normalize(name));
     if (req.method !== 'GET' || !file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404).end();
@@ -52,9 +64,16 @@ function serve(dir) {
         break;
       }
     }
-    const size = fs.statSync(body).size;
-    headers['Content-Length'] = size;
-    sent.set(name, size);
+    // As a static server would: the browser asks again each time, and what it has is kept.
+    const stat = fs.statSync(body);
+    headers['Cache-Control'] = 'no-cache';
+    headers.ETag = `"${stat.size}-${stat.mtimeMs}"`;
+    if (req.headers['if-none-match'] === headers.ETag) {
+      res.writeHead(304, headers).end();
+      return;
+    }
+    headers['Content-Length'] = stat.size;
+    sent.set(name, stat.size);
     res.writeHead(200, headers);
     fs.createReadStream(body).pipe(res);
   });
@@ -226,13 +245,13 @@ async function hand(page, kind) {
 
 const named = (screen, name) => screen.buttons.find((b) => b.name === name || b.text === name);
 
-// The folder served is the page and nothing else; each file has its compressed copies.
-const pageFile = /^(lilyhop\.(html|js|wasm|data))(\.gz|\.br)?$/;
+// The folder served is the page and nothing else; each text has its compressed copies.
+const pageFile = /^((lilyhop\.(html|js|wasm|data)|manifest\.webmanifest|sw\.js)(\.gz|\.br)?|icons\/icon-[a-z0-9-]+\.png)$/;
 
 test('the folder served holds the page alone, each file compressed beside it', () => {
-  const names = fs.readdirSync(pageDir);
+  const names = fs.readdirSync(pageDir, { recursive: true }).filter((n) => fs.statSync(path.join(pageDir, n)).isFile());
   assert.deepEqual(names.filter((n) => !pageFile.test(n)), [], 'files served that are not the page');
-  for (const n of names.filter((n) => !n.endsWith('.gz') && !n.endsWith('.br'))) {
+  for (const n of names.filter((n) => !/\.(gz|br|png)$/.test(n))) {
     assert.ok(names.includes(n + '.gz'), `${n} has no .gz copy`);
     assert.ok(fs.statSync(path.join(pageDir, n + '.gz')).size < fs.statSync(path.join(pageDir, n)).size, `${n}.gz is no smaller`);
   }
@@ -613,4 +632,73 @@ test('a finger is read where it touches at every corner, at every pixel ratio', 
   }
   measured.touch_corner_error_px = Math.round(worst * 100) / 100;
   assert.deepEqual(misread, []);
+});
+
+// Installed from the browser, played on a train: the manifest is whole and the browser finds the
+// page installable; after one visit a reload with the network cut starts the game, and a new
+// build replaces the kept files at the next visit.
+test('the page installs, plays offline after one visit, and takes a new build at the next', async () => {
+  const { page, problems } = await open('?seed=1');
+  const cdp = await page.createCDPSession();
+  const manifest = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, [], 'the manifest has errors');
+  const parsed = JSON.parse(manifest.data);
+  assert.equal(parsed.display, 'fullscreen');
+  assert.equal(parsed.orientation, 'portrait');
+  assert.deepEqual(parsed.icons.map((i) => `${i.sizes} ${i.purpose}`).sort(),
+                   ['192x192 any', '512x512 any', '512x512 maskable']);
+  const installable = await until(() => cdp.send('Page.getInstallabilityErrors'),
+                                  (r) => r.installabilityErrors.length === 0, 15000);
+  assert.deepEqual(installable.installabilityErrors, [], 'the browser would not install the page');
+
+  // The offline copy is made once the game runs, and takes over the page.
+  await page.waitForFunction(async () => {
+    const r = await navigator.serviceWorker.ready;
+    return r.active && r.active.state === 'activated' && navigator.serviceWorker.controller !== null;
+  }, { timeout: 30000, polling: 100 });
+  const kept = await page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('lilyhop-')));
+  assert.equal(kept.length, 1);
+  // A visit with the kept copy: the page's files come from the browser, not the network.
+  await page.reload({ waitUntil: 'load' });
+  await firstFrame(page);
+  measured.kept_visit_first_frame_ms = Math.round(await page.evaluate(() => window.lilyhopFirstFrameMs));
+  measured.kept_visit_runtime_to_first_frame_ms = Math.round(await page.evaluate(
+    () => window.lilyhopFirstFrameMs - performance.getEntriesByName('lilyhop-runtime-ready')[0].startTime));
+
+  serving.down = true;
+  await page.setOfflineMode(true);
+  try {
+    await page.reload({ waitUntil: 'load' });
+    await firstFrame(page);
+    measured.offline_visit_first_frame_ms = Math.round(await page.evaluate(() => window.lilyhopFirstFrameMs));
+    await waitFrames(page, (await frames(page)) + 10);
+    assert.ok(await ballOnPage(page), 'no game without the network');
+  } finally {
+    serving.down = false;
+    await page.setOfflineMode(false);
+  }
+
+  // A new build: another page and the service worker that lists it.
+  const html = fs.readFileSync(path.join(pageDir, 'lilyhop.html'), 'utf8') + '<!-- the next build -->\n';
+  const sw = fs.readFileSync(path.join(pageDir, 'sw.js'), 'utf8')
+    .replace(/const BUILD = '[0-9a-f]+'/, "const BUILD = 'feedfeedfeedfeed'")
+    .replace(/\["lilyhop\.html","[0-9a-f]+"\]/, '["lilyhop.html","0123456789abcdef"]');
+  assert.notEqual(sw, fs.readFileSync(path.join(pageDir, 'sw.js'), 'utf8'));
+  serving.overrides.set('/lilyhop.html', html);
+  serving.overrides.set('/sw.js', sw);
+  try {
+    // This visit still shows the kept page and fetches the new one; the next shows it.
+    await page.reload({ waitUntil: 'load' });
+    await firstFrame(page);
+    const caught = await until(() => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('lilyhop-'))),
+                               (keys) => keys.length === 1 && keys[0] === 'lilyhop-feedfeedfeedfeed', 30000);
+    assert.deepEqual(caught, ['lilyhop-feedfeedfeedfeed'], 'the old build\'s files are still kept');
+    await page.reload({ waitUntil: 'load' });
+    await firstFrame(page);
+    assert.ok((await page.content()).includes('the next build'), 'the next visit did not show the new build');
+  } finally {
+    serving.overrides.clear();
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
 });

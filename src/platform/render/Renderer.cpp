@@ -605,8 +605,13 @@ bool Renderer::screenshot(const std::string& pngPath) {
         debugLog::line("screenshot " + pngPath + ": no frame to write");
         return false;
     }
-    sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(img->rgba.data(), img->size.width, img->size.height, 32,
-                                                         img->size.width * 4, SDL_PIXELFORMAT_RGBA32));
+    return writePng(*img, pngPath);
+}
+
+bool Renderer::writePng(const FrameImage& image, const std::string& pngPath) {
+    FrameImage copy = image;  // SDL's surface wants writable pixels
+    sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(copy.rgba.data(), copy.size.width, copy.size.height, 32,
+                                                         copy.size.width * 4, SDL_PIXELFORMAT_RGBA32));
     if (!s || IMG_SavePNG(s.get(), pngPath.c_str()) != 0) {
         debugLog::line("screenshot " + pngPath + ": " + IMG_GetError());
         return false;
