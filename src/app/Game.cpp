@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Autoplayer.h"
+#include "app/HandFeedback.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/RunStats.h"
@@ -50,11 +51,13 @@ EngineOptions withGamePlacements(EngineOptions options) {
 
 Game::Game(EngineOptions options)
     : engine_(std::make_unique<Engine>(withGamePlacements(std::move(options)))),
-      stats_(std::make_unique<RunStats>()) {
+      stats_(std::make_unique<RunStats>()),
+      feedback_(std::make_unique<HandFeedback>()) {
     Services& s = engine_->services();
     registerAllTypes(*s.types);
     engine_->addFrameObserver([this](uint64_t) {
         stats_->observe(*engine_);
+        feedback_->observe(*engine_, *stats_);
         if (recorder_) recorder_->afterFrame();
     });
     // Going to the background or ending saves the session, so nothing chosen or won since the
@@ -63,7 +66,10 @@ Game::Game(EngineOptions options)
         saveSession(engine_->scene());
         if (recorder_) recorder_->save(recordPath_);
     });
-    engine_->setPauseHook([this](bool paused) { showPaused(paused); });
+    engine_->setPauseHook([this](bool paused) {
+        feedback_->paused(*engine_, paused);
+        showPaused(paused);
+    });
 }
 
 void Game::showPaused(bool paused) {

@@ -12,6 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
+#include "platform/device/Device.h"
 #include "platform/net/HttpClient.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -56,6 +57,7 @@ struct Engine::Parts {
     std::unique_ptr<AdService> ads;
     std::unique_ptr<ReviewService> review;
     std::unique_ptr<HttpClient> http;
+    std::unique_ptr<Device> device;
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
 };
@@ -123,6 +125,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std
     httpOptions.caFile = options_.httpCaFile;
     p.http = std::make_unique<HttpClient>(httpOptions);
     services_.http = p.http.get();
+    p.device = std::make_unique<Device>(options_.headless ? Device::Backend::Headless : Device::Backend::Native);
+    services_.device = p.device.get();
     Scene* const* scene = &sceneRaw_;
     p.renderer->setCanvasHook([this, scene](RenderTarget& target) {
         parts_->canvas.draw(**scene, target);

@@ -118,11 +118,13 @@ const june = { status: 200, body: '6' };
 // Opens the page and waits for the game's first frame. `problems` collects every console error,
 // uncaught exception and failed request of the page's life; `log` every line of the game's debug
 // log; `month` answers the month requests (a function of the request, or a fixed answer).
-async function open(query, { month = june, context = browser, view = viewport } = {}) {
+async function open(query, { month = june, context = browser, view = viewport, prepare } = {}) {
   const problems = [];
   const log = [];
   const page = await context.newPage();
   await page.setViewport(view);
+  // What the page's own world must have before the game starts (stand-ins for the browser's).
+  if (prepare) await page.evaluateOnNewDocument(prepare);
   // A load says nothing louder than the game's own log: no error, no warning.
   page.on('console', (m) => {
     if (m.type() === 'error' || m.type() === 'warn') problems.push(`console ${m.type()}: ${m.text()}`);
@@ -701,4 +703,43 @@ test('the page installs, plays offline after one visit, and takes a new build at
   }
   assert.deepEqual(problems, []);
   await page.close();
+});
+
+// The phone answers the hand: a short buzz at the launch, a firmer one at the death, and the
+// screen held awake while the run is played (the browser's own calls, recorded).
+test('a launch and a death buzz the phone, and the screen stays awake while the run is played', async () => {
+  const context = await browser.createBrowserContext();
+  const record = () => {
+    const seen = (window.lilyhopHand = { vibrate: [], locks: 0, released: 0 });
+    navigator.vibrate = (ms) => { seen.vibrate.push(ms); return true; };
+    Object.defineProperty(navigator, 'wakeLock', { configurable: true, value: {
+      request: async () => {
+        ++seen.locks;
+        const listeners = [];
+        return { addEventListener: (t, f) => listeners.push(f), release: async () => { ++seen.released; listeners.forEach((f) => f()); } };
+      },
+    } });
+  };
+  const { page: p, problems } = await open('?seed=1', { context, prepare: record });
+  const hand0 = () => p.evaluate(() => JSON.parse(JSON.stringify(window.lilyhopHand)));
+  const h = await hand(p, 'touch');
+  const ball = await until(() => ballOnPage(p), (b) => b !== null);
+  assert.deepEqual(await hand0(), { vibrate: [], locks: 0, released: 0 }, 'nothing before the first launch');
+  await h.press(Math.round(ball.pageX), Math.round(ball.pageY));
+  for (let i = 1; i <= 8; ++i) {
+    await h.move(Math.round(ball.hookX + (i / 8) * intoTheWater[0] * 0.95 * ball.reach),
+                 Math.round(ball.hookY + (i / 8) * intoTheWater[1] * 0.95 * ball.reach));
+    await h.frame();
+  }
+  await h.lift();
+  const launched = await until(hand0, (s) => s.vibrate.length >= 1);
+  assert.equal(launched.vibrate.length, 1);
+  assert.equal(launched.locks, 1, 'the screen is not held while the run is played');
+  const died = await until(hand0, (s) => s.vibrate.length >= 2, 10000);
+  assert.equal(died.vibrate.length, 2);
+  assert.ok(died.vibrate[1] > died.vibrate[0], `the death's buzz (${died.vibrate[1]} ms) is not firmer than the launch's`);
+  assert.equal(died.released, 1, 'the screen is still held after the run ended');
+  assert.deepEqual(problems, []);
+  await p.close();
+  await context.close();
 });

@@ -149,6 +149,36 @@ EM_JS(int, lh_js_canvas_page_rect, (double* out), {
     return 1;
 });
 
+EM_JS(void, lh_js_vibrate, (int ms), {
+    if (typeof navigator !== 'undefined' && navigator.vibrate) navigator.vibrate(ms);
+});
+
+EM_JS(void, lh_js_keep_screen_on, (int on), {
+    let s = Module.lilyhopWake;
+    if (!s) {
+        s = Module.lilyhopWake = { want: false, lock: null, asking: false };
+        // A hidden page loses its lock; back in sight it is taken again if still wanted.
+        s.take = function() {
+            if (!s.want || s.lock || s.asking || !navigator.wakeLock || document.visibilityState !== 'visible') return;
+            s.asking = true;
+            navigator.wakeLock.request('screen').then(function(lock) {
+                s.asking = false;
+                if (!s.want) { lock.release(); return; }
+                s.lock = lock;
+                lock.addEventListener('release', function() { if (s.lock === lock) s.lock = null; });
+            }, function() { s.asking = false; });
+        };
+        document.addEventListener('visibilitychange', s.take);
+    }
+    s.want = on !== 0;
+    if (s.want) s.take();
+    else if (s.lock) {
+        const lock = s.lock;
+        s.lock = null;
+        lock.release();
+    }
+});
+
 EM_JS(void, lh_js_on_page_hide, (), {
     const hide = function() { _lh_browser_page_hide(); };
     document.addEventListener('visibilitychange', function() {
@@ -205,6 +235,10 @@ std::optional<PageRect> canvasPageRect() {
     if (!lh_js_canvas_page_rect(r) || r[2] <= 0 || r[3] <= 0) return std::nullopt;
     return PageRect{r[0], r[1], r[2], r[3]};
 }
+
+void vibrate(int ms) { lh_js_vibrate(ms); }
+
+void keepScreenOn(bool on) { lh_js_keep_screen_on(on ? 1 : 0); }
 
 void onPageHide(std::function<void()> hook) {
     const bool first = !gPageHide;

@@ -43,6 +43,12 @@ struct PageRect {
 };
 std::optional<PageRect> canvasPageRect();
 
+/// Buzzes the phone for `ms` milliseconds where the browser can (`navigator.vibrate`).
+void vibrate(int ms);
+/// Holds the Screen Wake Lock while `on` (taken again when the page comes back into sight),
+/// where the browser has one.
+void keepScreenOn(bool on);
+
 /// Calls `hook` when the page is being hidden or left (tab switched, page closed or reloaded),
 /// the browser's last word before the game may be gone.
 void onPageHide(std::function<void()> hook);
