@@ -285,7 +285,7 @@ test('the page loads and draws its first frame without an error', async () => {
   // The pond, the frog, the slingshot and the letterbox, not a blank or one-colour canvas.
   assert.ok(seen.distinct >= 16, `only ${seen.distinct} colours on the page`);
   assert.ok(seen.commonest < 0.9, `one colour covers ${Math.round(seen.commonest * 100)}% of the page`);
-  // The canvas fills the page in portrait; the game letterboxes inside it.
+  // The canvas fills the page.
   const box = await page.evaluate(() => {
     const c = document.getElementById('canvas');
     return { w: c.clientWidth, h: c.clientHeight, status: document.getElementById('status').textContent };
@@ -613,6 +613,11 @@ test('a finger is read where it touches at every corner, at every pixel ratio', 
       const h = await hand(page, kind);
       // The screen's corners, the play area's corners (where it is narrower than the screen), the centre.
       const a = await pointerNow(page);
+      // Upright, the play area is the phone's whole screen; on its side, a portrait strip.
+      const upright = view.height * 9 >= view.width * 16;
+      const areaWant = upright ? [view.width, view.height] : [Math.round((view.height * 9) / 16), view.height];
+      if (Math.abs(a.areaWidth - areaWant[0]) > 1 || Math.abs(a.areaHeight - areaWant[1]) > 1)
+        misread.push(`${name}: the play area is ${a.areaWidth}x${a.areaHeight}, not ${areaWant.join('x')}`);
       const inside = (v, lo, size) => Math.round(Math.min(Math.max(v, lo + 2), lo + size - 3));
       const spots = [[1, 1], [view.width - 2, 1], [1, view.height - 2], [view.width - 2, view.height - 2],
         [Math.round(view.width / 2), Math.round(view.height / 2)]];

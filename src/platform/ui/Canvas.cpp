@@ -70,7 +70,14 @@ Canvas::Canvas(PixelSize screen) {
 
 void Canvas::setScreenSize(PixelSize screen) {
     screen_ = screen;
-    scale_ = screen.height > 0 ? static_cast<float>(screen.height) / kReferenceHeight : 1.0f;
+    // The reference screen fits whole: on a screen taller than it, the width decides and the
+    // canvas grows in height, so what is anchored to the top or the bottom goes to the real edge.
+    if (screen.width <= 0 || screen.height <= 0) {
+        scale_ = 1.0f;
+        return;
+    }
+    scale_ = std::min(static_cast<float>(screen.width) / kReferenceWidth,
+                      static_cast<float>(screen.height) / kReferenceHeight);
 }
 
 Vec2 Canvas::size() const {
