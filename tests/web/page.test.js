@@ -618,6 +618,12 @@ test('a finger is read where it touches at every corner, at every pixel ratio', 
       const areaWant = upright ? [view.width, view.height] : [Math.round((view.height * 9) / 16), view.height];
       if (Math.abs(a.areaWidth - areaWant[0]) > 1 || Math.abs(a.areaHeight - areaWant[1]) > 1)
         misread.push(`${name}: the play area is ${a.areaWidth}x${a.areaHeight}, not ${areaWant.join('x')}`);
+      if (!upright && kind === 'mouse') {
+        // Beside the strip the pond goes on (dimmed), not black bars.
+        const side = await page.screenshot({ clip: { x: 0, y: 0, width: Math.floor(a.areaLeft) - 1, height: view.height } });
+        const seen = await colours(page, side);
+        if (seen.distinct < 8 || seen.commonest > 0.9) misread.push(`${name}: the side of the screen is blank`);
+      }
       const inside = (v, lo, size) => Math.round(Math.min(Math.max(v, lo + 2), lo + size - 3));
       const spots = [[1, 1], [view.width - 2, 1], [1, view.height - 2], [view.width - 2, view.height - 2],
         [Math.round(view.width / 2), Math.round(view.height / 2)]];

@@ -27,6 +27,9 @@ namespace lh {
 
 namespace {
 
+// How dark the world beside the play area is drawn (alpha of black over it): seen, not played.
+constexpr Uint8 kBesideDim = 120;
+
 SDL_Color toSdl(Color c) { return {c.r8(), c.g8(), c.b8(), c.a8()}; }
 
 /// A texture the canvas owns. When the renderer goes first it takes its SDL textures with it,
@@ -159,6 +162,29 @@ struct Renderer::Impl {
     // SDL's renderer rewrites every finger event it sees into its current viewport (clamped to
     // its edges), while mouse events stay in window units. Between frames the viewport is the
     // whole output, so a finger reaches the input normalised over the window, as a mouse would.
+    // A screen wider than the play area (a phone on its side): the world goes on into the bars
+    // at the same scale, dimmed, so the portrait strip sits in the pond rather than in black. A
+    // projection fixed by the game (the mirrored view) is made for the strip alone: the bars
+    // stay black then.
+    void drawBesidePlayArea(const Scene& scene, Camera& cam, PixelSize strip) {
+        if (cam.hasCustomProjection()) return;
+        const PixelSize out = outputSize();
+        const PixelRect whole{0, 0, out.width, out.height};
+        setViewport(whole);
+        cam.setScreenSize(out);
+        SDL_Renderer* r = renderer.get();
+        const Color bg = cam.backgroundColor;
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, bg.r8(), bg.g8(), bg.b8(), 255);
+        SDL_RenderFillRect(r, nullptr);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        drawWorld(scene, cam, whole);
+        cam.setScreenSize(strip);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, kBesideDim);
+        SDL_RenderFillRect(r, nullptr);
+    }
+
     void releaseViewport() {
         SDL_RenderSetViewport(renderer.get(), nullptr);
         SDL_RenderSetClipRect(renderer.get(), nullptr);
@@ -568,8 +594,9 @@ void Renderer::render(Scene& scene) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     if (vp.w > 0 && vp.h > 0) {
-        m.setViewport(vp);
         Camera* cam = mainCamera(scene);
+        if (cam && vp.w < m.outputSize().width) m.drawBesidePlayArea(scene, *cam, screen);
+        m.setViewport(vp);
         Color bg = cam ? cam->backgroundColor : Color::black();
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(r, bg.r8(), bg.g8(), bg.b8(), 255);
