@@ -157,6 +157,24 @@ bool Engine::quitRequested() const { return quit_ || (parts_->window && parts_->
 
 Window* Engine::window() const { return parts_->window.get(); }
 
+void Engine::applySafeArea() {
+    Parts& p = *parts_;
+    if (!p.device) return;
+    const Device::Insets in = p.device->safeInsets();
+    PixelSize whole = p.renderer->screenSize();
+    PixelRect area{0, 0, whole.width, whole.height};
+    if (p.window) {
+        whole = p.window->drawableSize();
+        area = p.window->playArea();
+    }
+    // The insets are the screen's; the play area may not reach an edge (a strip on a phone on its
+    // side), and then that edge takes nothing from it.
+    const float right = static_cast<float>(whole.width - area.x - area.w);
+    const float bottom = static_cast<float>(whole.height - area.y - area.h);
+    p.canvas.setSafeInsets(in.left - static_cast<float>(area.x), in.right - right, in.top - static_cast<float>(area.y),
+                           in.bottom - bottom);
+}
+
 std::optional<Vec3> Engine::screenToWorld(Vec2 screen, float z) const {
     const Camera* cam = scene_->find<Camera>();
     if (!cam) return std::nullopt;
@@ -194,6 +212,7 @@ void Engine::frame() {
         }
         if (wasPaused_ && pauseHook_) pauseHook_(false);
         wasPaused_ = false;
+        applySafeArea();
         dt = frameTimeSource_ ? pacedFrameTime(frameTimeSource_(p.time.frameCount + 1)) : measuredFrameTime();
     } else {
         // 2. Input (headless): only what a script, the autoplayer or a replay feeds.

@@ -93,6 +93,9 @@ public:
 
     /// The game's window, or nothing when it runs headless.
     Window* window() const;
+    /// Lays the screens out inside the device's safe area (done every windowed frame; headless
+    /// runs call it after setting the device's insets).
+    void applySafeArea();
 
     /// The screen point (play-area pixels) mapped into the world through the main camera.
     std::optional<Vec3> screenToWorld(Vec2 screen, float z = 0) const;

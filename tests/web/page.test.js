@@ -754,3 +754,25 @@ test('a launch and a death buzz the phone, and the screen stays awake while the 
   await p.close();
   await context.close();
 });
+
+// A phone with a notch and a home bar: the buttons anchored to the top come down below the notch,
+// those at the bottom rise above the bar, by the page's env(safe-area-inset-*).
+test('the screens keep out of the notch and the home bar', async () => {
+  const context = await browser.createBrowserContext();
+  const { page, problems } = await open('?seed=1', { context });
+  const at = async () => Object.fromEntries((await screenNow(page)).buttons.map((b) => [b.name, b.y]));
+  const plain = await until(at, (b) => b.Gear !== undefined && b.Stats !== undefined);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34 } });
+  const inset = await until(at, (b) => Math.abs(b.Gear - plain.Gear - 47) < 1);
+  assert.ok(Math.abs(inset.Gear - plain.Gear - 47) < 1, `the gear moved ${inset.Gear - plain.Gear} px, not 47`);
+  assert.ok(Math.abs(plain.Stats - inset.Stats - 34) < 1, `STATS moved ${plain.Stats - inset.Stats} px, not 34`);
+  // And a finger finds the gear where it now is.
+  const h = await hand(page, 'touch');
+  const gear = named(await screenNow(page), 'Gear');
+  await h.tap(Math.round(gear.x), Math.round(gear.y));
+  assert.ok(named(await until(() => screenNow(page), has('SFX')), 'SFX'), 'the gear below the notch does not open');
+  assert.deepEqual(problems, []);
+  await page.close();
+  await context.close();
+});

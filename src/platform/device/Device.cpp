@@ -51,6 +51,28 @@ void Device::buzz(Buzz kind) {
 #endif
 }
 
+Device::Insets Device::safeInsets() const {
+    if (hasOverride_ || backend_ != Backend::Native) return override_;
+#ifdef __EMSCRIPTEN__
+    const browser::SafeArea a = browser::safeArea();
+    return {a.left, a.right, a.top, a.bottom};
+#else
+    return {};
+#endif
+}
+
+float Device::pixelsPerInch() const {
+    constexpr float kUnknownPpi = 96;
+    if (backend_ != Backend::Native) return kUnknownPpi;
+#ifdef __EMSCRIPTEN__
+    return kUnknownPpi * browser::devicePixelRatio();
+#else
+    float diagonal = 0, horizontal = 0, vertical = 0;
+    if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0 || horizontal <= 0) return kUnknownPpi;
+    return horizontal;
+#endif
+}
+
 void Device::keepScreenOn(bool on) {
     if (on == screenOn_) return;
     screenOn_ = on;

@@ -21,6 +21,18 @@ public:
     /// Holds the screen awake (or lets it dim again). Repeated calls with the same value cost nothing.
     void keepScreenOn(bool on);
 
+    /// How far in from each edge of the screen (drawable pixels) the screen can be seen and
+    /// touched whole: a notch, rounded corners, a home bar. The page's `env(safe-area-inset-*)`;
+    /// zero natively (SDL 2 has no such query) and headless, unless a test sets it.
+    struct Insets {
+        float left = 0, right = 0, top = 0, bottom = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    Insets safeInsets() const;
+    void setSafeInsets(const Insets& insets) { override_ = insets; hasOverride_ = true; }
+    /// The screen's pixels per inch (96 where it cannot be asked), for sizes a finger must hit.
+    float pixelsPerInch() const;
+
     int buzzes(Buzz kind) const { return kind == Buzz::Launch ? launches_ : deaths_; }
     bool screenKeptOn() const { return screenOn_; }
 
@@ -29,6 +41,8 @@ private:
     int launches_ = 0;
     int deaths_ = 0;
     bool screenOn_ = false;
+    Insets override_;
+    bool hasOverride_ = false;
     void* haptic_ = nullptr;  // SDL_Haptic, opened at the first buzz
     bool hapticTried_ = false;
 };

@@ -80,6 +80,15 @@ void Canvas::setScreenSize(PixelSize screen) {
                       static_cast<float>(screen.height) / kReferenceHeight);
 }
 
+void Canvas::setSafeInsets(float left, float right, float top, float bottom) {
+    insetLeft_ = std::max(0.0f, left);
+    insetRight_ = std::max(0.0f, right);
+    insetTop_ = std::max(0.0f, top);
+    insetBottom_ = std::max(0.0f, bottom);
+}
+
+UiBox Canvas::rootBox() const { return rootUiBox(screen_, insetLeft_, insetRight_, insetTop_, insetBottom_); }
+
 Vec2 Canvas::size() const {
     return {static_cast<float>(screen_.width) / scale_, static_cast<float>(screen_.height) / scale_};
 }
@@ -108,7 +117,8 @@ void Canvas::forEachElement(Scene& scene, bool withLook, const std::function<voi
     });
     Walker walker{scale_, screen_, withLook, visit};
     for (CanvasRoot* r : roots)
-        if (r->entity().activeInHierarchy()) walker.walk(r->entity(), rootUiBox(screen_), Color::white());
+        if (r->entity().activeInHierarchy())
+            walker.walk(r->entity(), rootBox(), Color::white());
 }
 
 void Canvas::draw(Scene& scene, RenderTarget& target) {

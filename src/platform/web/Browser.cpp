@@ -149,6 +149,26 @@ EM_JS(int, lh_js_canvas_page_rect, (double* out), {
     return 1;
 });
 
+EM_JS(void, lh_js_safe_area, (float* out), {
+    // CSS gives the insets only through a style: a probe element holds them as its padding.
+    let probe = Module.lilyhopSafeProbe;
+    if (!probe) {
+        probe = Module.lilyhopSafeProbe = document.createElement('div');
+        probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;left:0;top:0;' +
+            'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+        document.body.appendChild(probe);
+    }
+    const st = getComputedStyle(probe);
+    const canvas = Module.canvas;
+    const scale = canvas && canvas.clientWidth > 0 ? canvas.width / canvas.clientWidth : (window.devicePixelRatio || 1);
+    HEAPF32[(out >> 2) + 0] = (parseFloat(st.paddingLeft) || 0) * scale;
+    HEAPF32[(out >> 2) + 1] = (parseFloat(st.paddingRight) || 0) * scale;
+    HEAPF32[(out >> 2) + 2] = (parseFloat(st.paddingTop) || 0) * scale;
+    HEAPF32[(out >> 2) + 3] = (parseFloat(st.paddingBottom) || 0) * scale;
+});
+
+EM_JS(double, lh_js_device_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+
 EM_JS(void, lh_js_vibrate, (int ms), {
     if (typeof navigator !== 'undefined' && navigator.vibrate) navigator.vibrate(ms);
 });
@@ -235,6 +255,14 @@ std::optional<PageRect> canvasPageRect() {
     if (!lh_js_canvas_page_rect(r) || r[2] <= 0 || r[3] <= 0) return std::nullopt;
     return PageRect{r[0], r[1], r[2], r[3]};
 }
+
+SafeArea safeArea() {
+    float a[4] = {0, 0, 0, 0};
+    lh_js_safe_area(a);
+    return {a[0], a[1], a[2], a[3]};
+}
+
+float devicePixelRatio() { return static_cast<float>(lh_js_device_pixel_ratio()); }
 
 void vibrate(int ms) { lh_js_vibrate(ms); }
 

@@ -43,6 +43,14 @@ struct PageRect {
 };
 std::optional<PageRect> canvasPageRect();
 
+/// The page's safe area (`env(safe-area-inset-*)`) in the canvas's pixels, and the device's
+/// pixels per CSS pixel.
+struct SafeArea {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+SafeArea safeArea();
+float devicePixelRatio();
+
 /// Buzzes the phone for `ms` milliseconds where the browser can (`navigator.vibrate`).
 void vibrate(int ms);
 /// Holds the Screen Wake Lock while `on` (taken again when the page comes back into sight),
