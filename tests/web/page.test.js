@@ -618,6 +618,8 @@ test('a finger is read where it touches at every corner, at every pixel ratio', 
       const areaWant = upright ? [view.width, view.height] : [Math.round((view.height * 9) / 16), view.height];
       if (Math.abs(a.areaWidth - areaWant[0]) > 1 || Math.abs(a.areaHeight - areaWant[1]) > 1)
         misread.push(`${name}: the play area is ${a.areaWidth}x${a.areaHeight}, not ${areaWant.join('x')}`);
+      const hint = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+      if (hint === upright) misread.push(`${name}: the "turn your phone" hint is ${hint ? 'shown' : 'not shown'}`);
       if (!upright && kind === 'mouse') {
         // Beside the strip the pond goes on (dimmed), not black bars.
         const side = await page.screenshot({ clip: { x: 0, y: 0, width: Math.floor(a.areaLeft) - 1, height: view.height } });
