@@ -500,6 +500,12 @@ const walk = [
   { step: 'its close button closes it', tap: 'Close', done: lacks('Watch') },
   { step: 'a throw into the water ends the run', drag: intoTheWater, done: has('Restart') },
   { step: 'RESTART starts a new run', tap: 'Restart', done: has('Stats') },
+  { step: 'a second run ends in the water', drag: intoTheWater, done: has('Restart') },
+  { step: 'RESTART again', tap: 'Restart', done: has('Stats') },
+  { step: 'a third run ends in the water', drag: intoTheWater, done: has('Restart') },
+  // A new player's fourth run opens with the aim assist given away; its button waits 100 frames.
+  { step: 'the fourth run opens with the aim-assist present', tap: 'Restart', done: has('GOT IT!') },
+  { step: 'GOT IT closes it', tap: 'GOT IT!', guard: 110, done: lacks('GOT IT!') },
   { step: 'another throw ends that one', drag: intoTheWater, done: has('Continue') },
   { step: 'CONTINUE shows the advertisement', tap: 'Continue', done: (s) => s.ad },
 ];
