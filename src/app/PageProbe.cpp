@@ -117,7 +117,8 @@ std::string screen(Scene& scene, const Canvas& canvas, const SettingsStore* sett
         if (!pages.empty()) pages += ",";
         pages += quoted(p->entity().name());
     }
-    std::string out = "{\"buttons\":[" + buttons + "],\"pages\":[" + pages + "],\"ad\":" + (adShowing ? "true" : "false");
+    std::string out =
+        "{\"buttons\":[" + buttons + "],\"pages\":[" + pages + "],\"ad\":" + (adShowing ? "true" : "false");
     if (settings)
         out += ",\"isSFX\":" + std::to_string(settings->getInt("isSFX", 0)) +
                ",\"isMUSIC\":" + std::to_string(settings->getInt("isMUSIC", 0));

@@ -29,7 +29,10 @@ public:
         bool operator==(const Insets&) const = default;
     };
     Insets safeInsets() const;
-    void setSafeInsets(const Insets& insets) { override_ = insets; hasOverride_ = true; }
+    void setSafeInsets(const Insets& insets) {
+        override_ = insets;
+        hasOverride_ = true;
+    }
     /// The screen's pixels per inch (96 where it cannot be asked), for sizes a finger must hit.
     float pixelsPerInch() const;
 
