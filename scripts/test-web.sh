@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/web.sh
+# The page under test asks a month host of its own, which the test answers (nothing leaves the
+# machine).
+LILYHOP_MONTH_HOST=month.lilyhop.test bash scripts/web.sh
 
 # Looked for as commands, not packages: a Node.js that did not come from Debian serves as well.
 source scripts/apt.sh

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Builds the web page into build-web/ (lilyhop.html, .js, .wasm and the packed assets in .data).
+# Builds the web page into build-web/ (lilyhop.html, .js, .wasm, the packed assets in .data, the
+# manifest, icons and service worker that make it installable and playable offline, each text
+# with a .gz and a .br copy); the CMake tree is build-web-cmake/. LILYHOP_MONTH_HOST names the
+# month service's host (none by default: the page asks for no month).
 #
 # Everything comes from Debian: Emscripten itself, and the sources of the libraries the engine
 # links (SDL2, SDL2_image, SDL2_ttf with FreeType, Box2D, OpenSSL's libcrypto). Emscripten's
@@ -17,7 +20,7 @@ source scripts/apt.sh
 # --- Debian packages ---------------------------------------------------------------------------
 bash scripts/deps.sh
 mapfile -t need < <(missing_packages emscripten node-acorn dpkg-dev xz-utils nlohmann-json3-dev libcli11-dev \
-  fonts-dejavu-core)
+  fonts-dejavu-core gzip brotli)
 apt_install "${need[@]}"
 
 # The sources come from the same Debian archive the machine installs from: a deb-src entry of its
@@ -55,7 +58,8 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 # --- Where things are kept ---------------------------------------------------------------------
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/lilyhop-web"
-em_version="$(emcc --version | head -1 | sed -E 's/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/')"
+# sed reads the whole text: with head, emcc could write into a closed pipe and fail the build.
+em_version="$(emcc --version | sed -nE '1s/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/p')"
 # Emscripten links against system libraries (libc, libc++, its GL and OpenAL on the browser) it
 # keeps in a cache. Debian's package ships that cache complete and frozen, so nothing is built
 # into it; should a build of Emscripten come without one, it gets a writable cache of its own
@@ -185,15 +189,49 @@ ln -sfn /usr/include/nlohmann "$prefix/headers/nlohmann"
 ln -sfn /usr/include/CLI "$prefix/headers/CLI"
 
 # --- The game ------------------------------------------------------------------------------------
-build="${BUILD_WEB:-build-web}"
-emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# The CMake tree (its cache, its objects, the libraries) stays out of the folder that is served:
+# build-web/ holds the page's own files and their precompressed copies, nothing else.
+tree="${BUILD_WEB_TREE:-build-web-cmake}"
+page="${BUILD_WEB:-build-web}"
+emcmake cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DLILYHOP_WEB_PREFIX="$prefix" -DLILYHOP_BUILD_TESTS=OFF -DLILYHOP_BUILD_TOOLS=OFF >/dev/null
-cmake --build "$build" -j "$jobs"
-for f in lilyhop.html lilyhop.js lilyhop.wasm lilyhop.data; do
-  if [ ! -s "$build/$f" ]; then
-    echo "web.sh: $build/$f was not made" >&2
+  -DLILYHOP_WEB_PREFIX="$prefix" -DLILYHOP_BUILD_TESTS=OFF -DLILYHOP_BUILD_TOOLS=OFF \
+  -DLILYHOP_MONTH_HOST="${LILYHOP_MONTH_HOST-}" >/dev/null
+cmake --build "$tree" -j "$jobs"
+files=(lilyhop.html lilyhop.js lilyhop.wasm lilyhop.data)
+for f in "${files[@]}"; do
+  if [ ! -s "$tree/$f" ]; then
+    echo "web.sh: $tree/$f was not made" >&2
     exit 1
   fi
-  printf '%-14s %10d bytes\n' "$f" "$(stat -c %s "$build/$f")"
+done
+
+# A fresh folder each time: nothing of an older build (or of the CMake tree it once was) stays.
+rm -rf "$page"
+mkdir -p "$page/icons"
+for f in "${files[@]}"; do cp "$tree/$f" "$page/$f"; done
+# What makes it installable: the manifest and the icons (made by `lilyhop_art --icons web/icons`).
+cp web/manifest.webmanifest "$page/"
+cp web/icons/*.png "$page/icons/"
+files+=(manifest.webmanifest)
+
+# The service worker keeps every file under the hash of its content for offline play.
+listing="$(cd "$page" && for f in "${files[@]}" icons/*.png; do
+  printf '["%s","%s"]\n' "$f" "$(sha256sum "$f" | cut -c1-16)"
+done)"
+build_hash="$(printf '%s' "$listing" | sha256sum | cut -c1-16)"
+sed -e "s/@BUILD@/$build_hash/" -e "s|@FILES@|[$(printf '%s' "$listing" | paste -sd,)]|" web/sw.js >"$page/sw.js"
+files+=(sw.js)
+
+# Precompressed copies beside each file, for a server that sends them as they are (-n: no name
+# or time inside, so the same build gives the same bytes).
+printf '%-22s %10s %10s %10s\n' file bytes gzip brotli
+for f in "${files[@]}"; do
+  gzip -9 -n -k "$page/$f"
+  br="-"
+  if command -v brotli >/dev/null 2>&1; then
+    brotli -q 11 -k "$page/$f"
+    br="$(stat -c %s "$page/$f.br")"
+  fi
+  printf '%-22s %10d %10d %10s\n' "$f" "$(stat -c %s "$page/$f")" "$(stat -c %s "$page/$f.gz")" "$br"
 done

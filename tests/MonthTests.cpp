@@ -331,8 +331,32 @@ TEST(MonthService, MonthTextAndAddress) {
     for (const Case& c : cases)
         EXPECT_EQ(GetTimeFromServer::parseMonth(c.body), c.month) << '"' << c.body << '"';
 
-    EXPECT_EQ(GetTimeFromServer::monthUrl({}), std::string("https://") + build::monthHost + "/month");
+    const struct {
+        const char* root;
+        const char* buildHost;
+        const char* url;
+    } addresses[] = {
+        {"", "month.example", "https://month.example/month"},
+        {"https://localhost:8443/", "month.example", "https://localhost:8443/month"},
+        {"https://localhost:8443/", "", "https://localhost:8443/month"},
+        {"", "", ""},  // no service anywhere: nothing is asked
+    };
+    for (const auto& a : addresses)
+        EXPECT_EQ(GetTimeFromServer::monthUrl({a.root}, a.buildHost), a.url) << a.root << " / " << a.buildHost;
+    EXPECT_EQ(GetTimeFromServer::monthUrl({}), GetTimeFromServer::monthUrl({}, build::monthHost));
     EXPECT_EQ(GetTimeFromServer::monthUrl({"https://localhost:8443/"}), "https://localhost:8443/month");
+}
+
+// A build made without a month host (the default) sends no request that could only fail, and says
+// so once.
+TEST_F(MonthTest, WithoutAMonthHostNothingIsAskedAndOneLineSaysSo) {
+    if (*build::monthHost != '\0') GTEST_SKIP() << "this build asks " << build::monthHost;
+    start("", "");
+    frames(5);
+    EXPECT_EQ(http->pending(), 0u);
+    EXPECT_EQ(lines(GetTimeFromServer::kNoHostLine), 1);
+    EXPECT_EQ(lines("http: "), 0) << "no request was sent";
+    EXPECT_FALSE(anyPopUp());
 }
 
 }  // namespace

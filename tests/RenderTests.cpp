@@ -37,6 +37,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/storage/CacheDir.h"
 #include "platform/time/FrameTime.h"
+#include "platform/ui/Canvas.h"
 
 namespace lh {
 namespace {
@@ -217,7 +218,7 @@ TEST_F(RenderTest, CameraFollowsTheScreenUntilItsProjectionIsFixed) {
     EXPECT_NEAR(cam.screenToWorld({kW, kH}).y, 10, 1e-3f);
 }
 
-TEST(PlayArea, IsTheLargestCentredPortraitRectangle) {
+TEST(PlayArea, FillsAnUprightScreenAndCentresPortraitInAWideOne) {
     struct Case {
         int w, h;
         PixelRect want;
@@ -225,11 +226,43 @@ TEST(PlayArea, IsTheLargestCentredPortraitRectangle) {
     const Case cases[] = {
         {1080, 1920, {0, 0, 1080, 1920}},
         {1920, 1080, {656, 0, 608, 1080}},  // bars left and right
-        {500, 2000, {0, 555, 500, 889}},    // bars above and below
+        {500, 2000, {0, 0, 500, 2000}},     // taller than 9:16: the whole screen
+        {390, 844, {0, 0, 390, 844}},       // a phone held upright
+        {844, 390, {312, 0, 219, 390}},     // the same phone on its side
         {200, 200, {43, 0, 113, 200}},
         {0, 100, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) EXPECT_EQ(fitPlayArea(c.w, c.h), c.want) << c.w << "x" << c.h;
+}
+
+// On a screen taller than 9:16 the view keeps the width in world units a 9:16 screen shows and
+// sees further up and down; the canvas keeps its reference width and grows in height.
+TEST(PlayArea, ATallerScreenShowsTheSameWidthAndMoreHeight) {
+    const struct {
+        PixelSize screen;
+        float halfHeightUnits;
+        float canvasHeight;
+    } cases[] = {
+        {{540, 960}, 5.0f, 1920.0f},
+        {{390, 844}, 5.0f * (844.0f / 390.0f) / (16.0f / 9.0f), 1080.0f * 844.0f / 390.0f},
+        {{608, 1080}, 5.0f, 1920.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height));
+        FrameTime time;
+        Services services;
+        services.time = &time;
+        Scene scene(services);
+        Camera& cam = scene.createEntity("Camera").add<Camera>();
+        cam.orthographicSize = 5;
+        cam.setScreenSize(c.screen);
+        const float halfWidthUnits = 5.0f * 9.0f / 16.0f;
+        EXPECT_NEAR(cam.worldToScreen({halfWidthUnits, 0, 0}).x, static_cast<float>(c.screen.width), 0.5f);
+        EXPECT_NEAR(cam.worldToScreen({0, c.halfHeightUnits, 0}).y, static_cast<float>(c.screen.height), 0.5f);
+        Canvas canvas(c.screen);
+        EXPECT_NEAR(canvas.size().x, 1080.0f, 1.0f);  // 608 x 1080 is a hair wider than 9:16
+        EXPECT_NEAR(canvas.size().y, c.canvasHeight, 0.5f);
+    }
 }
 
 // ---- sprites ------------------------------------------------------------------------------
@@ -1600,6 +1633,83 @@ TEST(WindowTest, LetterboxesPausesAndMapsThePointerWithoutADisplay) {
     img = renderer->capture();
     ASSERT_TRUE(img.has_value());
     EXPECT_TRUE(near(img->at(112, 200), kRed));
+}
+
+// A finger on a window the renderer has drawn must be read where a mouse at the same spot is
+// read: in the play area, in the bars beside it, at the corners, whatever the window's shape.
+TEST(WindowTest, AFingerIsReadWhereAMouseIsRead) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const PixelSize shapes[] = {{390, 844}, {844, 390}, {400, 400}};
+    for (const PixelSize shape : shapes) {
+        SCOPED_TRACE("window " + std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        std::unique_ptr<Window> window;
+        try {
+            window = std::make_unique<Window>("test", shape.width, shape.height);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no offscreen video driver: " << e.what();
+        }
+        auto renderer = Renderer::makeForWindow(*window);
+        FrameTime time;
+        Services services;
+        services.time = &time;
+        services.renderer = renderer.get();
+        Scene scene(services);
+        scene.createEntity("Camera").add<Camera>();
+        Input input;
+        window->pumpEvents(input);
+        // Touches come between frames, after the renderer has drawn into its play area.
+        renderer->render(scene);
+        const PixelRect area = window->playArea();
+        const int w = shape.width, h = shape.height;
+        const struct {
+            const char* where;
+            int x, y;
+        } spots[] = {
+            {"top-left corner", 0, 0},
+            {"top-right corner", w - 1, 0},
+            {"bottom-left corner", 0, h - 1},
+            {"bottom-right corner", w - 1, h - 1},
+            {"centre", w / 2, h / 2},
+            {"play area's top-left", area.x + 2, area.y + 2},
+            {"play area's bottom-right", area.x + area.w - 3, area.y + area.h - 3},
+            {"a quarter in", w / 4, h / 4},
+        };
+        for (const auto& spot : spots) {
+            SCOPED_TRACE(spot.where);
+            SDL_Event e{};
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = spot.x;
+            e.button.y = spot.y;
+            SDL_PushEvent(&e);
+            input.beginFrame();
+            window->pumpEvents(input);
+            ASSERT_TRUE(input.pointerWentDown());
+            const Vec2 mouse = input.pointerPosition();
+            e.type = SDL_MOUSEBUTTONUP;
+            SDL_PushEvent(&e);
+            input.beginFrame();
+            window->pumpEvents(input);
+
+            SDL_Event f{};
+            f.type = SDL_FINGERDOWN;
+            f.tfinger.touchId = 1;
+            f.tfinger.fingerId = 5;
+            f.tfinger.x = static_cast<float>(spot.x) / static_cast<float>(w);
+            f.tfinger.y = static_cast<float>(spot.y) / static_cast<float>(h);
+            SDL_PushEvent(&f);
+            input.beginFrame();
+            window->pumpEvents(input);
+            ASSERT_TRUE(input.pointerWentDown());
+            EXPECT_NEAR(input.pointerPosition().x, mouse.x, 0.01f);
+            EXPECT_NEAR(input.pointerPosition().y, mouse.y, 0.01f);
+            f.type = SDL_FINGERUP;
+            SDL_PushEvent(&f);
+            input.beginFrame();
+            window->pumpEvents(input);
+            EXPECT_TRUE(input.pointerWentUp());
+        }
+    }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "platform/input/Input.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/ProgramState.h"
 #include "services/GetTimeFromServer.h"
 #include "platform/time/FrameTime.h"
 
@@ -655,6 +656,8 @@ TEST(ReplayPlayback, WhatTheNetworkAnsweredComesBackInTheReplayAndNothingGoesOut
     std::string recordedReport;
     {
         Game game(headlessIn(dir, 3));
+        // A month service named for this run, as --month-url does (a build may name none).
+        game.services().state->get<MonthServiceAddress>().root = "https://month.test";
         game.load();
         HttpClient& http = *game.services().http;
         http.answerFrom([&]() -> std::optional<HttpResponse> {

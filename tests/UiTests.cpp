@@ -287,6 +287,34 @@ TEST_F(UiTest, ElementsSitAtTheirAnchorsOnEveryScreen) {
     }
 }
 
+// A notch above and a home bar below: what is anchored to an edge moves in by that edge's inset,
+// what is centred in the rest stays put between them, and presses find the elements where they
+// are drawn.
+TEST_F(UiTest, ElementsKeepOutOfTheScreensUnsafeEdges) {
+    Entity& root = makeRoot();
+    Entity& top = element(root, "Top", {-40, -40}, {200, 100}, {1, 1}, {1, 1});
+    Entity& bottom = element(root, "Bottom", {0, 30}, {300, 60}, {0.5f, 0}, {0.5f, 0});
+    Entity& middle = element(root, "Middle", {0, 0}, {100, 100});
+    fill(top, Color::white());
+    auto& button = bottom.add<Button>();
+    canvas.setScreenSize({1080, 2340});
+    const struct {
+        float left, right, top, bottom;
+    } insets[] = {{0, 0, 0, 0}, {0, 0, 130, 90}, {60, 20, 0, 0}};
+    for (const auto& in : insets) {
+        SCOPED_TRACE(std::to_string(in.top) + " above, " + std::to_string(in.bottom) + " below");
+        canvas.setSafeInsets(in.left, in.right, in.top, in.bottom);
+        expectRect(top.get<UiRect>()->screenRect(), {1080 - in.right - 240, 2340 - in.top - 140, 200, 100}, "top");
+        expectRect(bottom.get<UiRect>()->screenRect(), {(1080 + in.left - in.right) / 2 - 150, in.bottom + 30, 300, 60},
+                   "bottom");
+        EXPECT_EQ(middle.get<UiRect>()->screenPosition(),
+                  (Vec2{(1080 + in.left - in.right) / 2, (2340 + in.bottom - in.top) / 2}));
+        down({(1080 + in.left - in.right) / 2, in.bottom + 60});
+        EXPECT_TRUE(button.isPressed()) << "the press misses the button where it is drawn";
+        up({(1080 + in.left - in.right) / 2, in.bottom + 60});
+    }
+}
+
 TEST_F(UiTest, EntityScaleScalesTheElementAndItsChildrenAboutItsPivot) {
     canvas.setScreenSize({540, 960});
     Entity& root = makeRoot();

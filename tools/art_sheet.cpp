@@ -3,9 +3,11 @@
 // game's camera. Renders offscreen, so it runs without a display.
 //
 //   lilyhop_art OUT_DIR [ASSET_DIR] [SKIN...]    (each SKIN named also gets a detail sheet)
+//   lilyhop_art --icons OUT_DIR                  the web page's icons (web/icons/)
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/core/Random.h"
 #include "platform/render/AnimationStep.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FrameImage.h"
 #include "platform/render/Picture.h"
 #include "platform/render/PictureLibrary.h"
 #include "platform/render/RenderTypes.h"
@@ -89,6 +92,12 @@ public:
     }
 
     Scene& scene() { return *scene_; }
+
+    std::optional<FrameImage> frame() {
+        advanceAnimation(*scene_, 1.0f / 60, random_);
+        renderer_->render(*scene_);
+        return renderer_->capture();
+    }
 
     bool write(const std::string& path) {
         advanceAnimation(*scene_, 1.0f / 60, random_);
@@ -321,10 +330,61 @@ bool sceneSheet(PictureLibrary& pictures, const std::vector<FrogSkin>& skins, co
 }  // namespace
 }  // namespace lh
 
+namespace lh {
+
+// The page's icons: the shop's preview of the plain frog on the pond's water, square. The
+// maskable one keeps the frog inside the middle 60%, where every launcher's mask leaves it whole.
+bool webIcon(PictureLibrary& pictures, int side, float share, const std::string& out) {
+    const Picture& preview = pictures.require("art/frog/frog/preview");
+    const Vec2 size = preview.worldSize();
+    // Rasterised for the camera's scale, at the size it is shown: never a picture enlarged.
+    const float ppu = share * static_cast<float>(side) / std::max(size.x, size.y);
+    // The renderer draws a 9:16 play area: the square is cut from the middle of a tall one.
+    const int tall = side * 16 / 9 + 1;
+    Sheet sheet(pictures, side, tall, ppu, Color::rgba8(0x1D, 0x6A, 0x86));
+    const Vec2 pivot = preview.pivot();
+    const Vec2 centre{sheet.widthUnits() / 2, sheet.heightUnits() / 2};
+    sheet.put(preview, {centre.x + (pivot.x - 0.5f) * size.x, centre.y + (pivot.y - 0.5f) * size.y});
+    std::optional<FrameImage> frame = sheet.frame();
+    if (!frame || frame->size.width != side || frame->size.height < side) {
+        std::printf("FAILED %s\n", out.c_str());
+        return false;
+    }
+    FrameImage square;
+    square.size = {side, side};
+    const size_t row = static_cast<size_t>(side) * 4;
+    const size_t top = static_cast<size_t>((frame->size.height - side) / 2);
+    square.rgba.assign(frame->rgba.begin() + static_cast<std::ptrdiff_t>(top * row),
+                       frame->rgba.begin() + static_cast<std::ptrdiff_t>((top + side) * row));
+    const bool ok = Renderer::writePng(square, out);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", out.c_str());
+    return ok;
+}
+
+bool webIcons(PictureLibrary& pictures, const std::string& out) {
+    bool ok = webIcon(pictures, 192, 0.92f, out + "/icon-192.png");
+    ok = webIcon(pictures, 512, 0.92f, out + "/icon-512.png") && ok;
+    return webIcon(pictures, 512, 0.6f, out + "/icon-maskable-512.png") && ok;
+}
+
+}  // namespace lh
+
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT_DIR [ASSET_DIR]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT_DIR [ASSET_DIR] [SKIN...]\n       %s --icons OUT_DIR\n", argv[0], argv[0]);
         return 2;
+    }
+    if (std::string(argv[1]) == "--icons") {
+        if (argc < 3) return 2;
+        fs::create_directories(argv[2]);
+        try {
+            lh::PictureLibrary pictures(LILYHOP_ASSET_DIR);
+            lh::registerFrogArt(pictures, LILYHOP_ASSET_DIR);
+            return lh::webIcons(pictures, argv[2]) ? 0 : 1;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
     }
     const std::string out = argv[1];
     const std::string assets = argc > 2 ? argv[2] : LILYHOP_ASSET_DIR;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 #include <vector>
 
 #include "app/Autoplayer.h"
+#include "app/HandFeedback.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/RunStats.h"
@@ -21,6 +21,7 @@
 #include "platform/PlatformTypes.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Project.h"
+#include "platform/core/MemoryUse.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/PictureLibrary.h"
 #include "platform/render/Renderer.h"
@@ -53,11 +54,13 @@ EngineOptions withGamePlacements(EngineOptions options) {
 
 Game::Game(EngineOptions options)
     : engine_(std::make_unique<Engine>(withGamePlacements(std::move(options)))),
-      stats_(std::make_unique<RunStats>()) {
+      stats_(std::make_unique<RunStats>()),
+      feedback_(std::make_unique<HandFeedback>()) {
     Services& s = engine_->services();
     registerAllTypes(*s.types);
     engine_->addFrameObserver([this](uint64_t) {
         stats_->observe(*engine_);
+        feedback_->observe(*engine_, *stats_);
         if (recorder_) recorder_->afterFrame();
     });
     // The daily course keeps its best runs' replays, and checks them before showing their ghosts.
@@ -77,7 +80,10 @@ Game::Game(EngineOptions options)
         saveDaily(engine_->scene());
         if (recorder_) recorder_->save(recordPath_);
     });
-    engine_->setPauseHook([this](bool paused) { showPaused(paused); });
+    engine_->setPauseHook([this](bool paused) {
+        feedback_->paused(*engine_, paused);
+        showPaused(paused);
+    });
 }
 
 void Game::showPaused(bool paused) {
@@ -166,17 +172,6 @@ double quantile(const std::vector<float>& ms, size_t begin, size_t end, double q
     return static_cast<double>(part[i]);
 }
 
-/// Resident memory of this process in megabytes, from /proc (0 where there is none).
-double residentMegabytes() {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0.0;
-    long pages = 0, resident = 0;
-    int read = std::fscanf(f, "%ld %ld", &pages, &resident);
-    std::fclose(f);
-    if (read != 2) return 0.0;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 }  // namespace
 
 Report Game::report() const {
@@ -199,7 +194,7 @@ Report Game::report() const {
     r.add("frame_us_p50", 1000.0 * percentile(0.5));
     r.add("frame_us_p50_first10", 1000.0 * quantile(ms, 0, tenth, 0.5));
     r.add("frame_us_p50_last10", 1000.0 * quantile(ms, n - tenth, n, 0.5));
-    r.add("memory_mb", residentMegabytes());
+    r.add("memory_mb", memoryInUseMegabytes());
     stats_->addTo(r);
     auto session = sessionReport(engine_->scene());
     r.add("score", static_cast<int64_t>(session.score));

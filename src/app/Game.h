@@ -15,6 +15,7 @@ class ReplayPlayer;
 class ReplayRecorder;
 struct Replay;
 class RunStats;
+class HandFeedback;
 struct ProjectSettings;
 
 /// Registers every type that data can name: the platform's components and the game's behaviours.
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<ProjectSettings> project_;
     std::unique_ptr<Autoplayer> autoplayer_;
     std::unique_ptr<RunStats> stats_;
+    std::unique_ptr<HandFeedback> feedback_;
     std::unique_ptr<ReplayRecorder> recorder_;
     std::string recordPath_;
     std::unique_ptr<ReplayPlayer> player_;

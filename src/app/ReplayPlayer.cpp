@@ -9,14 +9,27 @@
 #include "platform/input/Input.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/ProgramState.h"
 #include "platform/storage/Storage.h"
+#include "services/GetTimeFromServer.h"
 
 namespace lh {
+
+namespace {
+// Never reached: every request of a replayed run is answered from the replay.
+constexpr const char* kReplayedMonthRoot = "https://replay.invalid";
+}  // namespace
 
 ReplayPlayer::ReplayPlayer(Engine& engine, const Replay& replay) : engine_(&engine), replay_(&replay) {
     engine.resizeHeadless(replay.screen);
     // Nothing goes out while a run is watched again: it is given what it was given then.
     if (HttpClient* http = engine.services().http) http->answerFrom([this] { return nextReply(); });
+    // A run that was answered asked: watched again, it asks too (and is answered from the replay),
+    // whether or not this build names a month host.
+    if (ProgramState* state = engine.services().state; state && !replay.replies.empty()) {
+        MonthServiceAddress& address = state->get<MonthServiceAddress>();
+        if (address.root.empty()) address.root = kReplayedMonthRoot;
+    }
 }
 
 ReplayPlayer::~ReplayPlayer() {

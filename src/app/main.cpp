@@ -26,15 +26,30 @@
 #include <charconv>
 #include <memory>
 
-#include "frog/AnchorBehavior.h"
-#include "platform/physics/Body.h"
-#include "platform/render/Camera.h"
-#include "platform/scene/Scene.h"
+#include "app/PageProbe.h"
+#include "platform/ads/AdService.h"
+#include "platform/input/Input.h"
+#include "platform/render/Window.h"
 #include "platform/web/Browser.h"
 #endif
 
 #ifdef __EMSCRIPTEN__
 namespace {
+
+// The play area on the page: the canvas's place, and the drawable's pixels per CSS pixel.
+lh::PageMapping pageMapping(lh::Game& game) {
+    lh::PageMapping map;
+    lh::Window* window = game.engine().window();
+    if (!window) return map;
+    const lh::PixelSize drawable = window->drawableSize();
+    map.area = window->playArea();
+    if (auto rect = lh::browser::canvasPageRect(); rect && drawable.width > 0) {
+        map.left = rect->left;
+        map.top = rect->top;
+        map.cssPerPixel = rect->width / drawable.width;
+    }
+    return map;
+}
 
 // In a page the address carries the options (`?autoplay=1`, `?autoplay=steady`, `?seed=N`), the
 // saved game is loaded from the browser's storage before the game starts, and the browser runs
@@ -80,18 +95,29 @@ int runInBrowser(lh::EngineOptions options) {
         lh::browser::expose("report", [] { return game ? game->report().toJson() : std::string("null"); });
         lh::browser::expose("frames", [] { return std::to_string(game ? game->engine().frameCount() : 0); });
         lh::browser::expose("storageSettled", [] { return std::string(lh::browser::storageSettled() ? "1" : "0"); });
-        // Where the slingshot's ball is, as a fraction of the play area (x right, y up), so a test
-        // can take hold of it as a player would.
+        // Where the slingshot's ball and the buttons are, in the play area and on the page, so a
+        // test can take hold of them with a finger as a player would.
         lh::browser::expose("ball", [] {
             if (!game) return std::string("null");
-            auto* anchor = game->scene().find<lh::AnchorBehavior>();
-            auto* cam = game->scene().find<lh::Camera>();
-            if (!anchor || !cam || !anchor->rb) return std::string("null");
-            const lh::Vec3 at = cam->worldToScreen(lh::Vec3(anchor->rb->position()));
-            const lh::PixelSize size = cam->screenSize();
-            if (size.width <= 0 || size.height <= 0) return std::string("null");
-            return "{\"x\":" + std::to_string(at.x / static_cast<float>(size.width)) +
-                   ",\"y\":" + std::to_string(at.y / static_cast<float>(size.height)) + "}";
+            return lh::pageProbe::ball(game->scene(), pageMapping(*game));
+        });
+        // Where the game read the pointer last, on the page: a finger must be read where it is.
+        lh::browser::expose("pointer", [] {
+            if (!game) return std::string("null");
+            const lh::PageMapping map = pageMapping(*game);
+            const lh::Vec2 at = game->services().input->pointerPosition();
+            // With the play area's place on the page, so a test can aim at its corners.
+            return "{\"pageX\":" + std::to_string(map.pageX(at.x)) + ",\"pageY\":" + std::to_string(map.pageY(at.y)) +
+                   ",\"areaLeft\":" + std::to_string(map.pageX(0)) + ",\"areaTop\":" +
+                   std::to_string(map.pageY(static_cast<float>(map.area.h))) +
+                   ",\"areaWidth\":" + std::to_string(map.area.w * map.cssPerPixel) +
+                   ",\"areaHeight\":" + std::to_string(map.area.h * map.cssPerPixel) + "}";
+        });
+        lh::browser::expose("screen", [] {
+            if (!game) return std::string("null");
+            const lh::Services& s = game->services();
+            return lh::pageProbe::screen(game->scene(), *s.canvas, s.settings, s.ads && s.ads->isShowing(),
+                                         pageMapping(*game));
         });
         game->run(0);
     });

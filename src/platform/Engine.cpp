@@ -12,6 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
+#include "platform/device/Device.h"
 #include "platform/net/HttpClient.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -57,6 +58,7 @@ struct Engine::Parts {
     std::unique_ptr<AdService> ads;
     std::unique_ptr<ReviewService> review;
     std::unique_ptr<HttpClient> http;
+    std::unique_ptr<Device> device;
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
 };
@@ -127,6 +129,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std
     httpOptions.caFile = options_.httpCaFile;
     p.http = std::make_unique<HttpClient>(httpOptions);
     services_.http = p.http.get();
+    p.device = std::make_unique<Device>(options_.headless ? Device::Backend::Headless : Device::Backend::Native);
+    services_.device = p.device.get();
     Scene* const* scene = &sceneRaw_;
     p.renderer->setCanvasHook([this, scene](RenderTarget& target) {
         parts_->canvas.draw(**scene, target);
@@ -154,6 +158,26 @@ Engine::~Engine() {
 uint64_t Engine::frameCount() const { return parts_->time.frameCount; }
 
 bool Engine::quitRequested() const { return quit_ || (parts_->window && parts_->window->closeRequested()); }
+
+Window* Engine::window() const { return parts_->window.get(); }
+
+void Engine::applySafeArea() {
+    Parts& p = *parts_;
+    if (!p.device) return;
+    const Device::Insets in = p.device->safeInsets();
+    PixelSize whole = p.renderer->screenSize();
+    PixelRect area{0, 0, whole.width, whole.height};
+    if (p.window) {
+        whole = p.window->drawableSize();
+        area = p.window->playArea();
+    }
+    // The insets are the screen's; the play area may not reach an edge (a strip on a phone on its
+    // side), and then that edge takes nothing from it.
+    const float right = static_cast<float>(whole.width - area.x - area.w);
+    const float bottom = static_cast<float>(whole.height - area.y - area.h);
+    p.canvas.setSafeInsets(in.left - static_cast<float>(area.x), in.right - right, in.top - static_cast<float>(area.y),
+                           in.bottom - bottom);
+}
 
 std::optional<Vec3> Engine::screenToWorld(Vec2 screen, float z) const {
     const Camera* cam = scene_->find<Camera>();
@@ -192,6 +216,7 @@ void Engine::frame() {
         }
         if (wasPaused_ && pauseHook_) pauseHook_(false);
         wasPaused_ = false;
+        applySafeArea();
         dt = frameTimeSource_ ? pacedFrameTime(frameTimeSource_(p.time.frameCount + 1)) : measuredFrameTime();
     } else {
         // 2. Input (headless): only what a script, the autoplayer or a replay feeds.

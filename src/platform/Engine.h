@@ -91,6 +91,12 @@ public:
     /// hook, so what the hook shows (a "Paused" page) is what stays on the screen.
     void setPauseHook(std::function<void(bool)> hook) { pauseHook_ = std::move(hook); }
 
+    /// The game's window, or nothing when it runs headless.
+    Window* window() const;
+    /// Lays the screens out inside the device's safe area (done every windowed frame; headless
+    /// runs call it after setting the device's insets).
+    void applySafeArea();
+
     /// The screen point (play-area pixels) mapped into the world through the main camera.
     std::optional<Vec3> screenToWorld(Vec2 screen, float z = 0) const;
 

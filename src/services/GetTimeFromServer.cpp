@@ -45,7 +45,12 @@ std::optional<int> GetTimeFromServer::parseMonth(std::string_view body) {
 }
 
 std::string GetTimeFromServer::monthUrl(const MonthServiceAddress& address) {
-    std::string root = address.root.empty() ? std::string("https://") + build::monthHost : address.root;
+    return monthUrl(address, build::monthHost);
+}
+
+std::string GetTimeFromServer::monthUrl(const MonthServiceAddress& address, std::string_view buildHost) {
+    if (address.root.empty() && buildHost.empty()) return {};
+    std::string root = address.root.empty() ? "https://" + std::string(buildHost) : address.root;
     while (!root.empty() && root.back() == '/')
         root.pop_back();
     return root + "/month";
@@ -60,6 +65,11 @@ Routine GetTimeFromServer::GetServerTime() {
     if (!http) co_return;
     HttpRequest request;
     request.url = monthUrl(services().state ? services().state->get<MonthServiceAddress>() : MonthServiceAddress{});
+    if (request.url.empty()) {
+        // A build without a month service asks nothing: no request that can only fail.
+        debugLog::line(kNoHostLine);
+        co_return;
+    }
     request.timeoutSeconds = timeout;
     AsyncOp<HttpResponse> reply = http->send(std::move(request));
     co_await reply;

@@ -38,8 +38,12 @@ public:
 
     /// A decimal integer with blanks around it and an optional sign; nothing for any other text.
     static std::optional<int> parseMonth(std::string_view body);
-    /// The URL asked: the program's root, else the build's host, with "/month".
+    /// The URL asked: the program's root, else the build's host, with "/month"; empty when
+    /// neither names one (nothing is asked).
     static std::string monthUrl(const MonthServiceAddress& address);
+    static std::string monthUrl(const MonthServiceAddress& address, std::string_view buildHost);
+    /// The one line a run without a month service writes.
+    static constexpr const char* kNoHostLine = "No month host is configured: the month is not asked for";
 
 private:
     int receivedMonth_ = 0;

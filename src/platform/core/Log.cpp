@@ -16,7 +16,13 @@ void debugLog::line(std::string_view text) {
         gSink(text);
         return;
     }
-    if (!gQuiet) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+#ifdef __EMSCRIPTEN__
+    // A page's standard output is its console's log: these lines are the game's story, not errors.
+    FILE* out = stdout;
+#else
+    FILE* out = stderr;
+#endif
+    if (!gQuiet) std::fprintf(out, "%.*s\n", static_cast<int>(text.size()), text.data());
 }
 
 void debugLog::setSink(std::function<void(std::string_view)> sink) { gSink = std::move(sink); }

@@ -19,8 +19,10 @@ struct ViewportMapping {
 /// left, y up; points outside the viewport are passed on unclamped so a drag that leaves the
 /// play area keeps following the pointer. Events of no interest are ignored.
 ///
-/// The coordinates must be the window's own: a renderer that rescales events itself (a logical
-/// render size) would need an identity mapping here.
+/// The coordinates must be the window's own, and a finger's normalised over the whole window: SDL's
+/// renderer rewrites finger events into its current viewport, so the renderer leaves that viewport
+/// at the whole output between frames. A renderer that rescales events itself (a logical render
+/// size) would need an identity mapping here.
 void handleSdlEvent(Input& input, const SDL_Event& event, const ViewportMapping& map);
 
 }  // namespace lh

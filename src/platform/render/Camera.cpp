@@ -1,5 +1,7 @@
 #include "platform/render/Camera.h"
 
+#include "platform/render/PlayArea.h"
+
 #include <cmath>
 #include <utility>
 
@@ -80,6 +82,10 @@ Mat4 Camera::projection() const {
     //   x_ndc = x / (size * aspect),  y_ndc = y / size,  z in [near, far] -> [-1, 1]
     float size = orthographicSize > 1e-6f ? orthographicSize : 1e-6f;
     float aspect = static_cast<float>(screen_.width) / static_cast<float>(screen_.height);
+    // The view's width is the one a 9:16 screen shows: a taller screen sees further up and down,
+    // never less across.
+    constexpr float kPlayAspect = static_cast<float>(kPlayAspectW) / static_cast<float>(kPlayAspectH);
+    if (aspect < kPlayAspect) size *= kPlayAspect / aspect;
     Mat4 p;
     p.m[0][0] = 1.0f / (size * aspect);
     p.m[1][1] = 1.0f / size;

@@ -12,10 +12,13 @@ struct PixelRect {
 inline constexpr int kPlayAspectW = 9;
 inline constexpr int kPlayAspectH = 16;
 
-/// The largest 9:16 rectangle centred in an output of `w` x `h` pixels; what is left over on
-/// either side (or above and below) becomes the letterbox bars.
+/// Where the play area sits in an output of `w` x `h` pixels. A screen as tall as 9:16 or taller
+/// (a phone held upright) is the play area whole: the view keeps its width and shows more above
+/// and below. A wider one (a phone on its side, a desktop window) plays the largest 9:16
+/// rectangle centred in it, the bars on either side.
 constexpr PixelRect fitPlayArea(int w, int h) {
     if (w <= 0 || h <= 0) return {0, 0, 0, 0};
+    if (static_cast<long long>(w) * kPlayAspectH <= static_cast<long long>(h) * kPlayAspectW) return {0, 0, w, h};
     // Compare w/h with 9/16 in integers to keep exact outputs (540 x 960) exact.
     if (static_cast<long long>(w) * kPlayAspectH > static_cast<long long>(h) * kPlayAspectW) {
         int pw = static_cast<int>((static_cast<long long>(h) * kPlayAspectW + kPlayAspectH / 2) / kPlayAspectH);

@@ -27,6 +27,9 @@ namespace lh {
 
 namespace {
 
+// How dark the world beside the play area is drawn (alpha of black over it): seen, not played.
+constexpr Uint8 kBesideDim = 120;
+
 SDL_Color toSdl(Color c) { return {c.r8(), c.g8(), c.b8(), c.a8()}; }
 
 /// A texture the canvas owns. When the renderer goes first it takes its SDL textures with it,
@@ -154,6 +157,37 @@ struct Renderer::Impl {
         SDL_RenderSetViewport(renderer.get(), &r);
         SDL_Rect clip{0, 0, vp.w, vp.h};
         SDL_RenderSetClipRect(renderer.get(), &clip);
+    }
+
+    // SDL's renderer rewrites every finger event it sees into its current viewport (clamped to
+    // its edges), while mouse events stay in window units. Between frames the viewport is the
+    // whole output, so a finger reaches the input normalised over the window, as a mouse would.
+    // A screen wider than the play area (a phone on its side): the world goes on into the bars
+    // at the same scale, dimmed, so the portrait strip sits in the pond rather than in black. A
+    // projection fixed by the game (the mirrored view) is made for the strip alone: the bars
+    // stay black then.
+    void drawBesidePlayArea(const Scene& scene, Camera& cam, PixelSize strip) {
+        if (cam.hasCustomProjection()) return;
+        const PixelSize out = outputSize();
+        const PixelRect whole{0, 0, out.width, out.height};
+        setViewport(whole);
+        cam.setScreenSize(out);
+        SDL_Renderer* r = renderer.get();
+        const Color bg = cam.backgroundColor;
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, bg.r8(), bg.g8(), bg.b8(), 255);
+        SDL_RenderFillRect(r, nullptr);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        drawWorld(scene, cam, whole);
+        cam.setScreenSize(strip);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, kBesideDim);
+        SDL_RenderFillRect(r, nullptr);
+    }
+
+    void releaseViewport() {
+        SDL_RenderSetViewport(renderer.get(), nullptr);
+        SDL_RenderSetClipRect(renderer.get(), nullptr);
     }
 
     void attachRenderer() {
@@ -439,8 +473,10 @@ struct Renderer::Impl {
         img.rgba.resize(static_cast<size_t>(vp.w) * vp.h * 4);
         if (SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), vp.w * 4) != 0) {
             debugLog::line(std::string("cannot read the frame back: ") + SDL_GetError());
+            releaseViewport();
             return std::nullopt;
         }
+        releaseViewport();
         return img;
     }
 };
@@ -574,8 +610,9 @@ void Renderer::render(Scene& scene) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     if (vp.w > 0 && vp.h > 0) {
-        m.setViewport(vp);
         Camera* cam = mainCamera(scene);
+        if (cam && vp.w < m.outputSize().width) m.drawBesidePlayArea(scene, *cam, screen);
+        m.setViewport(vp);
         Color bg = cam ? cam->backgroundColor : Color::black();
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(r, bg.r8(), bg.g8(), bg.b8(), 255);
@@ -587,6 +624,7 @@ void Renderer::render(Scene& scene) {
     if (m.backend == Backend::Window && (m.keepLastFrame || keepThis)) m.kept = m.readViewport();
     // For the software renderer this is where the queued drawing reaches the pixels.
     SDL_RenderPresent(r);
+    m.releaseViewport();
 }
 
 void Renderer::setRasterCache(const CacheDir* cache) { impl_->textures.setDiskCache(cache); }
@@ -610,8 +648,13 @@ bool Renderer::screenshot(const std::string& pngPath) {
         debugLog::line("screenshot " + pngPath + ": no frame to write");
         return false;
     }
-    sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(img->rgba.data(), img->size.width, img->size.height, 32,
-                                                         img->size.width * 4, SDL_PIXELFORMAT_RGBA32));
+    return writePng(*img, pngPath);
+}
+
+bool Renderer::writePng(const FrameImage& image, const std::string& pngPath) {
+    FrameImage copy = image;  // SDL's surface wants writable pixels
+    sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(copy.rgba.data(), copy.size.width, copy.size.height, 32,
+                                                         copy.size.width * 4, SDL_PIXELFORMAT_RGBA32));
     if (!s || IMG_SavePNG(s.get(), pngPath.c_str()) != 0) {
         debugLog::line("screenshot " + pngPath + ": " + IMG_GetError());
         return false;

@@ -71,6 +71,8 @@ public:
     /// when asked to keep its frames (setKeepLastFrame). False (and a debug-log line) on failure
     /// and always with the null backend.
     bool screenshot(const std::string& pngPath);
+    /// Writes pixels read back (or cut from them) as a PNG. False (and a debug-log line) on failure.
+    static bool writePng(const FrameImage& image, const std::string& pngPath);
     /// The last frame's play area (nothing with the null backend).
     std::optional<FrameImage> capture();
     /// Window backend: copy every frame before showing it, so that screenshot() has it.

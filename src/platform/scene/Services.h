@@ -21,6 +21,7 @@ class ReviewService;
 class HttpClient;
 class PictureLibrary;
 class ClipLibrary;
+class Device;
 
 /// The platform kinds a behaviour can reach. Owned by the engine; a scene points at one set.
 /// Members a test does not need may stay null; behaviours test what they use.
@@ -44,6 +45,7 @@ struct Services {
     AdService* ads = nullptr;
     ReviewService* review = nullptr;
     HttpClient* http = nullptr;
+    Device* device = nullptr;
 };
 
 }  // namespace lh

@@ -70,8 +70,24 @@ Canvas::Canvas(PixelSize screen) {
 
 void Canvas::setScreenSize(PixelSize screen) {
     screen_ = screen;
-    scale_ = screen.height > 0 ? static_cast<float>(screen.height) / kReferenceHeight : 1.0f;
+    // The reference screen fits whole: on a screen taller than it, the width decides and the
+    // canvas grows in height, so what is anchored to the top or the bottom goes to the real edge.
+    if (screen.width <= 0 || screen.height <= 0) {
+        scale_ = 1.0f;
+        return;
+    }
+    scale_ = std::min(static_cast<float>(screen.width) / kReferenceWidth,
+                      static_cast<float>(screen.height) / kReferenceHeight);
 }
+
+void Canvas::setSafeInsets(float left, float right, float top, float bottom) {
+    insetLeft_ = std::max(0.0f, left);
+    insetRight_ = std::max(0.0f, right);
+    insetTop_ = std::max(0.0f, top);
+    insetBottom_ = std::max(0.0f, bottom);
+}
+
+UiBox Canvas::rootBox() const { return rootUiBox(screen_, insetLeft_, insetRight_, insetTop_, insetBottom_); }
 
 Vec2 Canvas::size() const {
     return {static_cast<float>(screen_.width) / scale_, static_cast<float>(screen_.height) / scale_};
@@ -101,7 +117,8 @@ void Canvas::forEachElement(Scene& scene, bool withLook, const std::function<voi
     });
     Walker walker{scale_, screen_, withLook, visit};
     for (CanvasRoot* r : roots)
-        if (r->entity().activeInHierarchy()) walker.walk(r->entity(), rootUiBox(screen_), Color::white());
+        if (r->entity().activeInHierarchy())
+            walker.walk(r->entity(), rootBox(), Color::white());
 }
 
 void Canvas::draw(Scene& scene, RenderTarget& target) {

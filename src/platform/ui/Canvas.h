@@ -31,6 +31,12 @@ public:
     /// The play area the canvas covers; `draw` takes it from the render target each frame.
     void setScreenSize(PixelSize screen);
     PixelSize screenSize() const { return screen_; }
+    /// The play area's edges a screen hides or keeps for itself (a notch, a home bar), in
+    /// pixels: the screens lay out inside what is left. Full-screen dims still cover it all
+    /// (they are larger than the screen).
+    void setSafeInsets(float left, float right, float top, float bottom);
+    /// The rectangle a canvas root lays out in: the play area less those edges.
+    UiBox rootBox() const;
     /// Screen pixels per canvas unit.
     float scale() const { return scale_; }
     /// The play area in canvas units.
@@ -81,6 +87,7 @@ private:
 
     PixelSize screen_;
     float scale_ = 1;
+    float insetLeft_ = 0, insetRight_ = 0, insetTop_ = 0, insetBottom_ = 0;
     Ref<Button> pressed_;
     Ref<FloatingJoystick> joystick_;
 };

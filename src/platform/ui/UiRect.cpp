@@ -1,5 +1,7 @@
 #include "platform/ui/UiRect.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -41,6 +43,15 @@ UiBox rootUiBox(PixelSize screen) {
     return b;
 }
 
+UiBox rootUiBox(PixelSize screen, float left, float right, float top, float bottom) {
+    UiBox b;
+    const float w = std::max(0.0f, static_cast<float>(screen.width) - left - right);
+    const float h = std::max(0.0f, static_cast<float>(screen.height) - top - bottom);
+    b.rect = {left, bottom, w, h};  // y up: the bottom inset lifts the rectangle
+    b.pivotPoint = {b.rect.x + w / 2, b.rect.y + h / 2};
+    return b;
+}
+
 UiBox childUiBox(const UiBox& parent, const Entity& child, float canvasScale, PixelSize screen) {
     if (child.get<CanvasRoot>()) return rootUiBox(screen);
     Vec3 ls = child.localScale();
@@ -63,8 +74,8 @@ UiBox childUiBox(const UiBox& parent, const Entity& child, float canvasScale, Pi
 }
 
 namespace {
-UiBox layOut(const Entity& e, PixelSize screen, float scale) {
-    UiBox box = rootUiBox(screen);
+UiBox layOut(const Entity& e, const UiBox& root, PixelSize screen, float scale) {
+    UiBox box = root;
     auto chain = chainBelowRoot(e);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         box = childUiBox(box, **it, scale, screen);
@@ -73,13 +84,14 @@ UiBox layOut(const Entity& e, PixelSize screen, float scale) {
 }  // namespace
 
 UiBox uiBoxOf(const Entity& e) {
+    if (const Canvas* c = e.scene().services().canvas) return uiBoxOf(e, *c);
     float scale = 1;
     PixelSize screen = screenOf(e, scale);
-    return layOut(e, screen, scale);
+    return layOut(e, rootUiBox(screen), screen, scale);
 }
 
 UiBox uiBoxOf(const Entity& e, const Canvas& canvas) {
-    return layOut(e, canvas.screenSize(), canvas.scale());
+    return layOut(e, canvas.rootBox(), canvas.screenSize(), canvas.scale());
 }
 
 Vec2 UiRect::screenPosition() const {

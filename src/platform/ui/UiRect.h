@@ -50,6 +50,8 @@ public:
 
 /// The box of a canvas root: the whole play area.
 UiBox rootUiBox(PixelSize screen);
+/// The same with the screen's unsafe edges (pixels) left out: what a canvas root lays out in.
+UiBox rootUiBox(PixelSize screen, float left, float right, float top, float bottom);
 /// The box of `child` inside its parent's box.
 UiBox childUiBox(const UiBox& parent, const Entity& child, float canvasScale, PixelSize screen);
 /// Lays out the chain from the nearest canvas root down to `e`, with the canvas of the

@@ -138,6 +138,67 @@ EM_JS(void, lh_js_resume_audio_on_gesture, (), {
     });
 });
 
+EM_JS(int, lh_js_canvas_page_rect, (double* out), {
+    const canvas = Module.canvas || document.getElementById('canvas');
+    if (!canvas) return 0;
+    const r = canvas.getBoundingClientRect();
+    HEAPF64[(out >> 3) + 0] = r.left;
+    HEAPF64[(out >> 3) + 1] = r.top;
+    HEAPF64[(out >> 3) + 2] = r.width;
+    HEAPF64[(out >> 3) + 3] = r.height;
+    return 1;
+});
+
+EM_JS(void, lh_js_safe_area, (float* out), {
+    // CSS gives the insets only through a style: a probe element holds them as its padding.
+    let probe = Module.lilyhopSafeProbe;
+    if (!probe) {
+        probe = Module.lilyhopSafeProbe = document.createElement('div');
+        probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;left:0;top:0;' +
+            'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+        document.body.appendChild(probe);
+    }
+    const st = getComputedStyle(probe);
+    const canvas = Module.canvas;
+    const scale = canvas && canvas.clientWidth > 0 ? canvas.width / canvas.clientWidth : (window.devicePixelRatio || 1);
+    HEAPF32[(out >> 2) + 0] = (parseFloat(st.paddingLeft) || 0) * scale;
+    HEAPF32[(out >> 2) + 1] = (parseFloat(st.paddingRight) || 0) * scale;
+    HEAPF32[(out >> 2) + 2] = (parseFloat(st.paddingTop) || 0) * scale;
+    HEAPF32[(out >> 2) + 3] = (parseFloat(st.paddingBottom) || 0) * scale;
+});
+
+EM_JS(double, lh_js_device_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+
+EM_JS(void, lh_js_vibrate, (int ms), {
+    if (typeof navigator !== 'undefined' && navigator.vibrate) navigator.vibrate(ms);
+});
+
+EM_JS(void, lh_js_keep_screen_on, (int on), {
+    let s = Module.lilyhopWake;
+    if (!s) {
+        s = Module.lilyhopWake = { want: false, lock: null, asking: false };
+        // A hidden page loses its lock; back in sight it is taken again if still wanted.
+        s.take = function() {
+            if (!s.want || s.lock || s.asking || !navigator.wakeLock || document.visibilityState !== 'visible') return;
+            s.asking = true;
+            navigator.wakeLock.request('screen').then(function(lock) {
+                s.asking = false;
+                if (!s.want) { lock.release(); return; }
+                s.lock = lock;
+                lock.addEventListener('release', function() { if (s.lock === lock) s.lock = null; });
+            }, function() { s.asking = false; });
+        };
+        document.addEventListener('visibilitychange', s.take);
+    }
+    s.want = on !== 0;
+    if (s.want) s.take();
+    else if (s.lock) {
+        const lock = s.lock;
+        s.lock = null;
+        lock.release();
+    }
+});
+
 EM_JS(void, lh_js_on_page_hide, (), {
     const hide = function() { _lh_browser_page_hide(); };
     document.addEventListener('visibilitychange', function() {
@@ -188,6 +249,24 @@ std::optional<std::pair<int, int>> canvasCssSize() {
         return std::nullopt;
     return std::make_pair(static_cast<int>(w), static_cast<int>(h));
 }
+
+std::optional<PageRect> canvasPageRect() {
+    double r[4] = {0, 0, 0, 0};
+    if (!lh_js_canvas_page_rect(r) || r[2] <= 0 || r[3] <= 0) return std::nullopt;
+    return PageRect{r[0], r[1], r[2], r[3]};
+}
+
+SafeArea safeArea() {
+    float a[4] = {0, 0, 0, 0};
+    lh_js_safe_area(a);
+    return {a[0], a[1], a[2], a[3]};
+}
+
+float devicePixelRatio() { return static_cast<float>(lh_js_device_pixel_ratio()); }
+
+void vibrate(int ms) { lh_js_vibrate(ms); }
+
+void keepScreenOn(bool on) { lh_js_keep_screen_on(on ? 1 : 0); }
 
 void onPageHide(std::function<void()> hook) {
     const bool first = !gPageHide;

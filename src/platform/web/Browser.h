@@ -37,6 +37,26 @@ void resumeAudioOnGesture();
 /// The page's canvas's size in CSS pixels (what the window should be made), or nothing.
 std::optional<std::pair<int, int>> canvasCssSize();
 
+/// Where the page's canvas sits, in CSS pixels from the page's top left corner.
+struct PageRect {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+std::optional<PageRect> canvasPageRect();
+
+/// The page's safe area (`env(safe-area-inset-*)`) in the canvas's pixels, and the device's
+/// pixels per CSS pixel.
+struct SafeArea {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+SafeArea safeArea();
+float devicePixelRatio();
+
+/// Buzzes the phone for `ms` milliseconds where the browser can (`navigator.vibrate`).
+void vibrate(int ms);
+/// Holds the Screen Wake Lock while `on` (taken again when the page comes back into sight),
+/// where the browser has one.
+void keepScreenOn(bool on);
+
 /// Calls `hook` when the page is being hidden or left (tab switched, page closed or reloaded),
 /// the browser's last word before the game may be gone.
 void onPageHide(std::function<void()> hook);
