@@ -580,17 +580,21 @@ test('a finger works every button a mouse does, and the ball sits under it at it
   const ball = await until(() => ballOnPage(page), (b) => b !== null);
   let worst = 0;
   await h.press(Math.round(ball.pageX), Math.round(ball.pageY));
+  // Taking the ball draws the view back from the waiting frog to the whole reach: the hook and
+  // the reach on the page are the ones of the view the pull is made in.
+  await h.frame(30);
+  const pulled = await ballOnPage(page);
   for (let k = 0; k < 8; ++k) {
     const a = (k * Math.PI) / 4;
-    const x = Math.round(ball.hookX + Math.cos(a) * 0.97 * ball.reach);
-    const y = Math.round(ball.hookY + Math.sin(a) * 0.97 * ball.reach);
+    const x = Math.round(pulled.hookX + Math.cos(a) * 0.97 * pulled.reach);
+    const y = Math.round(pulled.hookY + Math.sin(a) * 0.97 * pulled.reach);
     await h.move(x, y);
     await h.frame(3);
     const held = await ballOnPage(page);
     worst = Math.max(worst, Math.hypot(held.pageX - x, held.pageY - y));
   }
   // Back to the hook before letting go: no launch.
-  await h.move(Math.round(ball.hookX), Math.round(ball.hookY));
+  await h.move(Math.round(pulled.hookX), Math.round(pulled.hookY));
   await h.frame(3);
   await h.lift();
   measured.ball_under_finger_worst_px = Math.round(worst * 100) / 100;
