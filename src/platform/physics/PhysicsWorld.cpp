@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <unordered_set>
 
 #include "platform/core/Log.h"
@@ -343,7 +344,14 @@ void PhysicsWorld::step(Scene&) {
         }
 
     m.contacts.inStep = true;
-    m.world.Step(FrameTime::kFixedStep, kVelocityIterations, kPositionIterations);
+    if (timingLibraryStep_) {
+        const auto begin = std::chrono::steady_clock::now();
+        m.world.Step(FrameTime::kFixedStep, kVelocityIterations, kPositionIterations);
+        lastLibraryStepMicros_ =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+    } else {
+        m.world.Step(FrameTime::kFixedStep, kVelocityIterations, kPositionIterations);
+    }
     m.contacts.inStep = false;
 
     m.syncEntitiesFromBodies();
