@@ -150,9 +150,16 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
         b.resetMass();
         bodiesChanged = true;
         // Colliders already in the world that now have this body as their nearest one move onto it.
+        // Only those on the body's entity or under it can: the rest are passed over by a walk up
+        // their parents, without asking each level for its body.
+        const Entity* owner = &b.entity();
         for (size_t i = 0; i < liveColliders.size(); ++i) {
             Collider* c = liveColliders[i];
-            if (c->wanted_ && c->body_ != &b && ShapeBuilder::nearestBody(*c) == &b) {
+            if (!c->wanted_ || c->body_ == &b) continue;
+            bool under = false;
+            for (const Entity* x = &c->entity(); x && !under; x = x->parent())
+                under = x == owner;
+            if (under && ShapeBuilder::nearestBody(*c) == &b) {
                 shapes.destroyShape(*c);
                 shapes.buildShape(*c, false);
             }

@@ -1,6 +1,8 @@
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <mutex>
 
 #include "platform/time/FrameTime.h"
@@ -21,7 +23,19 @@ size_t Scene::slotOf(const std::type_info& type) {
 }
 
 std::vector<Component*>& Scene::byType(Component& c) {
-    if (c.typeSlot_ < 0) c.typeSlot_ = static_cast<int>(slotOf(typeid(c)));
+    if (c.typeSlot_ < 0) {
+        // Each new component asks once; the classes seen last answer without the shared table.
+        // (A class whose type_info sits at another address just misses here.)
+        struct Seen {
+            const std::type_info* type = nullptr;
+            int slot = -1;
+        };
+        thread_local std::array<Seen, 64> seen{};
+        const std::type_info& type = typeid(c);
+        Seen& s = seen[(reinterpret_cast<uintptr_t>(&type) >> 4) % seen.size()];
+        if (s.type != &type) s = {&type, static_cast<int>(slotOf(type))};
+        c.typeSlot_ = s.slot;
+    }
     const auto slot = static_cast<size_t>(c.typeSlot_);
     if (slot >= byType_.size()) byType_.resize(slot + 1);
     return byType_[slot];
