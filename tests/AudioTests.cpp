@@ -557,6 +557,41 @@ TEST_F(SoundCache, WithTheMusicLastTheFirstReferenceHasEveryOtherSoundAndTheMusi
     EXPECT_TRUE(clips.arrive().empty());
 }
 
+TEST_F(SoundCache, WithTheMusicLastABadTableFailsAtTheFirstReferenceAsAnyLoadWould) {
+    struct Case {
+        const char* what;
+        std::string table;
+    } cases[] = {
+        {"a syntax error", std::string(kTable).substr(0, 60)},
+        {"a second sound of one name", R"({"sounds":[{"name":"A","file":"x.wav"},{"name":"A","file":"x.wav"}]})"},
+        {"a bad recipe after the music", std::string(kTable).substr(0, std::string(kTable).size() - 2) +
+                                             R"(,{"name":"Bad","recipe":{"layers":[{"wave":"sinus"}]}}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir assets("music-last-bad");
+        std::filesystem::create_directories(assets / "sounds");
+        std::ofstream(assets / ClipLibrary::kTableFile, std::ios::binary) << c.table;
+        const std::string expectedError = ClipLibrary().load(assets.string(), nullptr);
+        ASSERT_FALSE(expectedError.empty());
+        TypeRegistry types;
+        AssetLibrary library(assets.string(), types);
+        NullAudio audio;
+        ClipLibrary clips;
+        clips.addProviderTo(library, assets.string(), &audio);
+        clips.prefetchMusicLast(assets.string(), &audio);
+        std::string error;
+        try {
+            library.get<AudioClip>("sounds/Beep");
+        } catch (const LoadError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, expectedError);
+        EXPECT_FALSE(clips.musicPending()) << "no music comes from a table that did not load";
+        EXPECT_TRUE(clips.arrive().empty());
+    }
+}
+
 TEST_F(SoundCache, WithoutADirectoryNothingIsKeptAndEveryLoadRenders) {
     CacheDir none("");
     EXPECT_FALSE(none.enabled());

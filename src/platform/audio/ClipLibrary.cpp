@@ -1,5 +1,6 @@
 #include "platform/audio/ClipLibrary.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -98,18 +99,61 @@ void ClipLibrary::prefetchMusicLast(std::string assetDir, AudioSystem* audio) {
         deferring_ = true;
         std::string error = readTable(dir);
         deferring_ = false;
+        // The music from now on, beside the rest; the first reference waits for the rest only.
+        std::thread music;
+        if (error.empty()) {
+            music = std::thread([this] { makeLate(); });
+            error = makeSoon();
+            if (!error.empty()) {
+                music.join();
+                late_.clear();
+            }
+        }
         {
             std::lock_guard<std::mutex> lock(tableMutex_);
             prefetchError_ = std::move(error);
             tableDone_ = true;
         }
         tableReady_.notify_all();
-        if (prefetchError_.empty()) makeLate();
+        if (music.joinable()) music.join();
     });
 #else
     (void)assetDir;
     (void)audio;
 #endif
+}
+
+std::string ClipLibrary::makeSoon() {
+    // A few threads share the recipes; each recipe's samples are its own whoever makes them.
+    constexpr size_t kRecipesPerThread = 6;
+    const size_t threads = std::clamp<size_t>(soon_.size() / kRecipesPerThread, 1, 3);
+    std::vector<Made> made(threads);
+    auto share = [&](size_t k) {
+        for (size_t i = k; i < soon_.size(); i += threads)
+            soon_[i].samples = renderRecipe(*soon_[i].recipe, soon_[i].recipeText, made[k]);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t k = 1; k < threads; ++k)
+        helpers.emplace_back(share, k);
+    share(0);
+    for (std::thread& t : helpers)
+        t.join();
+    for (const Made& m : made) {
+        made_.rendered += m.rendered;
+        made_.fromCache += m.fromCache;
+    }
+    for (Late& s : soon_) {
+        if (s.samples.empty()) {
+            const std::string error = LoadError(kTableFile, s.at, "sound \"" + s.clip->name + "\" is empty").what();
+            clips_.clear();
+            entries_.clear();
+            soon_.clear();
+            return error;
+        }
+        s.clip->samples = std::move(s.samples);
+    }
+    soon_.clear();
+    return {};
 }
 
 void ClipLibrary::makeLate() {
@@ -202,11 +246,14 @@ std::string ClipLibrary::parseTable(std::string_view json, std::string_view file
     clips_.clear();
     entries_.clear();
     late_.clear();
+    soon_.clear();
     made_ = {};
     const std::string file(fileLabel);
     auto fail = [&](const std::string& pointer, const std::string& what) {
         clips_.clear();
         entries_.clear();
+        late_.clear();
+        soon_.clear();
         return std::string(LoadError(file, pointer, what).what());
     };
 
@@ -273,9 +320,11 @@ std::string ClipLibrary::parseTable(std::string_view json, std::string_view file
                 return fail(at + "/recipe" + (why.starts_with("/: ") ? "" : why.substr(0, why.find(": "))),
                             why.substr(why.find(": ") + 2));
             clip->sampleRate = kSynthRate;
-            if (deferring_ && entry.loop) {
-                // The music: made after every other sound, its clip complete when it arrives.
-                late_.push_back({clip.get(), recipeText, std::make_shared<const SynthRecipe>(std::move(*recipe)), {}});
+            if (deferring_) {
+                // The music is made beside the rest and may come after the first frame; the rest
+                // is made on a few threads once the whole table has read well.
+                (entry.loop ? late_ : soon_)
+                    .push_back({clip.get(), recipeText, std::make_shared<const SynthRecipe>(std::move(*recipe)), {}, at});
                 entry.clip = clip.get();
                 clips_.push_back(std::move(clip));
                 entries_.push_back(std::move(entry));

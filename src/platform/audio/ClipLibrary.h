@@ -113,7 +113,11 @@ private:
         std::string recipeText;
         std::shared_ptr<const SynthRecipe> recipe;  // shared: the header does not know its size
         std::vector<float> samples;
+        std::string at;  // the entry's place in the table
     };
+    // The other recipes of that read, made on a few threads before the first reference.
+    std::vector<Late> soon_;
+    std::string makeSoon();
     bool musicLast_ = false;
     bool deferring_ = false;   // the worker's table read puts the looped recipes aside
     bool tableTaken_ = false;  // the first reference has had the rest of the table
