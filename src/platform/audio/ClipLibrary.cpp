@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Synth.h"
 #include "platform/audio/WavFile.h"
+#include "platform/core/Log.h"
 #include "platform/core/TextPlace.h"
 #include "platform/storage/CacheDir.h"
 
@@ -170,7 +171,10 @@ std::vector<const AudioClip*> ClipLibrary::arrive() {
     for (; lateTaken_ < done; ++lateTaken_) {
         Late& l = late_[lateTaken_];
         l.clip->samples = std::move(l.samples);
-        if (l.clip->samples.empty()) continue;
+        if (l.clip->samples.empty()) {
+            debugLog::line(std::string(kTableFile) + ": sound \"" + l.clip->name + "\" came out empty and stays silent");
+            continue;
+        }
         if (prefetchAudio_)
             l.clip->handle = prefetchAudio_->createClip(l.clip->name, l.clip->samples, l.clip->sampleRate);
         arrived.push_back(l.clip);
