@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     }
 
     // The chunks that can come right before each list's chunks, from the road.
-    std::map<int, std::set<const Chunk*>> before;
+    std::map<int, ChunkSet> before;
     for (size_t n = 1; n < lib.road.size(); ++n)
         for (const Chunk* p : stages[lib.road[n - 1]].chunks)
             before[lib.road[n]].insert(p);
