@@ -16,6 +16,11 @@ find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 find_package(box2d CONFIG REQUIRED)
 
+# The page is built only to be played, never edited file by file: its sources compile in batches,
+# each batch parsing the library headers once (about a third of the page's build). The native
+# build compiles each file alone, which keeps every file's own includes honest.
+set(CMAKE_UNITY_BUILD ON)
+
 # The game reports bad data by throwing, and catches what a hostile file makes the JSON parser
 # throw: exceptions must work in the browser too (Emscripten leaves them off by default).
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -602,6 +604,72 @@ TEST_F(SoundCache, ATableReadOnAWorkerIsWholeAtTheFirstReferenceAndFailsAsAnyLoa
     }
 }
 
+TEST_F(SoundCache, WithTheMusicLastTheFirstReferenceHasEveryOtherSoundAndTheMusicComesWhole) {
+    test::TempDir assets("music-last");
+    std::filesystem::create_directories(assets / "sounds");
+    std::ofstream(assets / ClipLibrary::kTableFile, std::ios::binary) << kTable;
+    TypeRegistry types;
+    AssetLibrary library(assets.string(), types);
+    NullAudio audio;
+    ClipLibrary clips;
+    clips.addProviderTo(library, assets.string(), &audio);
+    clips.prefetchMusicLast(assets.string(), &audio);
+
+    const AudioClip* beep = library.get<AudioClip>("sounds/Beep");
+    ASSERT_NE(beep, nullptr);
+    EXPECT_TRUE(beep->handle) << "a sound that is not music is there at the first reference";
+    EXPECT_EQ(beep->samples, fresh().find("Beep")->samples);
+    const AudioClip* tune = library.get<AudioClip>("sounds/Tune");
+    ASSERT_NE(tune, nullptr) << "the music's clip is found before it is made";
+
+    std::vector<const AudioClip*> arrived;
+    for (int polls = 0; clips.musicPending() && polls < 100000; ++polls) {
+        for (const AudioClip* c : clips.arrive()) arrived.push_back(c);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ASSERT_FALSE(clips.musicPending());
+    ASSERT_EQ(arrived, std::vector<const AudioClip*>{tune}) << "the music arrives once";
+    EXPECT_TRUE(tune->handle);
+    EXPECT_EQ(tune->samples, fresh().find("Tune")->samples);
+    EXPECT_EQ(clips.made().rendered, 2);
+    EXPECT_TRUE(clips.arrive().empty());
+}
+
+TEST_F(SoundCache, WithTheMusicLastABadTableFailsAtTheFirstReferenceAsAnyLoadWould) {
+    struct Case {
+        const char* what;
+        std::string table;
+    } cases[] = {
+        {"a syntax error", std::string(kTable).substr(0, 60)},
+        {"a second sound of one name", R"({"sounds":[{"name":"A","file":"x.wav"},{"name":"A","file":"x.wav"}]})"},
+        {"a bad recipe after the music", std::string(kTable).substr(0, std::string(kTable).size() - 2) +
+                                             R"(,{"name":"Bad","recipe":{"layers":[{"wave":"sinus"}]}}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir assets("music-last-bad");
+        std::filesystem::create_directories(assets / "sounds");
+        std::ofstream(assets / ClipLibrary::kTableFile, std::ios::binary) << c.table;
+        const std::string expectedError = ClipLibrary().load(assets.string(), nullptr);
+        ASSERT_FALSE(expectedError.empty());
+        TypeRegistry types;
+        AssetLibrary library(assets.string(), types);
+        NullAudio audio;
+        ClipLibrary clips;
+        clips.addProviderTo(library, assets.string(), &audio);
+        clips.prefetchMusicLast(assets.string(), &audio);
+        std::string error;
+        try {
+            library.get<AudioClip>("sounds/Beep");
+        } catch (const LoadError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, expectedError);
+        EXPECT_FALSE(clips.musicPending()) << "no music comes from a table that did not load";
+        EXPECT_TRUE(clips.arrive().empty());
+    }
+}
+
 TEST_F(SoundCache, WithoutADirectoryNothingIsKeptAndEveryLoadRenders) {
     CacheDir none("");
     EXPECT_FALSE(none.enabled());
@@ -759,6 +827,40 @@ TEST(AudioVoice, PlaysThroughTheServicesAndEndsWithItsEntity) {
     scene.destroy(&e);
     scene.endFrame();
     EXPECT_EQ(audio.voiceCount(), 0u);
+}
+
+TEST(AudioVoice, AVoiceAskedToPlayAClipStillBeingMadePlaysItWhenItComesUnlessStoppedSince) {
+    struct Case {
+        const char* what;
+        bool stopFirst;
+        bool otherClip;
+        int plays;
+    } cases[] = {
+        {"asked and waiting", false, false, 1},
+        {"stopped before it came", true, false, 0},
+        {"another clip came", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NullAudio audio;
+        Services services;
+        services.audio = &audio;
+        Scene scene{services};
+        AudioClip theme{"Theme", {}, 44100, {}};
+        AudioClip other{"Other", tone(440, 0.1f), 44100, {}};
+        AudioVoice& voice = scene.createEntity("AudioManager").add<AudioVoice>();
+        voice.clip = &theme;
+        voice.loop = true;
+        voice.play();
+        EXPECT_EQ(audio.playCount("Theme"), 0) << "nothing to play yet";
+        if (c.stopFirst) voice.stop();
+        theme.samples = tone(220, 0.5f);
+        theme.handle = audio.createClip(theme.name, theme.samples, theme.sampleRate);
+        voice.clipArrived(c.otherClip ? &other : &theme);
+        EXPECT_EQ(audio.playCount("Theme"), c.plays);
+        voice.clipArrived(&theme);
+        EXPECT_EQ(audio.playCount("Theme"), c.otherClip ? 1 : c.plays) << "a voice starts once";
+    }
 }
 
 TEST(AudioVoice, WithoutAnAudioServiceEveryCallIsIgnored) {

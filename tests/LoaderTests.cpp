@@ -149,6 +149,53 @@ TEST_F(LoaderTest, TemplateFieldsAndReferencesLoad) {
     EXPECT_NE(b.get<Sling>()->proxy.get(), s->proxy.get());
 }
 
+TEST_F(LoaderTest, EveryCopyOfATemplateHasItsDataAndItsOwnReferences) {
+    assets.addTemplateText("templates/anchor", kAnchor);
+    const EntityTemplate& t = assets.addTemplateText("templates/holder", R"({
+      "name": "Holder", "tag": "Pond", "rotation": 30, "scale": 2, "opacity": 0.5,
+      "components": [
+        {"type": "Table", "sounds": [{"name": "Jump", "volume": 0.5}, {"name": "Thud1"}]},
+        {"type": "Sling", "age": 4, "proxy": "Inner/Ball/Proxy", "sj": "Inner", "offset": [3, 4]}
+      ],
+      "children": [
+        {"template": "templates/anchor", "name": "Inner", "position": [1, 2],
+         "set": {"Sling": {"age": 9, "proxy": "Inner/Ball"}, "Spring": {"frequency": 5}}},
+        {"name": "Off", "active": false, "scale": [2, 3]}
+      ]})");
+    std::vector<Entity*> copies;
+    for (int i = 0; i < 3; ++i) copies.push_back(&scene.instantiate(t, {static_cast<float>(i), 0, 0}));
+    for (Entity* c : copies) {
+        SCOPED_TRACE(c->position().x);
+        EXPECT_EQ(c->name(), "Holder");
+        EXPECT_EQ(c->tag(), "Pond");
+        EXPECT_FLOAT_EQ(c->localRotation(), 0) << "instantiated at the rotation given";
+        EXPECT_EQ(c->localScale(), (Vec3{2, 2, 1}));
+        EXPECT_FLOAT_EQ(c->opacity(), 0.5f);
+        const auto& sounds = c->get<Table>()->sounds;
+        ASSERT_EQ(sounds.size(), 2u);
+        EXPECT_EQ(sounds[0].name, "Jump");
+        EXPECT_FLOAT_EQ(sounds[0].volume, 0.5f);
+        EXPECT_FLOAT_EQ(sounds[1].volume, 1.0f);
+        Entity* inner = c->childAny("Inner");
+        ASSERT_NE(inner, nullptr);
+        const Sling& outer = *c->get<Sling>();
+        EXPECT_EQ(outer.age, 4);
+        EXPECT_EQ(outer.offset, (Vec3{3, 4, 0}));
+        EXPECT_EQ(outer.proxy.get(), inner->childAny("Ball")->childAny("Proxy")) << "its own entity, in this copy";
+        EXPECT_EQ(outer.sj.get(), inner->get<Spring>());
+        const Sling& own = *inner->get<Sling>();
+        EXPECT_EQ(own.age, 9) << "the override";
+        EXPECT_FLOAT_EQ(own.maxDragDistance, 2.5f) << "the template's own value";
+        EXPECT_EQ(own.proxy.get(), inner->childAny("Ball")) << "an override's reference, in this copy";
+        EXPECT_FLOAT_EQ(inner->get<Spring>()->frequency, 5);
+        EXPECT_EQ(inner->localPosition(), (Vec3{1, 2, 0}));
+        Entity* off = c->childAny("Off");
+        ASSERT_NE(off, nullptr);
+        EXPECT_FALSE(off->activeSelf());
+        EXPECT_EQ(off->localScale(), (Vec3{2, 3, 1}));
+    }
+}
+
 TEST_F(LoaderTest, OperationsAndRoutinesByName) {
     const EntityTemplate& t = assets.addTemplateText("templates/anchor", kAnchor);
     Sling& s = *scene.instantiate(t).get<Sling>();

@@ -1,5 +1,9 @@
 // The scene's lifecycle rules that every behaviour relies on.
 #include <gtest/gtest.h>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include <string>
 #include <vector>
@@ -145,6 +149,58 @@ TEST_F(SceneFixture, LookupsFindActiveEntitiesOnly) {
     a.setTag("Body");
     EXPECT_EQ(scene.findWithTag("Player"), nullptr);
     EXPECT_EQ(scene.findWithTag("Body"), &a);
+}
+
+// Two classes of one family and one alone, for lookups by class that must see components added
+// after they were last asked.
+class Marker : public Behaviour {};
+class SubMarker : public Marker {};
+class Loner : public Component {};
+
+TEST_F(SceneFixture, LookupsByClassSeeComponentsAddedAfterTheyWereAsked) {
+    EXPECT_EQ(scene.find<Loner>(), nullptr) << "asked before any was made";
+    Entity& e = scene.createEntity("Holder");
+    Entity& child = scene.createEntity("Child", &e);
+    EXPECT_EQ(e.get<Marker>(), nullptr);
+    EXPECT_TRUE(e.getAllInChildren<Marker>().empty());
+
+    SubMarker& sub = child.add<SubMarker>();
+    Marker& own = e.add<Marker>();
+    Loner& loner = e.add<Loner>();
+    EXPECT_EQ(e.get<Marker>(), &own) << "the entity was asked before it had one";
+    EXPECT_EQ(child.get<Marker>(), &sub) << "a derived class answers for its base";
+    EXPECT_EQ(e.getAllInChildren<Marker>(), (std::vector<Marker*>{&own, &sub}));
+    EXPECT_EQ(scene.find<Loner>(), &loner);
+    EXPECT_EQ(scene.find<SubMarker>(), &sub);
+    EXPECT_EQ(scene.find<Marker>(), &own) << "the scene's lookup is by the exact class";
+
+    Marker& second = child.add<Marker>();
+    EXPECT_EQ(child.get<Marker>(), &sub) << "the first of them, as ever";
+    EXPECT_EQ(e.getAllInChildren<Marker>(), (std::vector<Marker*>{&own, &sub, &second}));
+    EXPECT_EQ(scene.findAll<Marker>(), (std::vector<Marker*>{&own, &second}));
+
+    e.setActive(false);
+    EXPECT_EQ(scene.find<Loner>(), nullptr);
+    EXPECT_TRUE(scene.findAll<Marker>().empty());
+    EXPECT_EQ(e.get<Loner>(), &loner) << "an entity's own components stay found while it is off";
+    e.setActive(true);
+    EXPECT_EQ(scene.find<Loner>(), &loner);
+}
+
+TEST(Rotate, ANoTurnGivesTheBitsTheTurningSumGives) {
+    // Replays and the chunk proof repeat a run to the bit: skipping the trig for an unturned
+    // point must not so much as flip the sign of a zero.
+    auto turned = [](Vec2 v, float degrees) {
+        const float r = degToRad(degrees);
+        const float c = std::cos(r), s = std::sin(r);
+        return Vec2{v.x * c - v.y * s, v.x * s + v.y * c};
+    };
+    auto bits = [](Vec2 v) { return std::pair{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y)}; };
+    for (float degrees : {0.0f, -0.0f})
+        for (Vec2 v : {Vec2{-0.0f, -1}, Vec2{0, -0.0f}, Vec2{-0.0f, 1}, Vec2{1.5f, -2.25f}, Vec2{-3e-39f, 7}}) {
+            SCOPED_TRACE(testing::Message() << degrees << " (" << v.x << ", " << v.y << ")");
+            EXPECT_EQ(bits(rotate(v, degrees)), bits(turned(v, degrees)));
+        }
 }
 
 TEST_F(SceneFixture, WorldTransformFollowsParents) {

@@ -217,6 +217,29 @@ expect_fault(piece_with_too_few_platforms "${thinPiece}" 1 "pond/fault: .*piece 
 pieces_chunk(apart 9.5 "${stumpA}${logB}${stumpC}")
 expect_fault(pieces_that_do_not_join "${apart}" 1 "piece Second starts at 9.5.*not where the one before it ends \\(9")
 
+# A list at a time: the broken chunk fails its own list's proof, and a list that is not on the
+# road is no list at all (a ctest entry left behind by a renamed stage must not pass quietly).
+foreach(stage_case "0;1;cannot be passed: pond/fault: hop 2 -> 3" "9;2;no list .9. on the road")
+  list(GET stage_case 0 stage)
+  list(GET stage_case 1 expected_status)
+  list(GET stage_case 2 expected_output)
+  set(dir "${WORK}/stage-${stage}")
+  file(REMOVE_RECURSE "${dir}")
+  file(COPY "${ASSETS}/" DESTINATION "${dir}")
+  file(WRITE "${dir}/chunks/pond/fault.json" "${gap}")
+  file(WRITE "${dir}/data/stages/stage0.json" "{\"type\": \"ChunkTemplate\", \"Chunks\": [\"chunks/pond/fault\"]}")
+  execute_process(COMMAND "${CHECKER}" --assets "${dir}" --stage ${stage} --quick
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL expected_status OR NOT "${out}${err}" MATCHES "${expected_output}")
+    message(SEND_ERROR "--stage ${stage}: expected exit ${expected_status} and output matching "
+                       "\"${expected_output}\", got exit ${status}:\n${out}${err}")
+    math(EXPR failures "${failures} + 1")
+  else()
+    message(STATUS "--stage ${stage}: exit ${status} as expected")
+  endif()
+  file(REMOVE_RECURSE "${dir}")
+endforeach()
+
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} broken libraries passed the chunk checker")
 endif()

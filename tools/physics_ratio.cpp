@@ -5,7 +5,11 @@
 // physics population (bodies, shapes, layers, triggers, the spring, who is awake) as it stood just
 // before that step. The two sides alternate, so a busy machine slows both alike. Prints the
 // medians of both, their ratio, and how the fixed step's cost at the end of the run compares with
-// its start.
+// its start. Every other step of a window also times the library's own step inside the game's
+// world (the world as the run has grown it), printed beside the rebuilt one: the steps that
+// time it are left out of the game's median, the clock's reads being no part of the game. The
+// whole headless frame (the autoplayer's time aside, as the game's report counts it) is weighed
+// against the same bare step.
 //
 // Exit status: 0 when the game's fixed step costs at most `--limit` times the bare step.
 #include <CLI/CLI.hpp>
@@ -39,6 +43,8 @@ struct Moment {
     size_t shapes = 0;
     std::vector<double> game;
     std::vector<double> bare;
+    std::vector<double> inPlace;
+    int steps = 0;
 };
 
 // Every fixed step of the run, with the frame it ran in, for the late/early comparison.
@@ -55,7 +61,7 @@ int main(int argc, char** argv) {
     int moments = 100;
     int window = 60;
     uint64_t seed = 1;
-    double limit = 2.0;
+    double limit = 1.5;
     bool perMoment = false;
     app.add_option("--frames", frames, "frames of autoplay");
     app.add_option("--moments", moments, "snapshots taken, evenly spread over the run");
@@ -79,6 +85,7 @@ int main(int argc, char** argv) {
 
     std::vector<Moment> taken;
     std::vector<StepTime> steps;
+    std::vector<float> frameMillis;
     lh::PhysicsWorld::Counts end;
     steps.reserve(frames * 5 / 6 + 8);
     {
@@ -101,23 +108,29 @@ int main(int argc, char** argv) {
         Moment* current = nullptr;
         engine.setFixedStepObserver([&](std::chrono::nanoseconds took) {
             const double us = micros(took);
-            steps.push_back({engine.frameCount(), us});
+            const bool timedInside = (current && current->steps % 2 == 1);
+            physics.setTimingLibraryStep(false);
+            if (!timedInside) steps.push_back({engine.frameCount(), us});
             if (!current) return;
-            current->game.push_back(us);
+            if (timedInside)
+                current->inPlace.push_back(physics.lastLibraryStepMicros());
+            else
+                current->game.push_back(us);
             const auto begin = Clock::now();
             bare->step();
             current->bare.push_back(micros(Clock::now() - begin));
-            if (current->game.size() >= static_cast<size_t>(window)) {
+            if (++current->steps >= window) {
                 current = nullptr;
                 bare.reset();
                 return;
             }
             prepare();
+            physics.setTimingLibraryStep(current->steps % 2 == 1);
         });
         for (uint64_t f = 1; f <= frames; ++f) {
             if (f % every == 0 && !current) {
                 const lh::PhysicsSnapshot snap = physics.snapshot();
-                taken.push_back({f, snap.bodies.size(), snap.shapeCount(), {}, {}});
+                taken.push_back({f, snap.bodies.size(), snap.shapeCount(), {}, {}, {}, 0});
                 current = &taken.back();
                 prepare();
             }
@@ -125,14 +138,16 @@ int main(int argc, char** argv) {
         }
         engine.setFixedStepObserver(nullptr);
         end = physics.counts();
+        frameMillis = engine.frameMillis();
     }
     std::filesystem::remove_all(dataDir);
 
-    std::vector<double> game, bare, ratios;
+    std::vector<double> game, bare, inPlace, ratios;
     size_t bodies = 0, shapes = 0;
     for (const Moment& m : taken) {
         game.insert(game.end(), m.game.begin(), m.game.end());
         bare.insert(bare.end(), m.bare.begin(), m.bare.end());
+        inPlace.insert(inPlace.end(), m.inPlace.begin(), m.inPlace.end());
         const double g = median(m.game), b = median(m.bare);
         if (b > 0) ratios.push_back(g / b);
         bodies = std::max(bodies, m.bodies);
@@ -156,7 +171,15 @@ int main(int argc, char** argv) {
                 bodies, shapes);
     std::printf("game fixed step (fixedUpdate + physics + sync + events): median %.2f us\n", g);
     std::printf("bare physics step of the same world:                      median %.2f us\n", b);
+    std::printf("the library's step inside the game's world:               median %.2f us\n", median(inPlace));
     std::printf("ratio game / bare: %.2f (median of the per-snapshot ratios: %.2f)\n", ratio, median(ratios));
+    std::vector<double> frameUs;
+    frameUs.reserve(frameMillis.size());
+    for (float ms : frameMillis)
+        frameUs.push_back(1000.0 * ms);
+    const double frame = median(frameUs);
+    std::printf("headless frame (the autoplayer aside): median %.2f us, %.2f x the bare step\n", frame,
+                b > 0 ? frame / b : 0.0);
     std::printf(
         "at the end: %zu bodies in the physics library's world, %zu bodies and %zu of %zu colliders walked "
         "each step, %zu trigger pairs; %.2f trigger overlap tests a step\n",

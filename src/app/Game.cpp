@@ -192,6 +192,7 @@ Report Game::report() const {
     r.add("frame_ms_p99_last10", quantile(ms, n - tenth, n, 0.99));
     // A headless frame takes microseconds, below what the millisecond figures can tell apart.
     r.add("frame_us_p50", 1000.0 * percentile(0.5));
+    r.add("frame_us_p99", 1000.0 * percentile(0.99));
     r.add("frame_us_p50_first10", 1000.0 * quantile(ms, 0, tenth, 0.5));
     r.add("frame_us_p50_last10", 1000.0 * quantile(ms, n - tenth, n, 0.5));
     r.add("memory_mb", memoryInUseMegabytes());

@@ -19,6 +19,7 @@
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ProgramState.h"
+#include "platform/render/Renderer.h"
 #include "platform/storage/CacheDir.h"
 #include "services/GetTimeFromServer.h"
 #include "platform/storage/Storage.h"
@@ -263,11 +264,14 @@ int main(int argc, char** argv) {
         else
             game.enableRecording(std::move(startFiles), recordFile);
         if (autoplayOption->count() > 0) game.enableAutoplay(autoplay == "steady");
+        if (firstFrameTime && game.services().renderer) game.services().renderer->setDrawLogging(true);
         if (firstFrameTime)
-            game.engine().addFrameObserver([](uint64_t) {
+            game.engine().addFrameObserver([&game](uint64_t) {
                 timespec now{};
                 clock_gettime(CLOCK_MONOTONIC, &now);
                 std::printf("first_frame_ns %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+                // What the frame asked of SDL, for a bare program to draw as much.
+                if (game.services().renderer) std::fputs(game.services().renderer->drawLog().c_str(), stdout);
                 std::fflush(stdout);
                 // Only the time to the first frame is wanted: no tear-down, no save.
                 std::_Exit(0);

@@ -8,6 +8,7 @@
 #include "platform/assets/TypeRegistry.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioVoice.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -87,8 +88,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std
     p.clips.setCache(p.cache.get());
     p.clips.addProviderTo(*p.assets, assetDir, p.audio.get());
     // Opening a window and its renderer is mostly waiting on the display: the sound table reads
-    // meanwhile. Headless runs keep the one thread they always had.
-    if (!options_.headless) p.clips.prefetch(assetDir, p.audio.get());
+    // meanwhile, the music last, which the first frame does not wait for (it starts when made).
+    // Headless runs keep the one thread they always had, and every sound from the first frame.
+    if (!options_.headless) p.clips.prefetchMusicLast(assetDir, p.audio.get());
 
     if (options_.headless) {
         p.renderer = options_.offscreen ? Renderer::makeOffscreen(options_.screenWidth, options_.screenHeight)
@@ -250,6 +252,9 @@ void Engine::frame() {
     if (services_.ads) services_.ads->update(dt);
     if (services_.review) services_.review->update(dt);
     if (services_.http) services_.http->update();
+    if (p.clips.musicPending())
+        for (const AudioClip* clip : p.clips.arrive())
+            for (AudioVoice* voice : scene_->findAll<AudioVoice>()) voice->clipArrived(clip);
     scene_->runUpdate();
     // 7. Routines.
     p.routines.tick(p.time.time);

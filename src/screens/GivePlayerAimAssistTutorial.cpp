@@ -14,9 +14,9 @@ namespace lh {
 
 namespace {
 constexpr float kOpenDelay = 0.2f;
-constexpr float kScaleSeconds = 0.25f;
-constexpr float kAssistFactor = 0.08f;
-constexpr float kFullAssist = 1.0f;
+constexpr float kTutorialScaleSeconds = 0.25f;
+constexpr float kTutorialAssistFactor = 0.08f;
+constexpr float kTutorialFullAssist = 1.0f;
 }  // namespace
 
 void GivePlayerAimAssistTutorial::start() {
@@ -47,7 +47,7 @@ void GivePlayerAimAssistTutorial::TweenPopUp() {
     tweens->kill(*pop);
     tweens->sequence(*pop)
         .appendInterval(kOpenDelay)
-        .append(tweens->scale(*pop, 1.0f, kScaleSeconds).ease(Ease::InOutSine));
+        .append(tweens->scale(*pop, 1.0f, kTutorialScaleSeconds).ease(Ease::InOutSine));
 }
 
 void GivePlayerAimAssistTutorial::TweenDown() {
@@ -57,7 +57,7 @@ void GivePlayerAimAssistTutorial::TweenDown() {
     if (!pop || !tweens) return;
     tweens->kill(*pop);
     EntityRef self = entity().ref();
-    tweens->scale(*pop, 0.0f, kScaleSeconds).ease(Ease::InOutSine).onComplete([this, self] {
+    tweens->scale(*pop, 0.0f, kTutorialScaleSeconds).ease(Ease::InOutSine).onComplete([this, self] {
         if (!self.get()) return;  // the behaviour went with its entity
         grant();
         if (Entity* p = tutorial.get()) p->setActive(false);
@@ -73,8 +73,8 @@ void GivePlayerAimAssistTutorial::grant() {
         if (Body* body = frog->rb.get()) at = {body->position().x, body->position().y, at.z};
         scene().instantiate(*particles, at, entity().rotation());
     }
-    frog->assistedJumps = kFullAssist;
-    frog->assistFactor = kAssistFactor;
+    frog->assistedJumps = kTutorialFullAssist;
+    frog->assistFactor = kTutorialAssistFactor;
     frog->isAimAssist = true;
 }
 

@@ -4,6 +4,7 @@
 // here is read from the data, built without running a frame.
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,14 @@ inline constexpr int kMaxVariants = 8;
 // (one obstacle of each at most), or each obstacle alone and all of them at once when there are
 // more than kMaxVariants. The chunk as it is, with none on, is not among them.
 std::vector<Chunk> variantsOf(const Chunk& c, float frogHalfWidth);
+
+// Chunks in the order of their names. A set of pointers would follow the heap's addresses, which
+// move with any allocation anywhere, and with them the order the prover flies its hops in: the
+// proof's measurements would change with code that changes nothing it measures.
+struct ByName {
+    bool operator()(const Chunk* a, const Chunk* b) const { return a->name < b->name; }
+};
+using ChunkSet = std::set<const Chunk*, ByName>;
 
 struct Stage {
     std::string name;

@@ -164,7 +164,7 @@ void checkInside(Prover& prover, const Chunk& c, bool opensRun, float frogStartX
 }
 
 // The hop in from the last platform of each chunk that can come before this one.
-void checkEntries(Prover& prover, const Chunk& c, const std::set<const Chunk*>& before, bool measure, ChunkCheck& out) {
+void checkEntries(Prover& prover, const Chunk& c, const ChunkSet& before, bool measure, ChunkCheck& out) {
     for (const Chunk* p : before) {
         if (p->tops.empty() || !p->problems.empty()) continue;
         Hop hop;

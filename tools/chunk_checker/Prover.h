@@ -94,7 +94,7 @@ struct ChunkPlace {
     bool inside = true;     // its own hops are still to prove (a chunk in two lists is proved once)
     bool opensRun = false;  // the run starts on it: the frog begins at the scene's start
     float frogStartX = 0;
-    std::set<const Chunk*> before;  // the chunks that can come right before it
+    ChunkSet before;  // the chunks that can come right before it
 };
 
 // The chunk's limits, then its hops inside, then its ways in; the first failure ends it.

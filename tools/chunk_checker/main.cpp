@@ -65,10 +65,13 @@ using namespace chunkcheck;
 
 int main(int argc, char** argv) {
     CLI::App app{"Proves every chunk of the course library passable with the real launch"};
-    std::string assetDir, only, picturesDir;
+    std::string assetDir, only, picturesDir, stageName;
     bool quick = false, verbose = false;
     app.add_option("--assets", assetDir, "Asset directory (default: the one the build came from)");
     app.add_option("--only", only, "Check only the chunks whose name contains this text");
+    app.add_option("--stage", stageName,
+                   "Check only this list of the road (\"opening\", or a stage's number): the lists are "
+                   "independent, so the whole library can be proved a list at a time, side by side");
     app.add_flag("--quick", quick, "Prove the hops but do not measure the good pull");
     app.add_flag("--verbose", verbose, "Print every flight of the search");
     app.add_option("--pictures", picturesDir, "Write pictures of every chunk as the camera sees it, and stop");
@@ -114,7 +117,7 @@ int main(int argc, char** argv) {
     }
 
     // The chunks that can come right before each list's chunks, from the road.
-    std::map<int, std::set<const Chunk*>> before;
+    std::map<int, ChunkSet> before;
     for (size_t n = 1; n < lib.road.size(); ++n)
         for (const Chunk* p : stages[lib.road[n - 1]].chunks)
             before[lib.road[n]].insert(p);
@@ -142,8 +145,22 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> failed;
     std::set<const Chunk*> insideDone;
+    if (!stageName.empty()) {
+        const std::string wanted = stageName == "opening" ? "opening" : "stage " + stageName;
+        const auto at = std::find_if(order.begin(), order.end(), [&](int l) { return lib.listName(l) == wanted; });
+        if (at == order.end()) {
+            std::fprintf(stderr, "no list \"%s\" on the road\n", stageName.c_str());
+            return 2;
+        }
+        // A chunk whose inside an earlier list proves is proved there: this list takes only
+        // its way in, as in a run over every list.
+        for (auto l = order.begin(); l != at; ++l)
+            for (const Chunk* c : stages[*l].chunks)
+                if (only.empty() || c->name.find(only) != std::string::npos) insideDone.insert(c);
+    }
     for (int si : order) {
         const Stage& st = stages[si];
+        if (!stageName.empty() && st.name != (stageName == "opening" ? "opening" : "stage " + stageName)) continue;
         std::vector<float> stageWindows;
         std::printf("%s (%zu chunks)\n", st.name.c_str(), st.chunks.size());
         for (const Chunk* c : st.chunks) {

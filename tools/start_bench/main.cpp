@@ -1,5 +1,6 @@
 // lilyhop_start_bench: how long the game takes from exec to its first frame on screen, held
-// against a bare SDL program that only opens a window and a renderer and presents once; and,
+// against a bare SDL program that opens a window and a renderer and draws what the game's first
+// frame drew (the same calls from textures of the same sizes), then presents; and,
 // optionally, one deep headless run of the steady autoplayer: how its frames cost late in the run
 // against early (and against a fresh game played beside its last tenth), and how fast it simulates.
 //
@@ -117,6 +118,10 @@ int main(int argc, char** argv) {
     app.add_option("--game", game, "the game's program");
     app.add_option("--bare", bare, "the bare SDL program");
     app.add_option("--runs", runs, "starts of each side");
+    std::string drawsFrom;
+    app.add_option("--draws", drawsFrom,
+                   "the bare program draws this first frame (as the game's --first-frame-time prints it) "
+                   "instead of the game's own: for a game that does not print one");
     app.add_option("--deep-frames", deepFrames, "also one headless steady run of this many frames (0: none)");
     CLI11_PARSE(app, argc, argv);
 
@@ -129,22 +134,57 @@ int main(int argc, char** argv) {
         if (!prerendered) args.insert(args.end(), {"--prerendered-dir", (scratch / "none").string()});
         return args;
     };
-    // One start fills the warm cache.
-    if (!timeToFirstFrame(gameArgs(warmCache))) {
+    // One start fills the warm cache, and says what its first frame drew: the bare program
+    // draws the same, so that the game is held against a window that shows as much.
+    const std::optional<std::string> filling = runCapture(gameArgs(warmCache));
+    if (!filling || filling->find("first_frame_ns ") == std::string::npos) {
         std::fprintf(stderr, "the game did not show a first frame (is there a display?)\n");
         return 1;
     }
+    const std::string drawsFile = (scratch / "first-frame-draws.txt").string();
+    size_t drawCalls = 0;
+    {
+        std::FILE* f = std::fopen(drawsFile.c_str(), "w");
+        if (!f) {
+            std::fprintf(stderr, "cannot write %s\n", drawsFile.c_str());
+            return 1;
+        }
+        for (size_t at = filling->find("draw "); at != std::string::npos; at = filling->find("\ndraw ", at + 1)) {
+            if ((*filling)[at] == '\n') ++at;
+            const size_t end = filling->find('\n', at);
+            std::fputs(filling->substr(at, end == std::string::npos ? std::string::npos : end - at + 1).c_str(), f);
+            ++drawCalls;
+        }
+        std::fclose(f);
+    }
+    if (!drawsFrom.empty()) {
+        std::error_code error;
+        fs::copy_file(drawsFrom, drawsFile, fs::copy_options::overwrite_existing, error);
+        if (error) {
+            std::fprintf(stderr, "cannot read %s\n", drawsFrom.c_str());
+            return 1;
+        }
+        drawCalls = 0;
+        std::FILE* f = std::fopen(drawsFile.c_str(), "r");
+        for (int c; f && (c = std::fgetc(f)) != EOF;)
+            drawCalls += c == '\n';
+        if (f) std::fclose(f);
+    }
+    const std::vector<std::string> bareDrawing{bare, "--draws", drawsFile};
 
-    std::vector<double> bareMs, warmMs, coldMs, bareColdMs;
+    std::vector<double> bareMs, blackMs, warmMs, coldMs, bareColdMs;
     for (int i = 0; i < runs; ++i) {
         const std::string coldCache = (scratch / ("cold-" + std::to_string(i))).string();
         const std::string bareColdCache = (scratch / ("bare-cold-" + std::to_string(i))).string();
         // The order turns each round, so no side always follows the same one.
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 5; ++k) {
             std::optional<double> ms;
-            switch ((i + k) % 4) {
+            switch ((i + k) % 5) {
                 case 0:
-                    if ((ms = timeToFirstFrame({bare}))) bareMs.push_back(*ms);
+                    if ((ms = timeToFirstFrame(bareDrawing))) bareMs.push_back(*ms);
+                    break;
+                case 4:
+                    if ((ms = timeToFirstFrame({bare}))) blackMs.push_back(*ms);
                     break;
                 case 1:
                     if ((ms = timeToFirstFrame(gameArgs(warmCache)))) warmMs.push_back(*ms);
@@ -162,7 +202,9 @@ int main(int argc, char** argv) {
     }
     const double b = median(bareMs), w = median(warmMs), c = median(coldMs), n = median(bareColdMs);
     std::printf("start to first frame, median of %d runs each (ms)\n", runs);
-    std::printf("  bare SDL window       %8.1f  (%zu ok)\n", b, bareMs.size());
+    std::printf("  bare SDL window, black frame   %8.1f  (%zu ok)\n", median(blackMs), blackMs.size());
+    std::printf("  bare SDL window       %8.1f  (%zu ok)  drawing the game's first frame: %zu draw calls\n", b,
+                bareMs.size(), drawCalls);
     std::printf("  game, cache warm      %8.1f  (%zu ok)  ratio %.2f\n", w, warmMs.size(), b > 0 ? w / b : 0);
     std::printf("  game, cache cold      %8.1f  (%zu ok)  ratio %.2f\n", c, coldMs.size(), b > 0 ? c / b : 0);
     std::printf("  game, nothing kept    %8.1f  (%zu ok)  ratio %.2f  (cold, and no sounds from the build)\n", n,

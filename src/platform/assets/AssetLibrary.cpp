@@ -181,6 +181,10 @@ const EntityTemplate* AssetLibrary::findIncludedTemplate(std::string_view name, 
     return loadTemplate(name, error);
 }
 
+Scene& AssetLibrary::probeScene() {
+    return *impl_->scratch;
+}
+
 void AssetLibrary::beginTemplateBuild(const std::string& name, const std::string& file) {
     enterNesting(impl_->nesting, file);
     impl_->chain.push_back(name);

@@ -92,6 +92,8 @@ private:
     friend class JsonTemplate;
     const EntityTemplate* loadTemplate(std::string_view name, std::string& error);
     // Around each build of a template's copy: the chain that findIncludedTemplate checks.
+    /// The scene templates are checked in: their probe copies are built there and thrown away.
+    Scene& probeScene();
     void beginTemplateBuild(const std::string& name, const std::string& file);
     void endTemplateBuild();
     struct Impl;

@@ -28,6 +28,12 @@ struct FieldInfo {
     std::string name;
     /// Reads the value from data into the object; returns an error message or empty.
     std::function<std::string(Object&, const JsonValue&, LoadContext&)> read;
+    /// What writes the value `read` put into an object into another one of the same type, for
+    /// templates that read their data once and copy it into every copy they make. Reads into
+    /// `scratch` as `read` does, then sets `apply`; leaves it empty for a value that cannot be
+    /// copied. Empty for fields registered without it.
+    using Apply = std::function<void(Object&)>;
+    std::function<std::string(Object& scratch, const JsonValue&, LoadContext&, Apply& apply)> prepare;
 };
 
 struct TypeInfo {
@@ -87,21 +93,43 @@ public:
     template <class M, class C>
         requires std::is_base_of_v<C, T>
     TypeBuilder& field(std::string name, M C::*member) {
-        info_->fields.push_back({std::move(name), [member](Object& o, const JsonValue& v, LoadContext& ctx) {
-                                     return fields::read(static_cast<T&>(o).*member, v, ctx);
-                                 }});
+        FieldInfo f{std::move(name),
+                    [member](Object& o, const JsonValue& v, LoadContext& ctx) {
+                        return fields::read(static_cast<T&>(o).*member, v, ctx);
+                    },
+                    {}};
+        if constexpr (std::is_copy_constructible_v<M> && std::is_copy_assignable_v<M>)
+            f.prepare = [member](Object& o, const JsonValue& v, LoadContext& ctx, FieldInfo::Apply& apply) {
+                T& scratch = static_cast<T&>(o);
+                std::string err = fields::read(scratch.*member, v, ctx);
+                if (err.empty())
+                    apply = [member, value = scratch.*member](Object& dst) { static_cast<T&>(dst).*member = value; };
+                return err;
+            };
+        info_->fields.push_back(std::move(f));
         return *this;
     }
 
     /// A field whose value goes through a setter (platform components that must react).
     template <class V>
     TypeBuilder& property(std::string name, std::function<void(T&, V)> set) {
-        info_->fields.push_back({std::move(name), [set](Object& o, const JsonValue& v, LoadContext& ctx) {
-                                     V value{};
-                                     std::string err = fields::read(value, v, ctx);
-                                     if (err.empty()) set(static_cast<T&>(o), std::move(value));
-                                     return err;
-                                 }});
+        FieldInfo f{std::move(name),
+                    [set](Object& o, const JsonValue& v, LoadContext& ctx) {
+                        V value{};
+                        std::string err = fields::read(value, v, ctx);
+                        if (err.empty()) set(static_cast<T&>(o), std::move(value));
+                        return err;
+                    },
+                    {}};
+        // The setter runs on each copy, never on the scratch object (it may look at its entity).
+        if constexpr (std::is_copy_constructible_v<V>)
+            f.prepare = [set](Object&, const JsonValue& v, LoadContext& ctx, FieldInfo::Apply& apply) {
+                V value{};
+                std::string err = fields::read(value, v, ctx);
+                if (err.empty()) apply = [set, value](Object& dst) { set(static_cast<T&>(dst), value); };
+                return err;
+            };
+        info_->fields.push_back(std::move(f));
         return *this;
     }
 

@@ -36,12 +36,18 @@ void AudioVoice::sync() {
 
 void AudioVoice::play() {
     if (!audio_) return;
+    waiting_ = clip && !clip->handle;
     sync();
     audio_->play(voice_);
 }
 
 void AudioVoice::stop() {
+    waiting_ = false;
     if (audio_) audio_->stop(voice_);
+}
+
+void AudioVoice::clipArrived(const AudioClip* arrived) {
+    if (waiting_ && arrived && arrived == clip) play();
 }
 
 bool AudioVoice::isPlaying() const { return audio_ && audio_->isPlaying(voice_); }

@@ -25,6 +25,9 @@ public:
     bool isPlaying() const;
     /// Takes effect at once, on a playing voice too.
     void setPitch(float p);
+    /// A clip that was still being made has come: a voice asked to play it, and not stopped
+    /// since, starts now.
+    void clipArrived(const AudioClip* arrived);
 
     void awake() override;
     void onDestroy() override;
@@ -36,6 +39,7 @@ private:
     AudioSystem* audio_ = nullptr;
     VoiceHandle voice_;
     ClipHandle boundClip_;
+    bool waiting_ = false;  // asked to play a clip the audio system does not have yet
 };
 
 }  // namespace lh

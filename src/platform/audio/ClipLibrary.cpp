@@ -1,5 +1,6 @@
 #include "platform/audio/ClipLibrary.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Synth.h"
 #include "platform/audio/WavFile.h"
+#include "platform/core/Log.h"
 #include "platform/core/TextPlace.h"
 #include "platform/storage/CacheDir.h"
 
@@ -34,7 +36,7 @@ bool plausible(const std::vector<float>& samples) {
 
 }  // namespace
 
-std::vector<float> ClipLibrary::renderRecipe(const SynthRecipe& recipe, const std::string& recipeText) {
+std::vector<float> ClipLibrary::renderRecipe(const SynthRecipe& recipe, const std::string& recipeText, Made& made) {
     // The samples are kept as this machine's floats.
     const char* order = std::endian::native == std::endian::little ? "le" : "be";
     const std::string key = "synth " + std::to_string(kSynthVersion) + " rate " + std::to_string(kSynthRate) +
@@ -47,12 +49,12 @@ std::vector<float> ClipLibrary::renderRecipe(const SynthRecipe& recipe, const st
             return reinterpret_cast<char*>(samples.data());
         };
         if (cache_->read(kCacheKind, key, kMaxCachedSamples * sizeof(float), place) && plausible(samples)) {
-            ++made_.fromCache;
+            ++made.fromCache;
             return samples;
         }
     }
     std::vector<float> samples = render(recipe);
-    ++made_.rendered;
+    ++made.rendered;
     if (cache_ && !samples.empty())
         cache_->write(kCacheKind, key,
                       std::string_view(reinterpret_cast<const char*>(samples.data()), samples.size() * sizeof(float)));
@@ -65,6 +67,7 @@ ClipLibrary::~ClipLibrary() {
 
 ClipLibrary::ClipLibrary(ClipLibrary&& other) {
     other.finishPrefetch();
+    other.joinWorker();
     cache_ = other.cache_;
     made_ = other.made_;
     loaded_ = other.loaded_;
@@ -87,7 +90,124 @@ void ClipLibrary::prefetch(std::string assetDir, AudioSystem* audio) {
 #endif
 }
 
+void ClipLibrary::prefetchMusicLast(std::string assetDir, AudioSystem* audio) {
+#ifndef __EMSCRIPTEN__
+    if (loaded_ || worker_.joinable()) return;
+    prefetchAudio_ = audio;
+    prefetched_ = true;
+    musicLast_ = true;
+    worker_ = std::thread([this, dir = std::move(assetDir)] {
+        deferring_ = true;
+        std::string error = readTable(dir);
+        deferring_ = false;
+        // The music from now on, beside the rest; the first reference waits for the rest only.
+        std::thread music;
+        if (error.empty()) {
+            music = std::thread([this] { makeLate(); });
+            error = makeSoon();
+            if (!error.empty()) {
+                music.join();
+                late_.clear();
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(tableMutex_);
+            prefetchError_ = std::move(error);
+            tableDone_ = true;
+        }
+        tableReady_.notify_all();
+        if (music.joinable()) music.join();
+    });
+#else
+    (void)assetDir;
+    (void)audio;
+#endif
+}
+
+std::string ClipLibrary::makeSoon() {
+    // A few threads share the recipes; each recipe's samples are its own whoever makes them.
+    constexpr size_t kRecipesPerThread = 6;
+    const size_t threads = std::clamp<size_t>(soon_.size() / kRecipesPerThread, 1, 3);
+    std::vector<Made> made(threads);
+    auto share = [&](size_t k) {
+        for (size_t i = k; i < soon_.size(); i += threads)
+            soon_[i].samples = renderRecipe(*soon_[i].recipe, soon_[i].recipeText, made[k]);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t k = 1; k < threads; ++k)
+        helpers.emplace_back(share, k);
+    share(0);
+    for (std::thread& t : helpers)
+        t.join();
+    for (const Made& m : made) {
+        made_.rendered += m.rendered;
+        made_.fromCache += m.fromCache;
+    }
+    for (Late& s : soon_) {
+        if (s.samples.empty()) {
+            const std::string error = LoadError(kTableFile, s.at, "sound \"" + s.clip->name + "\" is empty").what();
+            clips_.clear();
+            entries_.clear();
+            soon_.clear();
+            return error;
+        }
+        s.clip->samples = std::move(s.samples);
+    }
+    soon_.clear();
+    return {};
+}
+
+void ClipLibrary::makeLate() {
+    for (size_t i = 0; i < late_.size(); ++i) {
+        late_[i].samples = renderRecipe(*late_[i].recipe, late_[i].recipeText, lateMade_);
+        lateDone_.store(i + 1, std::memory_order_release);
+    }
+}
+
+std::vector<const AudioClip*> ClipLibrary::arrive() {
+    std::vector<const AudioClip*> arrived;
+    if (!musicLast_ || !tableTaken_ || lateTaken_ == lateCount_) return arrived;
+    const size_t done = lateDone_.load(std::memory_order_acquire);
+    for (; lateTaken_ < done; ++lateTaken_) {
+        Late& l = late_[lateTaken_];
+        l.clip->samples = std::move(l.samples);
+        if (l.clip->samples.empty()) {
+            debugLog::line(std::string(kTableFile) + ": sound \"" + l.clip->name + "\" came out empty and stays silent");
+            continue;
+        }
+        if (prefetchAudio_)
+            l.clip->handle = prefetchAudio_->createClip(l.clip->name, l.clip->samples, l.clip->sampleRate);
+        arrived.push_back(l.clip);
+    }
+    if (lateTaken_ == lateCount_) {
+        if (worker_.joinable()) worker_.join();
+        made_.rendered += lateMade_.rendered;
+        made_.fromCache += lateMade_.fromCache;
+        lateMade_ = {};
+    }
+    return arrived;
+}
+
+void ClipLibrary::joinWorker() {
+    finishPrefetch();
+    if (!worker_.joinable()) return;
+    worker_.join();
+    arrive();
+}
+
 void ClipLibrary::finishPrefetch() const {
+    if (musicLast_) {
+        auto& self = const_cast<ClipLibrary&>(*this);
+        if (self.tableTaken_) return;
+        {
+            std::unique_lock<std::mutex> lock(self.tableMutex_);
+            self.tableReady_.wait(lock, [&] { return self.tableDone_.load(); });
+        }
+        self.tableTaken_ = true;
+        self.lateCount_ = self.late_.size();
+        if (self.prefetchError_.empty()) self.upload(self.prefetchAudio_);
+        return;
+    }
     if (!worker_.joinable()) return;
     worker_.join();
     // The clips are complete now; only the audio system's handles are still to be made, here on
@@ -105,7 +225,7 @@ std::string ClipLibrary::readTable(const std::string& assetDir) {
 }
 
 std::string ClipLibrary::load(const std::string& assetDir, AudioSystem* audio) {
-    finishPrefetch();
+    joinWorker();
     std::string err = readTable(assetDir);
     if (err.empty()) upload(audio);
     return err;
@@ -113,7 +233,7 @@ std::string ClipLibrary::load(const std::string& assetDir, AudioSystem* audio) {
 
 std::string ClipLibrary::loadText(std::string_view json, std::string_view fileLabel, const std::string& assetDir,
                                   AudioSystem* audio) {
-    finishPrefetch();
+    joinWorker();
     std::string err = parseTable(json, fileLabel, assetDir);
     if (err.empty()) upload(audio);
     return err;
@@ -121,17 +241,23 @@ std::string ClipLibrary::loadText(std::string_view json, std::string_view fileLa
 
 void ClipLibrary::upload(AudioSystem* audio) {
     if (!audio) return;
-    for (auto& clip : clips_) clip->handle = audio->createClip(clip->name, clip->samples, clip->sampleRate);
+    // A looped clip still being made has no samples yet: it is handed over when it comes.
+    for (auto& clip : clips_)
+        if (!clip->samples.empty()) clip->handle = audio->createClip(clip->name, clip->samples, clip->sampleRate);
 }
 
 std::string ClipLibrary::parseTable(std::string_view json, std::string_view fileLabel, const std::string& assetDir) {
     clips_.clear();
     entries_.clear();
+    late_.clear();
+    soon_.clear();
     made_ = {};
     const std::string file(fileLabel);
     auto fail = [&](const std::string& pointer, const std::string& what) {
         clips_.clear();
         entries_.clear();
+        late_.clear();
+        soon_.clear();
         return std::string(LoadError(file, pointer, what).what());
     };
 
@@ -197,8 +323,18 @@ std::string ClipLibrary::parseTable(std::string_view json, std::string_view file
             if (!recipe)
                 return fail(at + "/recipe" + (why.starts_with("/: ") ? "" : why.substr(0, why.find(": "))),
                             why.substr(why.find(": ") + 2));
-            clip->samples = renderRecipe(*recipe, recipeText);
             clip->sampleRate = kSynthRate;
+            if (deferring_) {
+                // The music is made beside the rest and may come after the first frame; the rest
+                // is made on a few threads once the whole table has read well.
+                (entry.loop ? late_ : soon_)
+                    .push_back({clip.get(), recipeText, std::make_shared<const SynthRecipe>(std::move(*recipe)), {}, at});
+                entry.clip = clip.get();
+                clips_.push_back(std::move(clip));
+                entries_.push_back(std::move(entry));
+                continue;
+            }
+            clip->samples = renderRecipe(*recipe, recipeText, made_);
         } else {
             if (!s["file"].is_string()) return fail(at + "/file", "expected the path of a wave file");
             std::string why;

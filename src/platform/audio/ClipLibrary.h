@@ -1,5 +1,8 @@
 #pragma once
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -59,6 +62,16 @@ public:
     /// (the web build) it does nothing and the first reference loads as before. Set the cache
     /// first; call once, before the provider is used.
     void prefetch(std::string assetDir, AudioSystem* audio);
+    /// Like `prefetch`, but the looped recipes (the music) are made last, after the rest of the
+    /// table is complete: the first reference waits only for the sounds a start plays at once,
+    /// and each looped clip comes with `arrive` once made (its handle zero until then). Their
+    /// samples are the same as those of a whole load.
+    void prefetchMusicLast(std::string assetDir, AudioSystem* audio);
+    /// On the thread that plays: hands the looped clips made since to the audio system and
+    /// returns them (each once), for the voices waiting on them. Nothing without a prefetch.
+    std::vector<const AudioClip*> arrive();
+    /// Looped clips still being made.
+    bool musicPending() const { return lateCount_ > lateTaken_; }
 
     /// Empty on success; otherwise one line naming the file, the JSON pointer of the bad place
     /// and what is wrong. `audio` may be null (clips then have no backend handle).
@@ -82,7 +95,7 @@ public:
     void addProviderTo(AssetLibrary& assets, std::string assetDir, AudioSystem* audio);
 
 private:
-    std::vector<float> renderRecipe(const SynthRecipe& recipe, const std::string& recipeText);
+    std::vector<float> renderRecipe(const SynthRecipe& recipe, const std::string& recipeText, Made& made);
     std::string parseTable(std::string_view json, std::string_view fileLabel, const std::string& assetDir);
     std::string readTable(const std::string& assetDir);
     /// The entry of that name, without waiting for a prefetch (the worker's own lookups).
@@ -93,6 +106,32 @@ private:
 
     // A prefetch: the worker owns the table's members below until finishPrefetch joins it.
     mutable std::thread worker_;
+    // With the music last: the looped recipes the table read put aside, made by the worker after
+    // the rest. It owns `late_[i].samples` until `lateDone_` passes i.
+    struct Late {
+        AudioClip* clip = nullptr;
+        std::string recipeText;
+        std::shared_ptr<const SynthRecipe> recipe;  // shared: the header does not know its size
+        std::vector<float> samples;
+        std::string at;  // the entry's place in the table
+    };
+    // The other recipes of that read, made on a few threads before the first reference.
+    std::vector<Late> soon_;
+    std::string makeSoon();
+    bool musicLast_ = false;
+    bool deferring_ = false;   // the worker's table read puts the looped recipes aside
+    bool tableTaken_ = false;  // the first reference has had the rest of the table
+    std::mutex tableMutex_;
+    std::condition_variable tableReady_;
+    std::vector<Late> late_;
+    std::atomic<size_t> lateDone_{0};
+    std::atomic<bool> tableDone_{false};
+    size_t lateCount_ = 0;
+    size_t lateTaken_ = 0;
+    Made lateMade_;
+    void makeLate();
+    /// Waits for the worker to end, the music included, and takes what it made.
+    void joinWorker();
     AudioSystem* prefetchAudio_ = nullptr;
     std::string prefetchError_;
     bool prefetched_ = false;

@@ -60,6 +60,9 @@ constexpr float radToDeg(float r) { return r * 180.0f / kPi; }
 
 /// Rotates v by `degrees` counter-clockwise.
 inline Vec2 rotate(Vec2 v, float degrees) {
+    // Most of the world is not turned: no trig for it. The sum is the one below with cos 1 and
+    // sin ±0 (the sign of a turn of minus nothing kept), so the result is the same to the bit.
+    if (degrees == 0) return {v.x - v.y * degrees, v.x * degrees + v.y};
     float r = degToRad(degrees);
     float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};

@@ -108,7 +108,17 @@ PhysicsSnapshot snapshotOf(b2World& world, const std::array<uint16_t, 16>& masks
     return s;
 }
 
-struct BarePhysicsWorld::Impl {
+struct BarePhysicsWorld::Impl : b2ContactFilter {
+    Impl() { world.SetContactFilter(this); }
+    // The game's own rule: its triggers find their overlaps with queries of their own, so the
+    // library makes no contact for a sensor; every other pair by the layer table (the fixture's
+    // filter bits here, the collider's layer there).
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        if (a->IsSensor() || b->IsSensor()) return false;
+        const b2Filter& fa = a->GetFilterData();
+        const b2Filter& fb = b->GetFilterData();
+        return (fa.maskBits & fb.categoryBits) != 0 && (fb.maskBits & fa.categoryBits) != 0;
+    }
     b2World world{b2Vec2(0, -9.81f)};
 };
 

@@ -57,7 +57,8 @@ struct PhysicsSnapshot {
 
 /// A world of the physics library built from a snapshot and nothing around it: no entities,
 /// no listeners, no event tracking; layers become the library's own collision filters and
-/// triggers its sensors. Stepping it costs what the library alone costs for that population.
+/// triggers its sensors, which make no contacts (the game's world refuses them too: it finds
+/// trigger overlaps itself). Stepping it costs what the library alone costs for that population.
 class BarePhysicsWorld {
 public:
     explicit BarePhysicsWorld(const PhysicsSnapshot& snapshot);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <unordered_set>
 
 #include "platform/core/Log.h"
@@ -149,9 +150,16 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
         b.resetMass();
         bodiesChanged = true;
         // Colliders already in the world that now have this body as their nearest one move onto it.
+        // Only those on the body's entity or under it can: the rest are passed over by a walk up
+        // their parents, without asking each level for its body.
+        const Entity* owner = &b.entity();
         for (size_t i = 0; i < liveColliders.size(); ++i) {
             Collider* c = liveColliders[i];
-            if (c->wanted_ && c->body_ != &b && ShapeBuilder::nearestBody(*c) == &b) {
+            if (!c->wanted_ || c->body_ == &b) continue;
+            bool under = false;
+            for (const Entity* x = &c->entity(); x && !under; x = x->parent())
+                under = x == owner;
+            if (under && ShapeBuilder::nearestBody(*c) == &b) {
                 shapes.destroyShape(*c);
                 shapes.buildShape(*c, false);
             }
@@ -343,7 +351,14 @@ void PhysicsWorld::step(Scene&) {
         }
 
     m.contacts.inStep = true;
-    m.world.Step(FrameTime::kFixedStep, kVelocityIterations, kPositionIterations);
+    if (timingLibraryStep_) {
+        const auto begin = std::chrono::steady_clock::now();
+        m.world.Step(FrameTime::kFixedStep, kVelocityIterations, kPositionIterations);
+        lastLibraryStepMicros_ =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+    } else {
+        m.world.Step(FrameTime::kFixedStep, kVelocityIterations, kPositionIterations);
+    }
     m.contacts.inStep = false;
 
     m.syncEntitiesFromBodies();

@@ -99,6 +99,11 @@ public:
 
     /// The bodies now in the simulation, their shapes, state and springs, as plain data.
     PhysicsSnapshot snapshot() const;
+    /// While on, each step times the physics library's own step inside it (benchmarks: what the
+    /// library costs in the world the game has grown, beside a world rebuilt from a snapshot).
+    void setTimingLibraryStep(bool on) { timingLibraryStep_ = on; }
+    /// The library's share of the last step, in microseconds, while timing is on.
+    double lastLibraryStepMicros() const { return lastLibraryStepMicros_; }
 
     /// What the world holds and what a step walks.
     struct Counts {
@@ -137,6 +142,8 @@ private:
 
     std::unique_ptr<Impl> impl_;
     Vec3 generalGravity_{0, -9.81f, 0};
+    bool timingLibraryStep_ = false;
+    double lastLibraryStepMicros_ = 0;
 };
 
 }  // namespace lh

@@ -102,7 +102,7 @@ void Animator::callOperation(const AnimationEvent& ev) {
         return;
     }
     for (const auto& c : entity().components()) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
+        auto* b = c->asBehaviour();
         if (!b || !types->hasOp(typeid(*b), ev.operation)) continue;
         types->call(*b, ev.operation, ev.argument);
         return;

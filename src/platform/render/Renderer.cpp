@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -124,6 +125,7 @@ struct Renderer::Impl {
 
     TextureCache textures;
     Batcher batch;
+    std::vector<Batcher::Draw> drawLog;
     bool keepLastFrame = false;
     bool keepNext = false;
     bool drawOnlyKept = false;
@@ -590,6 +592,41 @@ PixelSize Renderer::screenSize() const {
 void Renderer::fitCameras(Scene& scene) {
     const PixelSize screen = screenSize();
     for (Camera* c : scene.findAll<Camera>()) c->setScreenSize(screen);
+}
+
+void Renderer::setDrawLogging(bool on) {
+    impl_->drawLog.clear();
+    impl_->batch.setLog(on ? &impl_->drawLog : nullptr);
+}
+
+std::string Renderer::drawLog() const {
+    std::string out;
+    std::vector<const SDL_Texture*> seen;
+    char number[32];
+    auto add = [&](float v) {
+        std::snprintf(number, sizeof number, " %g", static_cast<double>(v));
+        out += number;
+    };
+    for (const Batcher::Draw& d : impl_->drawLog) {
+        int id = -1;
+        if (d.texture) {
+            auto at = std::find(seen.begin(), seen.end(), d.texture);
+            id = static_cast<int>(at - seen.begin());
+            if (at == seen.end()) seen.push_back(d.texture);
+        }
+        out += "draw " + std::to_string(id) + " " + std::to_string(d.textureWidth) + " " +
+               std::to_string(d.textureHeight) + " " + std::to_string(d.vertices.size());
+        for (const SDL_Vertex& v : d.vertices) {
+            add(v.position.x), add(v.position.y);
+            add(v.color.r), add(v.color.g), add(v.color.b), add(v.color.a);
+            add(v.tex_coord.x), add(v.tex_coord.y);
+        }
+        out += " " + std::to_string(d.indices.size());
+        for (int i : d.indices)
+            out += " " + std::to_string(i);
+        out += "\n";
+    }
+    return out;
 }
 
 void Renderer::render(Scene& scene) {

@@ -91,6 +91,13 @@ public:
 
     /// Vector pictures are rasterised once for the scale they are drawn at and kept; a new
     /// raster is made only when the needed scale drifts by more than this factor.
+    /// The draw calls of the frames drawn while logging is on, as text, a line a call: "draw",
+    /// the texture's number (in order of first use; -1 for none) and size, the vertex count and
+    /// each vertex (x y r g b a u v), the index count and the indices. Benchmarks ask what a frame
+    /// asked of SDL so that a bare program can be made to draw the same.
+    void setDrawLogging(bool on);
+    std::string drawLog() const;
+
     static constexpr float kRasterTolerance = 1.3f;
     /// How many rasters of pictures were made so far (to watch the cache).
     size_t rasterCount() const;

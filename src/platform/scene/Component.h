@@ -43,6 +43,7 @@ private:
     friend class Scene;
     Entity* entity_ = nullptr;
     std::string typeName_;
+    int typeSlot_ = -1;  // the scene's index of this component's class, once it has been looked up
 };
 
 }  // namespace lh

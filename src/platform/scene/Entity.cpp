@@ -239,6 +239,7 @@ Component& Entity::addComponent(std::unique_ptr<Component> c, std::string typeNa
     c->typeName_ = std::move(typeName);
     Component& ref = *c;
     components_.push_back(std::move(c));
+    typed_.clear();
     scene_->onComponentAdded(*this, ref);
     return ref;
 }

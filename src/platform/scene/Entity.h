@@ -137,6 +137,21 @@ private:
     uint64_t creationOrder_ = 0;
     uint64_t transformVersion_ = 0;
     size_t ownIndex_ = 0;  // place in the scene's list of owned entities
+    // What `get` and `getAllInChildren` found on this entity for each type asked about, so the
+    // type system is asked once per entity and type, not every frame. Components are only ever
+    // added, never removed one by one: an added one clears it.
+    template <class T>
+    static inline constexpr char kTypeKey = 0;
+    struct TypedLookup {
+        const void* key;
+        void* first;
+        std::vector<void*> all;
+        bool allKnown;
+    };
+    mutable std::vector<TypedLookup> typed_;
+    template <class T>
+    void appendOwn(std::vector<T*>& out) const;
+
     static inline uint64_t componentsAdded_ = 0;
     static inline uint64_t layersChanged_ = 0;
 };
@@ -153,9 +168,17 @@ T& Entity::add(Args&&... args) {
 
 template <class T>
 T* Entity::get() const {
+    const void* key = &kTypeKey<T>;
+    for (const TypedLookup& l : typed_)
+        if (l.key == key) return static_cast<T*>(l.first);
+    T* found = nullptr;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+            found = t;
+            break;
+        }
+    typed_.push_back({key, const_cast<void*>(static_cast<const void*>(found)), {}, false});
+    return found;
 }
 
 template <class T>
@@ -171,13 +194,39 @@ template <class T>
 std::vector<T*> Entity::getAllInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy_) return out;
-    for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    appendOwn(out);
     for (Entity* ch : children_) {
         auto sub = ch->getAllInChildren<T>(includeInactive);
         out.insert(out.end(), sub.begin(), sub.end());
     }
     return out;
+}
+
+template <class T>
+void Entity::appendOwn(std::vector<T*>& out) const {
+    const void* key = &kTypeKey<T>;
+    TypedLookup* found = nullptr;
+    for (TypedLookup& l : typed_)
+        if (l.key == key) {
+            found = &l;
+            break;
+        }
+    if (!found) {
+        T* first = nullptr;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                first = t;
+                break;
+            }
+        found = &typed_.emplace_back(TypedLookup{key, const_cast<void*>(static_cast<const void*>(first)), {}, false});
+    }
+    if (!found->allKnown) {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) found->all.push_back(const_cast<void*>(static_cast<const void*>(t)));
+        found->allKnown = true;
+    }
+    for (void* p : found->all)
+        out.push_back(static_cast<T*>(p));
 }
 
 template <class T>

@@ -1,6 +1,9 @@
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <mutex>
 
 #include "platform/time/FrameTime.h"
 #include "platform/time/RoutineScheduler.h"
@@ -9,6 +12,33 @@ namespace lh {
 
 namespace {
 const std::vector<Entity*> kNoEntities;
+}
+
+size_t Scene::slotOf(const std::type_info& type) {
+    // Shared by every scene of the program (tests and tools run several, on more than one thread).
+    static std::mutex guard;
+    static std::unordered_map<std::type_index, size_t> slots;
+    std::lock_guard<std::mutex> lock(guard);
+    return slots.try_emplace(std::type_index(type), slots.size()).first->second;
+}
+
+std::vector<Component*>& Scene::byType(Component& c) {
+    if (c.typeSlot_ < 0) {
+        // Each new component asks once; the classes seen last answer without the shared table.
+        // (A class whose type_info sits at another address just misses here.)
+        struct Seen {
+            const std::type_info* type = nullptr;
+            int slot = -1;
+        };
+        thread_local std::array<Seen, 64> seen{};
+        const std::type_info& type = typeid(c);
+        Seen& s = seen[(reinterpret_cast<uintptr_t>(&type) >> 4) % seen.size()];
+        if (s.type != &type) s = {&type, static_cast<int>(slotOf(type))};
+        c.typeSlot_ = s.slot;
+    }
+    const auto slot = static_cast<size_t>(c.typeSlot_);
+    if (slot >= byType_.size()) byType_.resize(slot + 1);
+    return byType_[slot];
 }
 
 Scene::Scene(Services& services) : services_(&services) {}
@@ -77,7 +107,7 @@ void Scene::finishCreation(Entity& root) {
     for (Entity* e : tree)
         for (size_t i = 0; i < e->components_.size(); ++i) {
             Component* c = e->components_[i].get();
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            if (auto* b = c->asBehaviour()) {
                 if (b->awoken_) continue;
                 b->awoken_ = true;
             }
@@ -103,11 +133,11 @@ Entity& Scene::instantiate(const EntityTemplate& t, Entity* parent) {
 
 void Scene::onComponentAdded(Entity& e, Component& c) {
     if (!e.live_) return;  // the tree's finishCreation runs the handlers
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = c.asBehaviour();
     if (b) b->awoken_ = true;
     c.awake();
     if (!e.activeInHierarchy_) return;
-    byType_[typeid(c)].push_back(&c);
+    byType(c).push_back(&c);
     if (b) {
         if (b->enabled_) {
             addActiveBehaviour(*b);
@@ -122,7 +152,7 @@ void Scene::onComponentAdded(Entity& e, Component& c) {
 
 void Scene::onEntityActivated(Entity& e) {
     ++activeEntityCount_;
-    for (auto& c : e.components_) byType_[typeid(*c)].push_back(c.get());
+    for (auto& c : e.components_) byType(*c).push_back(c.get());
     byTag_[e.tag_].push_back(&e);
     if (!e.name_.empty()) byName_[e.name_].push_back(&e);
     enableComponents(e);
@@ -131,9 +161,7 @@ void Scene::onEntityActivated(Entity& e) {
 void Scene::onEntityDeactivated(Entity& e) {
     --activeEntityCount_;
     for (auto& c : e.components_) {
-        auto it = byType_.find(typeid(*c));
-        if (it == byType_.end()) continue;
-        auto& v = it->second;
+        auto& v = byType(*c);
         auto pos = std::find(v.begin(), v.end(), c.get());
         if (pos != v.end()) v.erase(pos);
     }
@@ -148,7 +176,7 @@ void Scene::enableComponents(Entity& e) {
     for (size_t i = 0; i < e.components_.size(); ++i) {
         Component* c = e.components_[i].get();
         if (!e.activeInHierarchy_) return;  // a handler switched the entity off again
-        if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (auto* b = c->asBehaviour()) {
             if (!b->enabled_) continue;
             addActiveBehaviour(*b);
             b->onEnable();
@@ -161,7 +189,7 @@ void Scene::enableComponents(Entity& e) {
 void Scene::disableComponents(Entity& e) {
     for (size_t i = 0; i < e.components_.size(); ++i) {
         Component* c = e.components_[i].get();
-        if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (auto* b = c->asBehaviour()) {
             if (!b->enabled_) continue;
             removeActiveBehaviour(*b);
             b->onDisable();
@@ -329,7 +357,7 @@ void Scene::removeNow(Entity& root) {
     for (Entity* e : tree) {
         e->stopAllRoutines();
         for (auto& c : e->components_) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
+            auto* b = c->asBehaviour();
             if (b && !b->awoken_) continue;
             c->onDestroy();
         }

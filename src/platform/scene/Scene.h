@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -126,7 +127,17 @@ private:
     std::vector<Behaviour*> stageSnapshot_;  // the behaviours of the stage under way
     bool inStage_ = false;
     std::vector<Behaviour*> pendingStart_;
-    std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+    // Active components by class: one list per class, at the class's slot. A class gets its
+    // slot the first time it is looked for or activated, so a lookup is an index, not a hash
+    // of the class's name.
+    static size_t slotOf(const std::type_info& type);
+    template <class T>
+    static size_t slotOf() {
+        static const size_t slot = slotOf(typeid(T));
+        return slot;
+    }
+    std::vector<Component*>& byType(Component& c);
+    std::vector<std::vector<Component*>> byType_;
     std::unordered_map<std::string, std::vector<Entity*>> byTag_;
     std::unordered_map<std::string, std::vector<Entity*>> byName_;
     struct PendingDestroy {
@@ -146,18 +157,19 @@ private:
 
 template <class T>
 T* Scene::find() const {
-    auto it = byType_.find(typeid(T));
-    if (it == byType_.end() || it->second.empty()) return nullptr;
-    return static_cast<T*>(it->second.front());
+    const size_t slot = slotOf<T>();
+    if (slot >= byType_.size() || byType_[slot].empty()) return nullptr;
+    return static_cast<T*>(byType_[slot].front());
 }
 
 template <class T>
 std::vector<T*> Scene::findAll() const {
     std::vector<T*> out;
-    auto it = byType_.find(typeid(T));
-    if (it == byType_.end()) return out;
-    out.reserve(it->second.size());
-    for (Component* c : it->second) out.push_back(static_cast<T*>(c));
+    const size_t slot = slotOf<T>();
+    if (slot >= byType_.size()) return out;
+    const std::vector<Component*>& all = byType_[slot];
+    out.reserve(all.size());
+    for (Component* c : all) out.push_back(static_cast<T*>(c));
     return out;
 }
 

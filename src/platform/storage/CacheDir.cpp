@@ -28,7 +28,7 @@ constexpr size_t kDigestSize = 32;
 constexpr size_t kHeaderSize = sizeof(kMagic) + kDigestSize + 8 + 8;
 static_assert(kHeaderSize == CacheDir::kHeaderBytes && CacheDir::kHashAt == kHeaderSize - 8);
 
-std::atomic<uint64_t> gTempCounter{0};
+std::atomic<uint64_t> gCacheTempCounter{0};
 
 std::optional<Sha256Digest> entryDigest(std::string_view kind, std::string_view key) {
     std::string text;
@@ -254,7 +254,7 @@ bool CacheDir::write(std::string_view kind, std::string_view key, std::string_vi
     }
     const std::string target = storage().pathOf(name);
     if (target.empty()) return false;
-    const std::string temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(gTempCounter++);
+    const std::string temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(gCacheTempCounter++);
 
     std::string header(kMagic, sizeof(kMagic));
     header.append(reinterpret_cast<const char*>(digest->data()), kDigestSize);

@@ -19,7 +19,7 @@ ScreenRect fitInside(const ScreenRect& r, Vec2 pictureSize) {
 
 /// One axis of a shifted picture: where along the rectangle (0 to 1) each piece starts and ends,
 /// and which stretch of the picture it shows.
-struct Piece {
+struct AxisPiece {
     float from, to, source0, source1;
 };
 
@@ -31,7 +31,7 @@ float fraction(float offset) {
 }
 
 /// The picture from `f` to its end first, then its start up to `f`: one piece when not shifted.
-int piecesOf(float offset, Piece out[2]) {
+int piecesOf(float offset, AxisPiece out[2]) {
     const float f = fraction(offset);
     if (f <= 0) {
         out[0] = {0, 1, 0, 1};
@@ -56,11 +56,11 @@ void UiImage::draw(const UiDrawContext& context) {
     DrawOptions options;
     options.tint = tint;
     const ScreenRect area = preserveAspect ? fitInside(r, picture->worldSize()) : r;
-    Piece across[2], up[2];
+    AxisPiece across[2], up[2];
     const int nx = piecesOf(textureOffset.x, across), ny = piecesOf(textureOffset.y, up);
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
-            const Piece &h = across[i], &v = up[j];
+            const AxisPiece &h = across[i], &v = up[j];
             options.source = {h.source0, v.source0, h.source1, v.source1};
             const ScreenRect piece{area.x + h.from * area.w, area.y + v.from * area.h, (h.to - h.from) * area.w,
                                    (v.to - v.from) * area.h};

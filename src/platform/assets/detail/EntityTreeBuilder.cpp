@@ -1,6 +1,9 @@
 #include "platform/assets/detail/EntityTreeBuilder.h"
 
+#include <optional>
+#include <string>
 #include <typeindex>
+#include <vector>
 
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
@@ -165,6 +168,200 @@ Entity& buildEntityTree(const json& node, Scene& scene, Entity* parent, LoadCont
             buildEntityTree((*kids)[i], scene, e, ctx);
         }
     }
+    return *e;
+}
+
+// ---- prototypes -----------------------------------------------------------------------
+
+struct EntityPrototype {
+    // One field of a component, in the data's order: its value, or where to read it for each copy.
+    struct Step {
+        const FieldInfo* field = nullptr;
+        FieldInfo::Apply apply;
+        const json* value = nullptr;
+        std::vector<std::string> pointer;
+    };
+    struct Part {
+        const TypeInfo* info = nullptr;
+        std::string typeName;
+        std::vector<Step> steps;
+    };
+    const EntityTemplate* base = nullptr;
+    std::optional<std::string> name, tag, layer;
+    std::optional<bool> active;
+    std::optional<Vec3> position, scale;
+    std::optional<float> rotation, opacity;
+    bool keep = false;
+    std::vector<Part> components;
+    std::vector<Part> overrides;  // read for each copy: they start from the template's values
+    std::vector<EntityPrototype> children;
+};
+
+namespace {
+
+// A step read for each copy.
+EntityPrototype::Step liveStep(const FieldInfo* f, const json& value, const LoadContext& ctx) {
+    return {f, {}, &value, ctx.pointer};
+}
+
+void compileNode(const json& node, EntityPrototype& out, Scene& scratch, LoadContext& ctx) {
+    if (auto t = node.find("template"); t != node.end()) {
+        std::string err;
+        out.base = ctx.assets->findIncludedTemplate(t->get<std::string>(), err);
+        if (!out.base) ctx.fail(err);
+    }
+    if (auto it = node.find("name"); it != node.end()) out.name = getAs<std::string>(*it, ctx, "name");
+    if (auto it = node.find("tag"); it != node.end()) out.tag = getAs<std::string>(*it, ctx, "tag");
+    if (auto it = node.find("layer"); it != node.end()) out.layer = getAs<std::string>(*it, ctx, "layer");
+    if (auto it = node.find("active"); it != node.end()) out.active = getAs<bool>(*it, ctx, "active");
+    if (auto it = node.find("position"); it != node.end()) out.position = getAs<Vec3>(*it, ctx, "position");
+    if (auto it = node.find("rotation"); it != node.end()) out.rotation = getAs<float>(*it, ctx, "rotation");
+    if (auto it = node.find("scale"); it != node.end()) {
+        Vec3 s;
+        if (it->is_number()) {
+            float f = getAs<float>(*it, ctx, "scale");
+            s = {f, f, 1};
+        } else {
+            s = getAs<Vec3>(*it, ctx, "scale");
+            if (it->size() == 2) s.z = 1;
+        }
+        out.scale = s;
+    }
+    if (auto it = node.find("opacity"); it != node.end()) out.opacity = getAs<float>(*it, ctx, "opacity");
+    if (auto it = node.find("keep"); it != node.end()) out.keep = getAs<bool>(*it, ctx, "keep");
+
+    if (auto comps = node.find("components"); comps != node.end()) {
+        LoadContext::Push p(ctx, "components");
+        for (size_t i = 0; i < comps->size(); ++i) {
+            LoadContext::Push pi(ctx, std::to_string(i));
+            const json& c = (*comps)[i];
+            EntityPrototype::Part part;
+            part.typeName = c.find("type")->get<std::string>();
+            part.info = ctx.types->find(part.typeName);
+            if (!part.info || !part.info->create) ctx.fail("unknown component type \"" + part.typeName + "\"");
+            // The values are read into a component of the type, as they would be into a copy.
+            Entity& holder = scratch.beginEntity();
+            struct Discard {
+                Scene& scene;
+                Entity& holder;
+                ~Discard() { scene.discardUnfinished(holder); }
+            } discard{scratch, holder};
+            std::unique_ptr<Object> made = part.info->create();
+            Component& component =
+                holder.addComponent(std::unique_ptr<Component>(static_cast<Component*>(made.release())), part.typeName);
+            for (auto it = c.begin(); it != c.end(); ++it) {
+                if (it.key() == "type") continue;
+                LoadContext::Push pk(ctx, it.key());
+                const FieldInfo* f = part.info->field(it.key());
+                if (!f) ctx.fail("unknown field \"" + it.key() + "\" of " + part.info->name);
+                const size_t references = ctx.deferred.size();
+                FieldInfo::Apply apply;
+                std::string err = f->prepare ? f->prepare(component, JsonValue(it.value()), ctx, apply)
+                                             : f->read(component, JsonValue(it.value()), ctx);
+                if (!err.empty()) ctx.fail(err);
+                // A reference to an entity resolves inside each copy: it is read for each.
+                if (ctx.deferred.size() != references || !apply) {
+                    ctx.deferred.resize(references);
+                    part.steps.push_back(liveStep(f, it.value(), ctx));
+                } else {
+                    part.steps.push_back({f, std::move(apply), nullptr, {}});
+                }
+            }
+            out.components.push_back(std::move(part));
+        }
+    }
+
+    if (auto set = node.find("set"); set != node.end()) {
+        LoadContext::Push p(ctx, "set");
+        for (auto it = set->begin(); it != set->end(); ++it) {
+            LoadContext::Push pk(ctx, it.key());
+            EntityPrototype::Part part;
+            part.typeName = it.key();
+            part.info = ctx.types->find(it.key());
+            if (!part.info) ctx.fail("unknown component type \"" + it.key() + "\"");
+            for (auto f = it->begin(); f != it->end(); ++f) {
+                LoadContext::Push pf(ctx, f.key());
+                const FieldInfo* field = part.info->field(f.key());
+                if (!field) ctx.fail("unknown field \"" + f.key() + "\" of " + part.info->name);
+                part.steps.push_back(liveStep(field, f.value(), ctx));
+            }
+            out.overrides.push_back(std::move(part));
+        }
+    }
+
+    if (auto kids = node.find("children"); kids != node.end()) {
+        LoadContext::Push p(ctx, "children");
+        out.children.resize(kids->size());
+        for (size_t i = 0; i < kids->size(); ++i) {
+            LoadContext::Push pi(ctx, std::to_string(i));
+            compileNode((*kids)[i], out.children[i], scratch, ctx);
+        }
+    }
+}
+
+void applySteps(Object& target, const std::vector<EntityPrototype::Step>& steps, LoadContext& ctx) {
+    for (const EntityPrototype::Step& step : steps) {
+        if (step.apply) {
+            step.apply(target);
+            continue;
+        }
+        std::vector<std::string> outer = std::move(ctx.pointer);
+        ctx.pointer = step.pointer;
+        std::string err = step.field->read(target, JsonValue(*step.value), ctx);
+        if (!err.empty()) ctx.fail(err);
+        ctx.pointer = std::move(outer);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const EntityPrototype> compileEntityTree(const json& node, Scene& scratch, LoadContext& ctx) {
+    auto prototype = std::make_shared<EntityPrototype>();
+    try {
+        compileNode(node, *prototype, scratch, ctx);
+    } catch (const LoadError&) {
+        return nullptr;
+    }
+    return prototype;
+}
+
+Entity& buildFromPrototype(const EntityPrototype& p, Scene& scene, Entity* parent, LoadContext& ctx) {
+    if (depthOf(parent) >= kMaxEntityDepth)
+        ctx.fail("entities nested deeper than " + std::to_string(kMaxEntityDepth) + " levels");
+    Entity* e = nullptr;
+    if (p.base) {
+        auto* jt = dynamic_cast<const JsonTemplate*>(p.base);
+        e = jt ? &jt->buildChecked(scene, parent) : &p.base->build(scene, parent);
+    } else {
+        e = &scene.beginEntity({}, parent);
+    }
+    if (p.name) e->setName(*p.name);
+    if (p.tag) e->setTag(*p.tag);
+    if (p.layer) e->setLayer(*p.layer);
+    if (p.active) e->setActive(*p.active);
+    if (p.position) e->setLocalPosition(*p.position);
+    if (p.rotation) e->setLocalRotation(*p.rotation);
+    if (p.scale) e->setLocalScale(*p.scale);
+    if (p.opacity) e->setOpacity(*p.opacity);
+    if (p.keep) e->keepAcrossReload();
+    for (const EntityPrototype::Part& part : p.components) {
+        std::unique_ptr<Object> made = part.info->create();
+        Component& added =
+            e->addComponent(std::unique_ptr<Component>(static_cast<Component*>(made.release())), part.typeName);
+        applySteps(added, part.steps, ctx);
+    }
+    for (const EntityPrototype::Part& part : p.overrides) {
+        Component* target = nullptr;
+        for (auto& c : e->components())
+            if (std::type_index(typeid(*c)) == part.info->type) {
+                target = c.get();
+                break;
+            }
+        if (!target) ctx.fail("the entity has no " + part.typeName + " to override");
+        applySteps(*target, part.steps, ctx);
+    }
+    for (const EntityPrototype& child : p.children)
+        buildFromPrototype(child, scene, e, ctx);
     return *e;
 }
 

@@ -28,9 +28,20 @@ Entity& JsonTemplate::buildChecked(Scene& scene, Entity* parent) const {
     ctx.assets = lib_;
     ctx.types = &lib_->types();
     ctx.scene = &scene;
-    Entity& root = buildEntityTree(data_, scene, parent, ctx);
+    Entity& root = prototype_ ? buildFromPrototype(*prototype_, scene, parent, ctx)
+                              : buildEntityTree(data_, scene, parent, ctx);
     ctx.root = &root;
     ctx.resolveAll();
+    if (!compiled_) {
+        // The tree built without an error: every later copy is made from the data read once.
+        compiled_ = true;
+        LoadContext once;
+        once.file = file_;
+        once.assets = lib_;
+        once.types = &lib_->types();
+        once.scene = &lib_->probeScene();
+        prototype_ = compileEntityTree(data_, lib_->probeScene(), once);
+    }
     return root;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Private to the platform's implementation files: a template read from a data file.
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -10,7 +11,11 @@ namespace lh {
 
 class AssetLibrary;
 
-/// A template stored as its JSON text's parsed tree; each copy is built afresh from it.
+struct EntityPrototype;
+
+/// A template stored as its JSON text's parsed tree. The first copy (the check when it is
+/// loaded) is built from the tree, which checks every type, field and reference; the data is
+/// then read once into a prototype, and every later copy is made from that.
 class JsonTemplate final : public EntityTemplate {
 public:
     JsonTemplate(std::string name, std::string file, nlohmann::json data, AssetLibrary& lib)
@@ -28,6 +33,8 @@ private:
     std::string file_;
     nlohmann::json data_;
     AssetLibrary* lib_;
+    mutable std::shared_ptr<const EntityPrototype> prototype_;
+    mutable bool compiled_ = false;
 };
 
 }  // namespace lh

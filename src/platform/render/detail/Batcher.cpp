@@ -15,9 +15,18 @@ void Batcher::begin() {
 }
 
 void Batcher::flush(SDL_Texture* texture) {
-    if (!indices_.empty())
+    if (!indices_.empty()) {
         SDL_RenderGeometry(renderer_, texture, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                            static_cast<int>(indices_.size()));
+        if (log_) {
+            Draw d;
+            d.texture = texture;
+            if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &d.textureWidth, &d.textureHeight);
+            d.vertices = verts_;
+            d.indices = indices_;
+            log_->push_back(std::move(d));
+        }
+    }
     begin();
 }
 

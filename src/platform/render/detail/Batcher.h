@@ -24,6 +24,16 @@ public:
     void quad(const SDL_FPoint p[4], const SDL_FPoint uv[4], const SDL_Color c[4], float w, float h);
     void triangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color col);
 
+    /// One draw call as SDL got it: the texture and its size (none: 0 x 0) and the triangles.
+    struct Draw {
+        const SDL_Texture* texture = nullptr;
+        int textureWidth = 0, textureHeight = 0;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    /// While set, every draw call is also written here (benchmarks: what a frame asks of SDL).
+    void setLog(std::vector<Draw>* log) { log_ = log; }
+
 private:
     /// An upright rectangle on screen whose texture runs along the other axis.
     static bool turnedOnScreen(const SDL_FPoint p[4], const SDL_FPoint uv[4]);
@@ -32,6 +42,7 @@ private:
     bool software_ = false;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
+    std::vector<Draw>* log_ = nullptr;
 };
 
 }  // namespace lh
