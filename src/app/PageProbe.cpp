@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/Report.h"
 #include "frog/AnchorBehavior.h"
 #include "platform/physics/Body.h"
 #include "platform/render/Camera.h"
@@ -17,23 +18,6 @@
 namespace lh::pageProbe {
 
 namespace {
-
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 std::string number(double v) {
     char buf[32];
@@ -107,7 +91,7 @@ std::string screen(Scene& scene, const Canvas& canvas, const SettingsStore* sett
         // Hidden under a page or a pop-up: no finger reaches it.
         if (buttonAt(scene, canvas, centre) != b) return;
         if (!buttons.empty()) buttons += ",";
-        buttons += "{\"name\":" + quoted(v.entity->name()) + ",\"text\":" + quoted(caption(*v.entity)) +
+        buttons += "{\"name\":" + jsonQuoted(v.entity->name()) + ",\"text\":" + jsonQuoted(caption(*v.entity)) +
                    ",\"x\":" + number(page.pageX(centre.x)) + ",\"y\":" + number(page.pageY(centre.y)) +
                    ",\"w\":" + number(v.box.rect.w * page.cssPerPixel) +
                    ",\"h\":" + number(v.box.rect.h * page.cssPerPixel) + "}";
@@ -115,7 +99,7 @@ std::string screen(Scene& scene, const Canvas& canvas, const SettingsStore* sett
     std::string pages;
     for (const OverlayPage* p : scene.findAll<OverlayPage>()) {
         if (!pages.empty()) pages += ",";
-        pages += quoted(p->entity().name());
+        pages += jsonQuoted(p->entity().name());
     }
     std::string out =
         "{\"buttons\":[" + buttons + "],\"pages\":[" + pages + "],\"ad\":" + (adShowing ? "true" : "false");

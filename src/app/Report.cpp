@@ -16,9 +16,9 @@ void Report::add(std::string key, double value) {
     entries_.emplace_back(std::move(key), buf);
 }
 
-void Report::add(std::string key, std::string value) {
+std::string jsonQuoted(std::string_view text) {
     std::string out = "\"";
-    for (unsigned char c : value) {
+    for (unsigned char c : text) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
@@ -31,7 +31,11 @@ void Report::add(std::string key, std::string value) {
         }
     }
     out += '"';
-    entries_.emplace_back(std::move(key), std::move(out));
+    return out;
+}
+
+void Report::add(std::string key, std::string value) {
+    entries_.emplace_back(std::move(key), jsonQuoted(value));
 }
 
 std::string Report::toJson() const {

@@ -1,10 +1,14 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace lh {
+
+/// `text` as a JSON string, quotes included.
+std::string jsonQuoted(std::string_view text);
 
 /// The JSON summary `--report` prints on exit: keys in the order they were added.
 class Report {
