@@ -837,6 +837,12 @@ TEST(ReplayProgram, ADamagedReplayEndsWithOneLineAndNothingElse) {
              r.gameVersion = "0.0-elsewhere";
              return r.encode();
          }()},
+        {"day.replay",
+         [] {
+             Replay r = sampleReplay();
+             r.daysRead = {{{2, 20270103}, {9, 20270132}}};
+             return r.encode();
+         }()},
     };
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
@@ -848,7 +854,7 @@ TEST(ReplayProgram, ADamagedReplayEndsWithOneLineAndNothingElse) {
         EXPECT_EQ(o.err.rfind(path + ": ", 0), 0u) << o.err;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), 4) << "only the four files";
+    EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), 5) << "only the five files";
 }
 
 TEST(ReplayProgram, AReplayEndsWithTheRecordedReport) {
