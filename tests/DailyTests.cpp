@@ -612,6 +612,38 @@ TEST(DailyRecord, AGameLeftOpenOverMidnightRestartsOnTheNewDayAndReplaysToTheSam
     EXPECT_EQ(dailyState(back.services()).courseNames, newCourse);
 }
 
+TEST(DailyRecord, AClockSetBackAndForthKeepsItsReplayWholeAndExact) {
+    // Every read gives the other of two days: past the days a replay keeps, the day stays put.
+    test::TempDir dir("daily-flipping");
+    int reads = 0;
+    Game game(headlessIn(dir, 2));
+    dailyState(game.services()).clock = [&reads] { return ++reads % 2 ? kDay : DailyDate{20270104}; };
+    game.load();
+    game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
+    auto offer = [](Game& g) { return g.scene().findPath("Daily/Buttons")->get<DailyButton>()->detail->text; };
+    std::vector<std::string> shown;
+    for (int i = 0; i < 60 * 45; ++i) {
+        game.engine().frame();
+        shown.push_back(offer(game));
+    }
+    ASSERT_GT(reads, 40);
+    const Replay replay = Replay::decode(game.recorder()->writer().bytes());
+    ASSERT_TRUE(replay.daysRead);
+    EXPECT_EQ(replay.daysRead->size(), DailyState::kMaxDaysRead);
+    EXPECT_EQ(shown.back(), shown[shown.size() - 61]) << "the offer stays on the last day kept";
+
+    ScratchDataDir scratch(replay);
+    EngineOptions o = headlessIn(dir, replay.seed);
+    o.dataDir = scratch.path();
+    Game back(o);
+    back.load();
+    back.startReplay(replay);
+    for (size_t k = 0; k < shown.size(); ++k) {
+        back.engine().frame();
+        ASSERT_EQ(offer(back), shown[k]) << "frame " << k + 1;
+    }
+}
+
 // ---- the button ---------------------------------------------------------------------------
 
 class DailyButtonTest : public test::GameFixture {
