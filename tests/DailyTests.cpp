@@ -2,6 +2,7 @@
 // path, and that run's ghost beside the live frog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -485,7 +486,7 @@ TEST(DailyRecord, ASessionThatPressedDailyReplaysToTheSameDay) {
     test::TempDir dir("daily-pressed");
     Game game(headlessIn(dir, 3));
     game.load();
-    dailyState(game.services()).sessionDate = kChosen;
+    dailyState(game.services()).clock = [] { return kChosen; };
     game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
     game.run(60);
     const ScreenRect r = uiBoxOf(*game.scene().findPath("Daily/Buttons/Daily"), *game.services().canvas).rect;
@@ -496,9 +497,140 @@ TEST(DailyRecord, ASessionThatPressedDailyReplaysToTheSameDay) {
     game.engine().setInputScript(nullptr);
     ASSERT_EQ(dailyDate(game.services()), kChosen);
     const std::string recordedCourse = courseDigest(game.services());
+    const Replay recorded = Replay::decode(game.recorder()->writer().bytes());
+    EXPECT_EQ(recorded.dailyDate, kChosen);
+    EXPECT_FALSE(recorded.startsDaily) << "it began in the endless run";
+    ASSERT_TRUE(recorded.daysRead);
+    ASSERT_EQ(recorded.daysRead->size(), 1u) << "the clock said one day all along";
+    EXPECT_EQ(recorded.daysRead->front().day, kChosen);
+
+    // A file of a game that kept the session's first day all along names only that day: its
+    // press of DAILY plays it too.
+    Replay older = recorded;
+    older.daysRead.reset();
+    for (const Replay* replay : {&recorded, static_cast<const Replay*>(&older)}) {
+        SCOPED_TRACE(replay == &older ? "a file without the days read" : "the file as recorded");
+        ScratchDataDir scratch(*replay);
+        EngineOptions o = headlessIn(dir, replay->seed);
+        o.dataDir = scratch.path();
+        Game back(o);
+        back.load();
+        back.startReplay(*replay);
+        back.run(60);
+        EXPECT_EQ(dailyDate(back.services()), 0u);
+        back.run(replay->frameCount - 60);
+        EXPECT_EQ(dailyDate(back.services()), kChosen);
+        EXPECT_EQ(courseDigest(back.services()), recordedCourse);
+    }
+}
+
+/// The names of the chunks a fresh run of `day` places first.
+std::vector<std::string> firstChunksOf(DailyDate day) {
+    test::TempDir dir("daily-first");
+    Game game(headlessIn(dir, 1));
+    game.playDaily(day);
+    game.load();
+    game.run(30);
+    return dailyState(game.services()).courseNames;
+}
+
+/// `a` and `b` agree as far as both go, and both go some way.
+void expectSameStart(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    const size_t n = std::min(a.size(), b.size());
+    ASSERT_GE(n, 3u);
+    EXPECT_EQ(std::vector(a.begin(), a.begin() + n), std::vector(b.begin(), b.begin() + n));
+}
+
+TEST(DailyRecord, AGameLeftOpenOverMidnightRestartsOnTheNewDayAndReplaysToTheSameDays) {
+    // New Year's Eve in UTC, and the year after it: the clock moves on while a daily run is played.
+    constexpr DailyDate kEve = 20271231, kNewYear = 20280101;
+    test::TempDir dir("daily-midnight");
+    DailyDate today = kEve;
+    Game game(headlessIn(dir, 5));
+    dailyState(game.services()).clock = [&today] { return today; };
+    game.load();
+    game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
+    game.run(60);
+    const ScreenRect r = uiBoxOf(*game.scene().findPath("Daily/Buttons/Daily"), *game.services().canvas).rect;
+    InputScript tap;
+    tap.press(61, {r.x + r.w / 2, r.y + r.h / 2}).release(62, {r.x + r.w / 2, r.y + r.h / 2});
+    game.engine().setInputScript(&tap);
+    // The day the session plays, frame by frame, to be played back the same.
+    std::vector<DailyDate> days;
+    auto frame = [&] {
+        game.engine().frame();
+        days.push_back(dailyDate(game.services()));
+    };
+    for (int i = 0; i < 40; ++i)
+        frame();
+    game.engine().setInputScript(nullptr);
+    ASSERT_EQ(dailyDate(game.services()), kEve);
+    expectSameStart(dailyState(game.services()).courseNames, firstChunksOf(kEve));
+
+    // Midnight strikes in the middle of the run: the run keeps its day until RESTART.
+    game.enableAutoplay(false);
+    for (int i = 0; i < 300; ++i)
+        frame();
+    ASSERT_EQ(dailyDate(game.services()), kEve);
+    today = kNewYear;
+    bool cardOpen = false;
+    for (int i = 0; i < 30000 && dailyDate(game.services()) == kEve; ++i) {
+        cardOpen = game.scene().find<GameOverCanvasScript>() != nullptr;
+        frame();
+    }
+    ASSERT_EQ(dailyDate(game.services()), kNewYear) << "the restart plays the new day";
+    EXPECT_TRUE(cardOpen) << "only the game-over card's RESTART changes the day";
+    for (int i = 0; i < 30; ++i)
+        frame();
+    const std::vector<std::string> newCourse = dailyState(game.services()).courseNames;
+    expectSameStart(newCourse, firstChunksOf(kNewYear));
+    const uint64_t switchedAt =
+        61 + static_cast<uint64_t>(std::find(days.begin(), days.end(), kNewYear) - days.begin());
+
     const Replay replay = Replay::decode(game.recorder()->writer().bytes());
-    EXPECT_EQ(replay.dailyDate, kChosen);
-    EXPECT_FALSE(replay.startsDaily) << "it began in the endless run";
+    ASSERT_TRUE(replay.daysRead);
+    ASSERT_EQ(replay.daysRead->size(), 2u);
+    EXPECT_EQ((*replay.daysRead)[0].day, kEve);
+    EXPECT_EQ((*replay.daysRead)[1].day, kNewYear);
+    EXPECT_EQ((*replay.daysRead)[1].frame, switchedAt) << "read in the frame of the RESTART";
+    EXPECT_EQ(replay.dailyDate, kNewYear) << "the replay names the day it played last";
+
+    // Watched on another day, the replay plays the days it read then, when it read them.
+    ScratchDataDir scratch(replay);
+    EngineOptions o = headlessIn(dir, replay.seed);
+    o.dataDir = scratch.path();
+    Game back(o);
+    dailyState(back.services()).clock = [] { return DailyDate{20300615}; };
+    back.load();
+    back.startReplay(replay);
+    ASSERT_EQ(replay.frameCount, 60 + days.size());
+    back.run(60);
+    for (size_t k = 0; k < days.size(); ++k) {
+        back.engine().frame();
+        ASSERT_EQ(dailyDate(back.services()), days[k]) << "frame " << 61 + k;
+    }
+    EXPECT_EQ(dailyState(back.services()).courseNames, newCourse);
+}
+
+TEST(DailyRecord, AClockSetBackAndForthKeepsItsReplayWholeAndExact) {
+    // Every read gives the other of two days: past the days a replay keeps, the day stays put.
+    test::TempDir dir("daily-flipping");
+    int reads = 0;
+    Game game(headlessIn(dir, 2));
+    dailyState(game.services()).clock = [&reads] { return ++reads % 2 ? kDay : DailyDate{20270104}; };
+    game.load();
+    game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
+    auto offer = [](Game& g) { return g.scene().findPath("Daily/Buttons")->get<DailyButton>()->detail->text; };
+    std::vector<std::string> shown;
+    for (int i = 0; i < 60 * 45; ++i) {
+        game.engine().frame();
+        shown.push_back(offer(game));
+    }
+    ASSERT_GT(reads, 40);
+    const Replay replay = Replay::decode(game.recorder()->writer().bytes());
+    ASSERT_TRUE(replay.daysRead);
+    EXPECT_EQ(replay.daysRead->size(), DailyState::kMaxDaysRead);
+    EXPECT_EQ(shown.back(), shown[shown.size() - 61]) << "the offer stays on the last day kept";
 
     ScratchDataDir scratch(replay);
     EngineOptions o = headlessIn(dir, replay.seed);
@@ -506,11 +638,10 @@ TEST(DailyRecord, ASessionThatPressedDailyReplaysToTheSameDay) {
     Game back(o);
     back.load();
     back.startReplay(replay);
-    back.run(60);
-    EXPECT_EQ(dailyDate(back.services()), 0u);
-    back.run(replay.frameCount - 60);
-    EXPECT_EQ(dailyDate(back.services()), kChosen);
-    EXPECT_EQ(courseDigest(back.services()), recordedCourse);
+    for (size_t k = 0; k < shown.size(); ++k) {
+        back.engine().frame();
+        ASSERT_EQ(offer(back), shown[k]) << "frame " << k + 1;
+    }
 }
 
 // ---- the button ---------------------------------------------------------------------------
@@ -529,7 +660,7 @@ protected:
 };
 
 TEST_F(DailyButtonTest, DailyPlaysTheDayAndComesAndGoesWithTheOtherButtons) {
-    dailyState(services()).sessionDate = kDay;
+    dailyState(services()).clock = [] { return kDay; };
     game->load();
     frames(60);
     ASSERT_TRUE(button().activeInHierarchy());
@@ -554,6 +685,40 @@ TEST_F(DailyButtonTest, DailyPlaysTheDayAndComesAndGoesWithTheOtherButtons) {
     frames(90);
     EXPECT_TRUE(button().activeInHierarchy());
     EXPECT_FLOAT_EQ(button().localPosition().y, stats().localPosition().y + daily().rowAbove);
+}
+
+TEST_F(DailyButtonTest, TheStartScreenLeftOpenOverMidnightOffersAndPlaysTheNewDay) {
+    DailyDate today = kDay;
+    dailyState(services()).clock = [&today] { return today; };
+    spill(dataDir / "daily.json", "{\"20270104\": 17}");
+    game->load();
+    frames(60);
+    EXPECT_EQ(daily().detail->text, "today: 2027-01-03");
+    today = 20270104;
+    frames(70);
+    EXPECT_EQ(daily().detail->text, "today's best 17") << "the new day's offer, within a second";
+    tap(button());
+    frames(2);
+    EXPECT_EQ(dailyDate(services()), 20270104u);
+    EXPECT_EQ(scene().find<SessionData>()->highscoreUI->text, "DAILY 2027-01-04 · BEST 17");
+}
+
+TEST_F(DailyButtonTest, ARestartPlaysTheDayGivenOnTheCommandLineEvenAfterMidnight) {
+    // Yesterday's course, asked for: the clock says another day, the course stays the one given.
+    dailyState(services()).clock = [] { return DailyDate{20270105}; };
+    game->playDaily(kDay);
+    game->load();
+    frames(5);
+    scene().find<ResetGameScript>()->ResetGame();
+    frames(60);
+    EXPECT_EQ(dailyDate(services()), kDay);
+    // Gone to the endless run and back by DAILY, the session plays today's.
+    tap(button());
+    frames(60);
+    ASSERT_EQ(dailyDate(services()), 0u);
+    tap(button());
+    frames(2);
+    EXPECT_EQ(dailyDate(services()), 20270105u);
 }
 
 TEST_F(DailyButtonTest, EndlessGoesBackToTheEndlessRun) {

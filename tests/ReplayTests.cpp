@@ -285,6 +285,7 @@ TEST(ReplayFile, EveryDamagedByteOfARecordingIsRefusedOrReadsBackTheSame) {
     Replay fields = sampleReplay();
     fields.assetsDigest = std::string(Replay::kAssetsDigestBytes, '\x5a');
     fields.debugKeys = true;
+    fields.daysRead = {{{2, 20271231}, {9, 20280101}}};
     for (const std::string& good : {sampleReplay().encode(), fields.encode()}) {
         for (size_t i = 0; i < good.size(); ++i)
             for (uint8_t flip : {0x01, 0x80, 0xff}) {
@@ -302,10 +303,15 @@ TEST(ReplayFile, TheHeaderKeepsItsFieldsAndRefusesOnesItDoesNotKnow) {
     Replay r = sampleReplay();
     r.assetsDigest = std::string(Replay::kAssetsDigestBytes, '\x07');
     r.debugKeys = true;
+    // The days a session left open over midnight read: two in one frame, and the clock set back.
+    r.daysRead = {{{0, 20271231}, {4, 20280101}, {4, 20280102}, {11, 20271231}}};
     const Replay back = Replay::decode(r.encode());
     EXPECT_EQ(back.assetsDigest, r.assetsDigest);
     EXPECT_TRUE(back.debugKeys);
+    EXPECT_EQ(back.daysRead, r.daysRead);
     EXPECT_EQ(back, r);
+    r.daysRead->clear();
+    EXPECT_EQ(Replay::decode(r.encode()).daysRead, r.daysRead) << "no day read is not a file without the days";
 
     // The sample's header fields start after its play area, at byte 21: none of them once its
     // daily course is taken away.
@@ -318,6 +324,9 @@ TEST(ReplayFile, TheHeaderKeepsItsFieldsAndRefusesOnesItDoesNotKnow) {
         return reseal(plain.substr(0, 21) + fieldBytes + plain.substr(22));
     };
     const std::string digest(32, 'd');
+    auto daysRead = [&](const std::string& value) {
+        return withFields(varint(1) + varint(4) + varint(value.size()) + value);
+    };
     const std::vector<Damage> cases = {
         {"a field of the future", [&] { return withFields(varint(1) + varint(9) + varint(0)); },
          "not one this game knows"},
@@ -335,6 +344,20 @@ TEST(ReplayFile, TheHeaderKeepsItsFieldsAndRefusesOnesItDoesNotKnow) {
         {"a day with more after it",
          [&] { return withFields(varint(1) + varint(3) + varint(5) + varint(2 * 20270103ull + 1) + '\x00'); },
          "more than its day"},
+        {"a day read that is no day", [&] { return daysRead(varint(1) + varint(1) + varint(20270230)); }, "is no day"},
+        {"a day read far out of range", [&] { return daysRead(varint(1) + varint(1) + varint(1ull << 33)); },
+         "is no day"},
+        {"a day read after the last frame", [&] { return daysRead(varint(1) + varint(12) + varint(20270103)); },
+         "after the last frame"},
+        {"one day read twice in a row",
+         [&] { return daysRead(varint(2) + varint(1) + varint(20270103) + varint(3) + varint(20270103)); },
+         "the day read before it"},
+        {"more days than a session reads", [&] { return daysRead(varint(31) + std::string(62, '\x01')); },
+         "more than 30"},
+        {"days read cut short", [&] { return daysRead(varint(2) + varint(1) + varint(20270103)); }, "cut short"},
+        {"a day read cut inside its number", [&] { return daysRead(varint(1) + varint(1) + '\x80'); }, "cut short"},
+        {"days read with more after them", [&] { return daysRead(varint(1) + varint(1) + varint(20270103) + '\x00'); },
+         "more than its days"},
     };
     for (const Damage& d : cases) {
         SCOPED_TRACE(d.name);
@@ -814,6 +837,12 @@ TEST(ReplayProgram, ADamagedReplayEndsWithOneLineAndNothingElse) {
              r.gameVersion = "0.0-elsewhere";
              return r.encode();
          }()},
+        {"day.replay",
+         [] {
+             Replay r = sampleReplay();
+             r.daysRead = {{{2, 20270103}, {9, 20270132}}};
+             return r.encode();
+         }()},
     };
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
@@ -825,7 +854,7 @@ TEST(ReplayProgram, ADamagedReplayEndsWithOneLineAndNothingElse) {
         EXPECT_EQ(o.err.rfind(path + ": ", 0), 0u) << o.err;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), 4) << "only the four files";
+    EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), 5) << "only the five files";
 }
 
 TEST(ReplayProgram, AReplayEndsWithTheRecordedReport) {

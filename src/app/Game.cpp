@@ -97,7 +97,10 @@ void Game::showPaused(bool paused) {
 }
 
 Game::~Game() {
-    if (Services& s = engine_->services(); s.state) dailyState(s).sessionReplay = nullptr;
+    if (Services& s = engine_->services(); s.state) {
+        dailyState(s).sessionReplay = nullptr;
+        dailyState(s).clock = nullptr;
+    }
 }
 
 void Game::playDaily(uint32_t date) {
@@ -105,6 +108,7 @@ void Game::playDaily(uint32_t date) {
     state.date = date;
     state.sessionDate = date;
     state.startsDaily = date != 0;
+    state.givenDay = date != 0;
 }
 
 void Game::loadProject() {
@@ -144,11 +148,17 @@ void Game::enableRecording(std::vector<Replay::StartFile> startFiles, std::strin
 
 void Game::startReplay(const Replay& replay) {
     player_ = std::make_unique<ReplayPlayer>(*engine_, replay);
-    // The DAILY button of a replay plays the day it played then, not today's.
+    // The DAILY button of a replay plays the day it played then, not today's: the days the run
+    // read, or, in a file that kept one day all session, that day.
+    DailyState& daily = dailyState(engine_->services());
     if (replay.startsDaily)
         playDaily(replay.dailyDate);
     else
-        dailyState(engine_->services()).sessionDate = replay.dailyDate;
+        daily.sessionDate = replay.dailyDate;
+    if (replay.daysRead)
+        daily.clock = [this] { return player_->today(); };
+    else if (const DailyDate day = replay.dailyDate)
+        daily.clock = [day] { return day; };
     engine_->setFrameTimeSource([this](uint64_t frame) { return player_->frameTime(frame); });
     installInputHook();
 }

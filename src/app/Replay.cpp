@@ -23,6 +23,8 @@ namespace lh {
 //   "LHREPLAY"  format  version(length, bytes)  seed  zigzag(bestScore)  frameCount  width  height
 //   header fields: count, each tag, value(length, bytes); tags rising, each at most once, every
 //                one known to the reader (Replay::Field): a new field is a new tag
+//                (days read: count, each frames since the last day's, day; days real and each
+//                unlike the one before)
 //   start files: count, each name(length, bytes), present (1 byte), [length, bytes]
 //   frame times: count, each code × 16 + frames (0: frames follow), [4 bytes of a float]
 //                (code 0: a float follows; n: zigzag(n - 1) ticks more than the last run's)
@@ -38,6 +40,12 @@ namespace lh {
 namespace {
 
 constexpr std::string_view kMagic = "LHREPLAY";
+
+// Every day the game reads has its place in the field: a count of one byte, and a frame gap and
+// a day below 2^28 of four bytes each.
+static_assert(Replay::kMaxDaysRead == DailyState::kMaxDaysRead);
+static_assert(Replay::kMaxDaysRead < 128 && Replay::kMaxFrames < (1u << 28) && 99991231 < (1u << 28));
+static_assert(1 + 8 * Replay::kMaxDaysRead <= Replay::kMaxFieldBytes);
 
 enum Flag : uint8_t {
     kHeld = 1,
@@ -206,6 +214,44 @@ PixelSize readSize(Reader& r) {
     return {w, h};
 }
 
+bool isDay(uint64_t day) {
+    return day <= UINT32_MAX && isValidDailyDate(static_cast<DailyDate>(day));
+}
+
+[[noreturn]] void failDaysRead(const Reader& r, const std::string& what) {
+    r.fail("the days read: " + what);
+}
+
+/// The days-read field's `value`; the file's reader `r` names the place of a fault.
+std::vector<Replay::DayRead> readDaysRead(const Reader& r, std::string_view value, uint64_t frameCount) {
+    Reader field(value);
+    auto next = [&]() -> uint64_t {
+        if (field.left() == 0) failDaysRead(r, "the field is cut short");
+        try {
+            return field.varint();
+        } catch (const ReplayError&) {
+            failDaysRead(r, "the field is cut short");
+        }
+    };
+    const uint64_t n = next();
+    if (n > Replay::kMaxDaysRead)
+        failDaysRead(r, std::to_string(n) + " days, more than " + std::to_string(Replay::kMaxDaysRead));
+    std::vector<Replay::DayRead> days;
+    uint64_t frame = 0;
+    for (uint64_t i = 0; i < n; ++i) {
+        const std::string which = "day " + std::to_string(i + 1) + " of " + std::to_string(n);
+        const uint64_t gap = next();
+        if (gap > frameCount - frame) failDaysRead(r, which + " is read after the last frame");
+        frame += gap;
+        const uint64_t day = next();
+        if (!isDay(day)) failDaysRead(r, which + ", " + std::to_string(day) + ", is no day");
+        if (!days.empty() && days.back().day == day) failDaysRead(r, which + " is the day read before it");
+        days.push_back({static_cast<uint32_t>(frame), static_cast<uint32_t>(day)});
+    }
+    if (field.left() != 0) failDaysRead(r, "the field holds more than its days");
+    return days;
+}
+
 }  // namespace
 
 ReplayWriter::ReplayWriter(const Replay& header) : header_(header) {
@@ -249,6 +295,12 @@ void ReplayWriter::raiseBestScore(int64_t score) {
 void ReplayWriter::setDaily(uint32_t date, bool startsDaily) {
     header_.dailyDate = date;
     header_.startsDaily = startsDaily && date != 0;
+}
+
+void ReplayWriter::addDayRead(uint32_t day) {
+    if (!header_.daysRead) header_.daysRead.emplace();
+    if (header_.daysRead->size() < Replay::kMaxDaysRead)
+        header_.daysRead->push_back({static_cast<uint32_t>(header_.frameCount), day});
 }
 
 void ReplayWriter::setFrames(uint64_t frames, PixelSize screen) {
@@ -344,6 +396,18 @@ std::string ReplayWriter::bytes() const {
         Writer(daily).varint(static_cast<uint64_t>(header_.dailyDate) * 2 + (header_.startsDaily ? 1 : 0));
         fields.emplace_back(Replay::Field::Daily, daily);
     }
+    std::string days;
+    if (header_.daysRead) {
+        Writer d(days);
+        d.varint(header_.daysRead->size());
+        uint64_t frame = 0;
+        for (const Replay::DayRead& read : *header_.daysRead) {
+            d.varint(read.frame - frame);
+            d.varint(read.day);
+            frame = read.frame;
+        }
+        fields.emplace_back(Replay::Field::DaysRead, days);
+    }
     w.varint(fields.size());
     for (const auto& [tag, value] : fields) {
         w.varint(static_cast<uint64_t>(tag));
@@ -436,6 +500,9 @@ Replay Replay::decode(std::string_view bytes) {
                 out.startsDaily = daily & 1;
                 break;
             }
+            case Field::DaysRead:
+                out.daysRead = readDaysRead(r, value, out.frameCount);
+                break;
             default:
                 r.fail("header field " + std::to_string(tag) + " is not one this game knows");
         }

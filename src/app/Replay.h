@@ -57,9 +57,12 @@ struct Replay {
         AssetsDigest = 1,  ///< 32 bytes: assetsDigestOf the folder the run was played with
         DebugKeys = 2,     ///< 1 byte, 1: the run was played with --debug-keys
         Daily = 3,         ///< varint: the daily course's day × 2, + 1 when the session began in it
+        DaysRead = 4,      ///< varint count, each: frames since the last (varint), the day (varint)
     };
     static constexpr size_t kAssetsDigestBytes = 32;
     static constexpr size_t kMaxFieldBytes = 256;
+    /// Different days one session reads from the clock; each is at most 8 bytes of its field.
+    static constexpr size_t kMaxDaysRead = 30;
 
     struct StartFile {
         std::string name;
@@ -92,6 +95,14 @@ struct Replay {
         bool operator==(const Reply&) const = default;
     };
 
+    /// A day the session read from the clock that differs from the one it read before, and the
+    /// frame it read it in.
+    struct DayRead {
+        uint32_t frame = 0;
+        uint32_t day = 0;
+        bool operator==(const DayRead&) const = default;
+    };
+
     std::string gameVersion;
     uint64_t seed = 1;
     /// The highest score any run of the recording reached.
@@ -105,6 +116,9 @@ struct Replay {
     /// SHA-256 of the assets that shape play, as assetsDigestOf gives it; empty: not known.
     std::string assetsDigest;
     bool debugKeys = false;
+    /// The days the session read, in order; nothing in a file of a game that kept its first day
+    /// (`dailyDate`) all session, so that the day it played is that one.
+    std::optional<std::vector<DayRead>> daysRead;
     std::vector<StartFile> startFiles;
     std::vector<TimeRun> times;        // covers frames 1 … frameCount in order
     std::vector<InputChange> changes;  // frames whose pointer or keys differ from the frame before
@@ -146,6 +160,9 @@ public:
     void addReply(Replay::Reply reply);
     void raiseBestScore(int64_t score);
     void setDaily(uint32_t date, bool startsDaily);
+    /// The session read `day` from the clock in the frame now being played: kept from the first
+    /// call on, up to kMaxDaysRead days.
+    void addDayRead(uint32_t day);
     uint64_t frameCount() const { return header_.frameCount; }
     int64_t bestScore() const { return header_.bestScore; }
     /// The whole file as it stands.

@@ -43,6 +43,14 @@ std::optional<HttpResponse> ReplayPlayer::nextReply() {
     return HttpResponse{r.ok, static_cast<long>(r.status), r.body, r.error};
 }
 
+uint32_t ReplayPlayer::today() {
+    // Each read takes at most one day: the run read each of them once, in turn.
+    if (const auto& days = replay_->daysRead;
+        days && day_ < days->size() && (*days)[day_].frame <= engine_->frameCount())
+        today_ = (*days)[day_++].day;
+    return today_;
+}
+
 float ReplayPlayer::frameTime(uint64_t) {
     const auto& times = replay_->times;
     while (timeLeft_ == 0 && time_ < times.size())

@@ -25,6 +25,9 @@ public:
     /// The engine's input hook for frame `frame`.
     void beforeFrame(uint64_t frame);
     float frameTime(uint64_t frame);
+    /// Today's date as the run read it at this moment: the next day it read, in the frame it
+    /// read it, else the one it read before.
+    uint32_t today();
     /// A window that could not be given the run's play area: the replay may part from the run.
     bool playAreaDiffers() const { return warned_; }
 
@@ -39,6 +42,8 @@ private:
     size_t change_ = 0;
     size_t resize_ = 0;
     size_t reply_ = 0;
+    size_t day_ = 0;
+    uint32_t today_ = 0;
     bool warned_ = false;
 };
 

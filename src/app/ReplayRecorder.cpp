@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/Renderer.h"
+#include "platform/scene/ProgramState.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/storage/Storage.h"
 #include "platform/time/FrameTime.h"
@@ -73,6 +74,8 @@ Replay headerOf(Engine& engine, std::vector<Replay::StartFile> startFiles) {
     else
         debugLog::line("Replay: the assets cannot be told apart from others (" + error + "); it will not play back");
     header.debugKeys = debugKeysOn(engine.services());
+    // Read afresh for each daily run: the days are kept as the run reads them.
+    header.daysRead.emplace();
     return header;
 }
 
@@ -97,10 +100,15 @@ ReplayRecorder::ReplayRecorder(Engine& engine, std::vector<Replay::StartFile> st
     : engine_(&engine), writer_(headerOf(engine, std::move(startFiles))) {
     if (HttpClient* http = engine.services().http)
         http->setObserver([this](const HttpResponse& r) { writer_.addReply(replyOf(r)); });
+    // The date is outside input too, like a reply: the day each daily run and the start
+    // screen's offer read.
+    if (ProgramState* state = engine.services().state)
+        state->get<DailyState>().dayRead = [this](DailyDate day) { writer_.addDayRead(day); };
 }
 
 ReplayRecorder::~ReplayRecorder() {
     if (HttpClient* http = engine_->services().http) http->setObserver(nullptr);
+    if (ProgramState* state = engine_->services().state) state->get<DailyState>().dayRead = nullptr;
 }
 
 void ReplayRecorder::afterInput() {
@@ -113,7 +121,7 @@ void ReplayRecorder::afterFrame() {
     Services& s = engine_->services();
     if (!s.state) return;
     writer_.raiseBestScore(SessionData::statics(s).score);
-    // The day is chosen at the first press of DAILY: a replay presses it to the same day.
+    // The day the session began in, else the one DAILY played last: what the replay names.
     const DailyState& daily = dailyState(s);
     writer_.setDaily(daily.sessionDate, daily.startsDaily);
 }

@@ -88,9 +88,27 @@ DailyDate dailyDate(Services& services) {
     return services.state ? dailyState(services).date : 0;
 }
 
-DailyDate dailyButtonDate(Services& services) {
+DailyDate readToday(Services& services) {
     DailyState& s = dailyState(services);
-    return s.sessionDate ? s.sessionDate : dailyDateToday();
+    const DailyDate now = s.clock ? s.clock() : dailyDateToday();
+    if (!isValidDailyDate(now) || now == s.lastRead || s.daysRead >= DailyState::kMaxDaysRead) return s.lastRead;
+    s.lastRead = now;
+    ++s.daysRead;
+    if (s.dayRead) s.dayRead(now);
+    return now;
+}
+
+void pressDaily(Services& services) {
+    DailyState& s = dailyState(services);
+    s.date = readToday(services);
+    s.givenDay = false;
+    if (!s.startsDaily) s.sessionDate = s.date;
+}
+
+void restartDaily(Services& services) {
+    if (!services.state) return;
+    DailyState& s = dailyState(services);
+    if (s.date && !s.givenDay) pressDaily(services);
 }
 
 Random& courseRandom(Services& services) {

@@ -32,11 +32,23 @@ DailyDate parseDailyDate(const std::string& text);
 struct DailyState {
     /// The day this scene plays; 0: the endless run.
     DailyDate date = 0;
-    /// The day the DAILY button plays in this session, fixed at its first press (or given on
-    /// the command line, or by a replay) so that a replay presses it to the same day.
+    /// The day the session's replay names: the one it began in, else the one the DAILY button
+    /// played last.
     DailyDate sessionDate = 0;
     /// The session was started in a daily run (the command line), not by the button.
     bool startsDaily = false;
+    /// The day was given (on the command line), not read from the clock: a RESTART plays it
+    /// again rather than today's.
+    bool givenDay = false;
+    /// Where today's date comes from: the system clock when empty. A replay answers from its
+    /// recording, a test from a clock of its own.
+    std::function<DailyDate()> clock;
+    /// Told each day the session reads that differs from the one read before (whoever records
+    /// the session keeps them); empty when nobody listens.
+    std::function<void(DailyDate)> dayRead;
+    /// The last day read, 0 before the first; and how many different days were read.
+    DailyDate lastRead = 0;
+    size_t daysRead = 0;
     Random course;
     /// Names of the first kCourseNames chunks placed in the current run, in order.
     std::vector<std::string> courseNames;
@@ -50,13 +62,23 @@ struct DailyState {
     std::function<bool(std::string_view, std::string*)> checkReplay;
 
     static constexpr size_t kCourseNames = 20;
+    /// Days one session reads: a replay keeps them all. A session of the longest replay crosses
+    /// midnight four times; a clock set back and forth beyond this leaves the day where it is.
+    static constexpr size_t kMaxDaysRead = 30;
 };
 
 DailyState& dailyState(Services& services);
 /// The day being played, 0 in the endless run.
 DailyDate dailyDate(Services& services);
-/// The day the DAILY button plays: the session's day once chosen, else today (UTC).
-DailyDate dailyButtonDate(Services& services);
+/// Today's date in UTC as the session reads it, afresh from its clock each time: the day a new
+/// daily run plays and the start screen offers. Stays the last day read while the clock gives
+/// none (or after kMaxDaysRead different days).
+DailyDate readToday(Services& services);
+/// A daily run starts by the DAILY button: it plays today.
+void pressDaily(Services& services);
+/// A RESTART: a daily run plays today again (a new day after midnight), or the day the session
+/// was given; an endless one stays endless.
+void restartDaily(Services& services);
 
 /// The stream the course is drawn from: the daily stream in a daily run, else the shared one.
 Random& courseRandom(Services& services);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "course/DailyCourse.h"
 #include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
@@ -85,6 +86,8 @@ void ResetGameScript::RespawnPlayerMethod() {
 }
 
 void ResetGameScript::ResetGame() {
+    // A game left open over midnight restarts a daily run on the new day's course.
+    restartDaily(services());
     scene().requestReload();
 }
 

@@ -3,6 +3,7 @@
 #include "course/DailyCourse.h"
 #include "course/DailyStore.h"
 #include "platform/scene/Scene.h"
+#include "platform/time/FrameTime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "screens/StartScreenButtonAppear.h"
@@ -14,16 +15,23 @@ void DailyButton::start() {
     if (auto* screen = scene().find<StartScreenButtonAppear>()) stats_ = screen->stats;
     const bool daily = dailyDate(services()) != 0;
     if (Label* l = caption.get()) l->setText(daily ? "ENDLESS" : "DAILY");
-    const DailyDate day = daily ? dailyDate(services()) : dailyButtonDate(services());
-    std::optional<int64_t> best;
-    if (Storage* storage = services().storage; storage && day) best = DailyStore(*storage).best(day);
-    if (Label* l = detail.get()) {
-        if (daily)
-            l->setText("the pond for ever");
-        else
-            l->setText(best ? "today's best " + std::to_string(*best) : "today: " + formatDailyDate(day));
+    if (daily) {
+        if (Label* l = detail.get()) l->setText("the pond for ever");
+    } else {
+        showDay();
     }
     lateUpdate();
+}
+
+void DailyButton::showDay() {
+    sinceDayCheck_ = 0;
+    const DailyDate day = readToday(services());
+    if (day == shownDay_ && day) return;
+    shownDay_ = day;
+    std::optional<int64_t> best;
+    if (Storage* storage = services().storage; storage && day) best = DailyStore(*storage).best(day);
+    if (Label* l = detail.get())
+        l->setText(best ? "today's best " + std::to_string(*best) : "today: " + formatDailyDate(day));
 }
 
 void DailyButton::lateUpdate() {
@@ -32,7 +40,14 @@ void DailyButton::lateUpdate() {
     Entity* self = button.get();
     if (!self) return;
     const bool shown = stats && stats->activeInHierarchy();
-    if (self->activeSelf() != shown) self->setActive(shown);
+    if (self->activeSelf() != shown) {
+        self->setActive(shown);
+        if (shown && !dailyDate(services())) showDay();
+    }
+    if (shown && !dailyDate(services()) && !pressed_) {
+        sinceDayCheck_ += services().time->deltaTime;
+        if (sinceDayCheck_ >= dayCheckSeconds) showDay();
+    }
     if (!stats) return;
     const Vec3 at = stats->localPosition();
     self->setLocalPosition({self->localPosition().x, at.y + rowAbove, at.z});
@@ -47,12 +62,10 @@ void DailyButton::StartDaily() {
     if (auto* audio = scene().find<AudioManager>())
         audio->PlayPitch("Button", AudioManager::kVariedPitchMin, AudioManager::kVariedPitchMax);
     DailyState& state = dailyState(services());
-    if (state.date) {
+    if (state.date)
         state.date = 0;
-    } else {
-        state.sessionDate = dailyButtonDate(services());
-        state.date = state.sessionDate;
-    }
+    else
+        pressDaily(services());
     scene().requestReload();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 
+#include "course/DailyCourse.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Handle.h"
 
@@ -22,6 +23,9 @@ public:
     Ref<Label> detail;
     /// Canvas units above the statistics button.
     float rowAbove = 175;
+    /// Seconds between two looks at the clock while the button is shown: left open over
+    /// midnight, the start screen offers the new day within this.
+    float dayCheckSeconds = 1;
 
     /// Plays the day's course from its start, or the endless run from a daily one.
     void StartDaily();
@@ -30,9 +34,14 @@ public:
     void lateUpdate() override;
 
 private:
+    void showDay();
+
     // The buttons it follows are those of the start screen found at the start.
     EntityRef stats_;
     bool pressed_ = false;
+    // The day the second line names, and the time since the clock was last read.
+    DailyDate shownDay_ = 0;
+    double sinceDayCheck_ = 0;
 };
 
 }  // namespace lh
