@@ -5,6 +5,9 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "TempDir.h"
 #include "app/Autoplayer.h"
@@ -12,10 +15,13 @@
 #include "app/RunStats.h"
 #include "platform/audio/CaptureAudio.h"
 #include "platform/audio/WavFile.h"
+#include "platform/render/Camera.h"
 #include "platform/render/FrameImage.h"
+#include "platform/render/PlayArea.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Services.h"
 #include "frog/PlayerScript.h"
+#include "screens/SettingsBehaviorScript.h"
 #include "platform/scene/Scene.h"
 
 namespace lh {
@@ -138,6 +144,68 @@ TEST(PlayScene, TheMixOfPlayStaysBelowFullScale) {
         // A click is a step the speaker cannot follow: none, not even where a death or a catch
         // starts several sounds at once.
         EXPECT_LE(step, 0.1f) << "no click";
+    }
+}
+
+// A window wider than the play area (a phone on its side, a desktop window) shows the world
+// beside the portrait strip, dimmed: the sky, the hills and the clouds go on to its edges, with
+// the view mirrored too, and nowhere beside the strip is the plain background or black.
+TEST(PlayScene, BesideThePlayAreaTheSkyGoesOnToTheWindowsEdges) {
+    const struct { int w, h; } screens[] = {{844, 390}, {960, 540}, {1280, 360}};
+    for (const auto& screen : screens) {
+        for (bool flip : {false, true}) {
+            SCOPED_TRACE(std::to_string(screen.w) + "x" + std::to_string(screen.h) + (flip ? " mirrored" : ""));
+            test::TempDir dir("beside");
+            EngineOptions o;
+            o.headless = true;
+            o.offscreen = true;
+            o.dataDir = dir.string();
+            o.screenWidth = screen.w;
+            o.screenHeight = screen.h;
+            Game game(o);
+            game.load();
+            game.run(90);
+            if (flip) {
+                auto* settings = game.scene().find<SettingsBehaviorScript>();
+                ASSERT_NE(settings, nullptr);
+                settings->FLIPToggle();
+            }
+            // A background no picture of the game has: wherever nothing is drawn, it shows.
+            Camera* cam = game.scene().find<Camera>();
+            ASSERT_NE(cam, nullptr);
+            cam->backgroundColor = Color::rgba8(0xFF, 0x00, 0xFF);
+            game.run(game.engine().frameCount() + 2);
+            const std::optional<FrameImage> img = game.services().renderer->captureOutput();
+            ASSERT_TRUE(img.has_value());
+            ASSERT_EQ(img->size.width, screen.w);
+            const PixelRect strip = fitPlayArea(screen.w, screen.h);
+            ASSERT_GT(strip.x, 0);
+            const Color bg = cam->backgroundColor;
+            auto near = [](Color c, float r, float g, float b) {
+                constexpr float kSlack = 3.0f / 255;
+                return std::fabs(c.r - r) < kSlack && std::fabs(c.g - g) < kSlack && std::fabs(c.b - b) < kSlack;
+            };
+            // What is left beside the strip when nothing is drawn there: the background under
+            // the dim, or the black of the bars. A patch of it is two columns side by side with
+            // some of it in the upper half (the sky, the clouds and the hills, above the water and
+            // the course). The software rasteriser may leave one column between two mirrored
+            // tiles uncovered; that hairline is not a patch.
+            const float dim = 1 - 120.0f / 255;
+            auto plainIn = [&](int x) {
+                for (int y = screen.h / 2; y < screen.h; y += 2) {
+                    const Color c = img->at(x, y);
+                    if (near(c, bg.r * dim, bg.g * dim, bg.b * dim) || near(c, 0, 0, 0)) return true;
+                }
+                return false;
+            };
+            std::vector<int> patches;
+            for (int x = 0; x + 1 < screen.w; ++x) {
+                const bool beside = x + 1 < strip.x || x >= strip.x + strip.w;
+                if (beside && plainIn(x) && plainIn(x + 1)) patches.push_back(x);
+            }
+            EXPECT_TRUE(patches.empty()) << patches.size() << " columns beside the strip show nothing, from column "
+                                         << patches.front();
+        }
     }
 }
 

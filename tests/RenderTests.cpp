@@ -583,6 +583,60 @@ TEST_F(RenderTest, PolylineDrawsAThickRoundedLineBetweenItsPoints) {
     EXPECT_TRUE(near(at(frame(), cam, {2, 0}), kBlack));
 }
 
+// A backdrop on the camera that fills the view is drawn on to the edges of a window wider than
+// the play area, beside the strip too: tiled, its picture keeps its place and goes on in whole
+// tiles; simple, it is stretched across. Mirrored the same. A sprite not asked to stays as wide
+// as it is.
+TEST_F(RenderTest, ABackdropThatFillsTheViewReachesTheEdgesOfAWideOutput) {
+    constexpr int kWideW = 640, kWideH = 180;
+    const PixelRect strip = fitPlayArea(kWideW, kWideH);
+    auto wide = Renderer::makeOffscreen(kWideW, kWideH);
+    services.renderer = wide.get();
+    Camera& cam = addCamera();
+    Entity& camera = cam.entity();
+    Sprite& tiled = addSprite({0, 2.5f, 20}, halves(), &camera);
+    tiled.drawMode = SpriteDrawMode::Tiled;
+    tiled.size = {2, 1};
+    tiled.fillsView = true;
+    Sprite& simple = addSprite({0, -2.5f, 20}, solid(kBlue), &camera);
+    simple.fillsView = true;
+    Sprite& narrow = addSprite({0, 0, 20}, solid(kRed), &camera);
+    narrow.drawMode = SpriteDrawMode::Tiled;
+    narrow.size = {1, 1};
+    auto reddish = [](Color c) { return c.r > 0.1f && c.r > 3 * c.b; };
+    auto bluish = [](Color c) { return c.b > 0.1f && c.b > 3 * c.r; };
+    for (bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "plain");
+        if (mirrored) cam.setProjection(cam.projection() * Mat4::scale(-1, 1, 1));
+        wide->fitCameras(scene);
+        wide->render(scene);
+        const FrameImage img = *wide->captureOutput();
+        // Output pixels of a world point: the strip's mapping carried on at the same scale.
+        auto pixel = [&](float x, float y) {
+            const Vec3 s = cam.worldToScreen({x, y, 0});
+            return img.at(strip.x + static_cast<int>(std::floor(s.x)), static_cast<int>(std::floor(s.y)));
+        };
+        const float reach = 0.5f * 5 * 2 * kWideW / kWideH;  // half the output's width in units
+        int redTiles = 0, blueTiles = 0, beside = 0;
+        for (float k = -std::ceil(reach); k < reach; k += 1) {
+            const float inRed = k + 0.25f, inBlue = k + 0.75f;
+            if (std::fabs(inRed) < reach - 0.1f) redTiles += reddish(pixel(inRed, 2.5f)) ? 1 : 0;
+            if (std::fabs(inBlue) < reach - 0.1f) blueTiles += bluish(pixel(inBlue, 2.5f)) ? 1 : 0;
+        }
+        const int tiles = static_cast<int>(2 * std::floor(reach - 0.1f));
+        EXPECT_GE(redTiles, tiles) << "each tile's left half red, where it was";
+        EXPECT_GE(blueTiles, tiles) << "and its right half blue";
+        for (int x = 0; x < kWideW; ++x) {
+            const int y = static_cast<int>(cam.worldToScreen({0, -2.5f, 0}).y);
+            if (!bluish(img.at(x, y))) ++beside;
+        }
+        EXPECT_EQ(beside, 0) << "columns the stretched backdrop does not reach";
+        EXPECT_TRUE(reddish(pixel(0.2f, 0))) << "the narrow sprite is drawn";
+        EXPECT_FALSE(reddish(pixel(2.0f, 0))) << "and no wider than it is";
+    }
+    services.renderer = renderer.get();
+}
+
 // ---- screenshots --------------------------------------------------------------------------
 
 TEST_F(RenderTest, ScreenshotWritesAPngOfThePlayArea) {

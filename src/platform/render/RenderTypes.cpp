@@ -37,7 +37,8 @@ void registerRenderTypes(TypeRegistry& types) {
         .field("worldTiles", &Sprite::worldTiles)
         .field("fadeColor", &Sprite::fadeColor)
         .field("fadeSpan", &Sprite::fadeSpan)
-        .field("edgeFade", &Sprite::edgeFade);
+        .field("edgeFade", &Sprite::edgeFade)
+        .field("fillsView", &Sprite::fillsView);
 
     types.add<Polyline>("Polyline")
         .field("points", &Polyline::points)

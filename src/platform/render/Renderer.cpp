@@ -166,13 +166,19 @@ struct Renderer::Impl {
     // whole output, so a finger reaches the input normalised over the window, as a mouse would.
     // A screen wider than the play area (a phone on its side): the world goes on into the bars
     // at the same scale, dimmed, so the portrait strip sits in the pond rather than in black. A
-    // projection fixed by the game (the mirrored view) is made for the strip alone: the bars
-    // stay black then.
+    // projection fixed by the game (the mirrored view) is made for the strip: across the whole
+    // output it is narrowed by as much as the output is wider, which keeps its scale and its
+    // centre.
     void drawBesidePlayArea(const Scene& scene, Camera& cam, PixelSize strip) {
-        if (cam.hasCustomProjection()) return;
         const PixelSize out = outputSize();
         const PixelRect whole{0, 0, out.width, out.height};
         setViewport(whole);
+        std::optional<Mat4> fixed;
+        if (cam.hasCustomProjection()) {
+            fixed = cam.projection();
+            const float narrow = static_cast<float>(strip.width) / static_cast<float>(out.width);
+            cam.setProjection(Mat4::scale(narrow, 1, 1) * *fixed);
+        }
         cam.setScreenSize(out);
         SDL_Renderer* r = renderer.get();
         const Color bg = cam.backgroundColor;
@@ -182,6 +188,7 @@ struct Renderer::Impl {
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         drawWorld(scene, cam, whole);
         cam.setScreenSize(strip);
+        if (fixed) cam.setProjection(*fixed);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(r, 0, 0, 0, kBesideDim);
         SDL_RenderFillRect(r, nullptr);
@@ -210,6 +217,31 @@ struct Renderer::Impl {
         Color fadeTint;
         SDL_FPoint box[4];
     };
+    /// Widens a backdrop's rectangle until both its sides lie beyond the viewport's edges (a
+    /// pixel over, so that a shake's turn or rounding shows no seam).
+    static void reachEdges(const Sprite& s, const Affine2& toWorld, const Projector& P, SpritePlace& at) {
+        const float right = at.left + at.size.x;
+        auto screenX = [&](float x, float y) { return P(toWorld(at.mirror * x, y)).x; };
+        const float perUnit = (screenX(right, at.bottom) - screenX(at.left, at.bottom)) / at.size.x;
+        if (!(std::fabs(perUnit) > 1e-4f)) return;
+        // The sprite's own left side is on the screen's right when the view or the sprite is mirrored.
+        const float leftEdge = perUnit > 0 ? 0.0f : P.w, rightEdge = perUnit > 0 ? P.w : 0.0f;
+        const float margin = 1.0f / std::fabs(perUnit);
+        float shortLeft = 0, shortRight = 0;
+        for (float y : {at.bottom, at.bottom + at.size.y}) {
+            shortLeft = std::max(shortLeft, (screenX(at.left, y) - leftEdge) / perUnit + margin);
+            shortRight = std::max(shortRight, (rightEdge - screenX(right, y)) / perUnit + margin);
+        }
+        if (s.drawMode == SpriteDrawMode::Tiled) {
+            const float tile = s.picture->worldSize().x;
+            if (!(tile > 0)) return;
+            shortLeft = std::ceil(shortLeft / tile) * tile;
+            shortRight = std::ceil(shortRight / tile) * tile;
+        }
+        at.left -= shortLeft;
+        at.size.x += shortLeft + shortRight;
+    }
+
     static bool placeSprite(const Sprite& s, const Affine2& toWorld, const Projector& P, SpritePlace& at) {
         at.size = s.drawnSize();
         if (at.size.x <= 0 || at.size.y <= 0) return false;
@@ -225,6 +257,7 @@ struct Renderer::Impl {
         const Vec2 pivot = s.picture->pivot();
         at.left = -pivot.x * at.size.x;
         at.bottom = -pivot.y * at.size.y;
+        if (s.fillsView) reachEdges(s, toWorld, P, at);
         auto corner = [&](float x, float y) { return P(toWorld(at.mirror * x, y)); };
         at.box[0] = corner(at.left, at.bottom);
         at.box[1] = corner(at.left + at.size.x, at.bottom);
@@ -465,9 +498,10 @@ struct Renderer::Impl {
         batch.flush(tex);
     }
 
-    std::optional<FrameImage> readViewport() {
+    std::optional<FrameImage> readViewport() { return read(viewport()); }
+
+    std::optional<FrameImage> read(const PixelRect& vp) {
         if (!renderer) return std::nullopt;
-        PixelRect vp = viewport();
         if (vp.w <= 0 || vp.h <= 0) return std::nullopt;
         setViewport(vp);
         FrameImage img;
@@ -673,6 +707,12 @@ void Renderer::setDrawOnlyKeptFrames(bool only) { impl_->drawOnlyKept = only; }
 std::optional<FrameImage> Renderer::capture() {
     if (impl_->backend == Backend::Window && (impl_->keepLastFrame || impl_->kept)) return impl_->kept;
     return impl_->readViewport();
+}
+
+std::optional<FrameImage> Renderer::captureOutput() {
+    if (impl_->backend != Backend::Offscreen) return std::nullopt;
+    const PixelSize out = impl_->outputSize();
+    return impl_->read({0, 0, out.width, out.height});
 }
 
 bool Renderer::screenshot(const std::string& pngPath) {

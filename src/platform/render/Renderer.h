@@ -75,6 +75,9 @@ public:
     static bool writePng(const FrameImage& image, const std::string& pngPath);
     /// The last frame's play area (nothing with the null backend).
     std::optional<FrameImage> capture();
+    /// Offscreen backend: the last frame's whole output, the play area and what is drawn beside
+    /// it (nothing with the other backends).
+    std::optional<FrameImage> captureOutput();
     /// Window backend: copy every frame before showing it, so that screenshot() has it.
     void setKeepLastFrame(bool keep);
     /// The next render keeps its frame for screenshot(): the window backend copies that one frame

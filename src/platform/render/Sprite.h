@@ -42,6 +42,12 @@ public:
     /// Tiled sprites: world units at either end over which the sprite fades in from nothing and
     /// out again, so that a layer which stops where its chunk stops leaves no hard edge.
     float edgeFade = 0;
+    /// A backdrop (the sky, far hills, a wash of light): wherever the sprite's sides fall short
+    /// of the edges of what it is drawn into, it is drawn wider to reach them, in whole pictures
+    /// on either side when tiled (the picture keeps its place) and stretched across when simple.
+    /// A window wider than the play area then sees it end to end, at any shape. Its fades across
+    /// the width (`fadeSpan`, `edgeFade`) are measured over the wider sprite.
+    bool fillsView = false;
 
     /// The size drawn, before the entity's scale (world units).
     Vec2 drawnSize() const;
