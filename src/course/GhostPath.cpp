@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/core/ByteCodec.h"
+
 namespace lh {
 
 // The file, numbers as little-endian base-128 varints:
@@ -23,22 +25,6 @@ enum Flag : uint8_t { kX = 1, kY = 2, kLook = 4, kScore = 8 };
 constexpr uint8_t kKnownFlags = 15;
 constexpr uint8_t kFlipBit = 8;
 
-uint64_t fnv1a(std::string_view bytes) {
-    uint64_t h = 14695981039346656037ULL;
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
-
-uint64_t zigzag(int64_t v) {
-    return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
-}
-int64_t unzigzag(uint64_t v) {
-    return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
-}
-
 bool sameBits(float a, float b) {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
@@ -47,73 +33,10 @@ uint8_t lookOf(const GhostSample& s) {
     return static_cast<uint8_t>(s.sprite | (s.flipX ? kFlipBit : 0));
 }
 
-struct Out {
-    std::string bytes;
-    void byte(uint8_t b) { bytes.push_back(static_cast<char>(b)); }
-    void varint(uint64_t v) {
-        while (v >= 0x80) {
-            byte(static_cast<uint8_t>(v | 0x80));
-            v >>= 7;
-        }
-        byte(static_cast<uint8_t>(v));
-    }
-    void f32(float f) {
-        const auto bits = std::bit_cast<uint32_t>(f);
-        for (int i = 0; i < 4; ++i)
-            byte(static_cast<uint8_t>(bits >> (8 * i)));
-    }
-};
-
-class In {
-public:
-    explicit In(std::string_view bytes) : in_(bytes) {}
-    [[noreturn]] void fail(const std::string& what) const {
-        throw GhostPathError("byte " + std::to_string(pos_) + ": " + what);
-    }
-    size_t pos() const { return pos_; }
-    size_t left() const { return in_.size() - pos_; }
-    uint8_t byte() {
-        if (pos_ >= in_.size()) fail("the file ends early: it was cut short");
-        return static_cast<uint8_t>(in_[pos_++]);
-    }
-    uint64_t varint() {
-        uint64_t v = 0;
-        for (int shift = 0; shift < 64; shift += 7) {
-            const uint8_t b = byte();
-            if (shift == 63 && b > 1) break;
-            v |= static_cast<uint64_t>(b & 0x7f) << shift;
-            if (!(b & 0x80)) return v;
-        }
-        fail("a number too large for 64 bits");
-    }
-    uint64_t count(uint64_t max, const char* what) {
-        const uint64_t v = varint();
-        if (v > max) fail(std::string(what) + " " + std::to_string(v) + " is more than " + std::to_string(max));
-        return v;
-    }
-    float f32() {
-        uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i)
-            bits |= static_cast<uint32_t>(byte()) << (8 * i);
-        return std::bit_cast<float>(bits);
-    }
-    uint64_t u64() {
-        uint64_t v = 0;
-        for (int i = 0; i < 8; ++i)
-            v |= static_cast<uint64_t>(byte()) << (8 * i);
-        return v;
-    }
-    std::string_view raw(size_t n) {
-        if (n > left()) fail("a length of " + std::to_string(n) + " bytes runs past the end of the file");
-        const std::string_view s = in_.substr(pos_, n);
-        pos_ += n;
-        return s;
-    }
-
-private:
-    std::string_view in_;
-    size_t pos_ = 0;
-};
+using bytes::fnv1a;
+using bytes::unzigzag;
+using bytes::zigzag;
+using In = bytes::Reader<GhostPathError>;
 
 /// A place the game's course can hold: far beyond any run, never NaN.
 bool plausible(float v) {
@@ -123,11 +46,11 @@ bool plausible(float v) {
 }  // namespace
 
 std::string GhostPath::encode() const {
-    Out o;
-    o.bytes.append(kMagic);
+    std::string out;
+    bytes::Writer o(out);
+    o.raw(kMagic);
     o.varint(kFormat);
-    o.varint(gameVersion.size());
-    o.bytes.append(gameVersion);
+    o.text(gameVersion);
     o.varint(date);
     o.varint(zigzag(score));
     o.varint(frames.size());
@@ -140,7 +63,7 @@ std::string GhostPath::encode() const {
         while (j < frames.size() && frames[j] == frames[i])
             ++j;
         const GhostSample& s = frames[i];
-        Out r;
+        bytes::Writer r(runs);
         r.varint(j - i);
         const auto flags =
             static_cast<uint8_t>((sameBits(s.x, last.x) ? 0 : kX) | (sameBits(s.y, last.y) ? 0 : kY) |
@@ -150,17 +73,14 @@ std::string GhostPath::encode() const {
         if (flags & kY) r.f32(s.y);
         if (flags & kLook) r.byte(lookOf(s));
         if (flags & kScore) r.varint(zigzag(s.score));
-        runs += r.bytes;
         ++runCount;
         last = s;
         i = j;
     }
     o.varint(runCount);
-    o.bytes += runs;
-    const uint64_t sum = fnv1a(o.bytes);
-    for (int i = 0; i < 8; ++i)
-        o.byte(static_cast<uint8_t>(sum >> (8 * i)));
-    return std::move(o.bytes);
+    o.raw(runs);
+    o.u64(fnv1a(out));
+    return out;
 }
 
 GhostPath GhostPath::decode(std::string_view bytes) {
