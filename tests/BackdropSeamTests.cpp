@@ -18,6 +18,7 @@
 #include "TempDir.h"
 #include "app/Game.h"
 #include "course/BrainScript.h"
+#include "course/ChunkTemplate.h"
 #include "frog/CameraZoom.h"
 #include "frog/PlayerScript.h"
 #include "platform/physics/Body.h"
@@ -348,6 +349,51 @@ TEST(BackdropSeams, EveryJoinOfTheCourseFromTheBankToThePondAfterTheCastleRunsOn
         const std::vector<Finding> found = walk(w, 1, 35, kStep);
         EXPECT_TRUE(found.empty()) << found.size() << " looks found something:" << describe(found, w);
     }
+}
+
+/// Places the chunks of `stage` whose numbers `picks` lists (from 0), each after the one before.
+void lay(CourseWalk& w, size_t stage, std::vector<size_t> picks) {
+    const std::vector<const ChunkTemplate*>& stages = w.brain->allTemplates;
+    ASSERT_GT(stages.size(), stage);
+    for (size_t pick : picks) {
+        ASSERT_LT(pick, stages[stage]->Chunks.size());
+        w.brain->next_to_spawn = stages[stage]->Chunks[pick];
+        w.brain->Spawn();
+    }
+}
+std::vector<size_t> allOf(const CourseWalk& w, size_t stage) {
+    std::vector<size_t> all(w.brain->allTemplates.at(stage)->Chunks.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    return all;
+}
+
+TEST(BackdropSeams, EveryChunkOfTheRocksTheCaveAndTheCastleJoinsItsNeighbours) {
+    // Courses laid by hand, so that no chunk with backdrops of its own goes unseen for want of a
+    // seed that draws it: the pond, each chunk of the rocky ground, and the mouth; and the pond,
+    // the rocks, the mouth, every chunk of the cavern in a row, the castle and the pond again,
+    // all before the castle's place in the schedule (the light after it is the seeds' to see).
+    for (size_t rocky = 0; rocky < 3; ++rocky) {
+        SCOPED_TRACE("rocky chunk " + std::to_string(rocky));
+        CourseWalk w(1);
+        w.build(24);
+        lay(w, 3, {rocky});
+        lay(w, 4, {0});
+        lay(w, 5, {0});  // the view reaches into the chunk after the last one walked
+        const std::vector<Finding> found = walk(w, 24, 26, kStep);
+        EXPECT_TRUE(found.empty()) << found.size() << " looks found something:" << describe(found, w);
+    }
+    CourseWalk w(1);
+    w.build(16);
+    lay(w, 3, {0});
+    lay(w, 4, {0});
+    lay(w, 5, allOf(w, 5));
+    lay(w, 6, {0});
+    const int castle = w.brain->chunks_spawned;
+    ASSERT_LE(castle, BrainScript::firstChunkAfterCastle() - 1) << "the cave is still in the day's light";
+    lay(w, 2, {0, 1});
+    const std::vector<Finding> found = walk(w, 16, castle + 1, kStep);
+    EXPECT_TRUE(found.empty()) << found.size() << " looks found something:" << describe(found, w);
 }
 
 /// The `n`th (from 0) active entity named `name` under the course's chunks, or nullptr.
