@@ -47,6 +47,9 @@ constexpr int kSeamRows = 40;
 constexpr int kRockRun = 8;
 // A stretch this short (in pixels) between two pieces of cave is inside the cave.
 constexpr int kCaveGap = 90;
+// How far up a death's shake can lift the view (insideUnitSphere times a shake amount of up to
+// 1).
+constexpr float kShakeLift = 1.0f;
 // Where the frog stands, the camera rests this far ahead of it.
 constexpr float kCameraAhead = 1.3f;
 
@@ -137,6 +140,7 @@ public:
         camera = scene().find<Camera>();
         ASSERT_NE(camera, nullptr);
         camera->viewScale = 1;
+        restY = camera->entity().position().y;
     }
     /// x of the start of chunk `n` (1 for the first), or of the course's end past the last.
     float startOf(int n) const {
@@ -145,15 +149,15 @@ public:
         return i < static_cast<int>(s.size()) ? s[static_cast<size_t>(i)] : brain->previous_position.x;
     }
     /// One frame with the frog over `x` (high up, where nothing touches it) and the camera
-    /// resting ahead of it as in play, so the layers that follow the camera and the light of the
-    /// hour are where they would be.
-    void standAt(float x) {
+    /// resting ahead of it as in play (`lift` above its height), so the layers that follow the
+    /// camera and the light of the hour are where they would be.
+    void standAt(float x, float lift = 0) {
         PlayerScript* player = scene().find<PlayerScript>();
         ASSERT_NE(player, nullptr);
         player->entity().setPosition({x, 3, 0});
         if (Body* body = player->entity().get<Body>()) body->setVelocity({0, 0});
         const Vec3 c = camera->entity().position();
-        camera->entity().setPosition({x + kCameraAhead, c.y, c.z});
+        camera->entity().setPosition({x + kCameraAhead, restY + lift, c.z});
         game->engine().frame();
     }
     /// This frame drawn with the sprites `keep` takes only: no platform, creature, line or
@@ -260,6 +264,7 @@ public:
     std::unique_ptr<Game> game;
     BrainScript* brain = nullptr;
     Camera* camera = nullptr;
+    float restY = 0;
 };
 
 /// What a walk found: where, and what.
@@ -275,8 +280,10 @@ std::vector<Finding> walk(CourseWalk& w, int first, int last, float step) {
     std::vector<Finding> found;
     const float from = w.startOf(first), to = w.startOf(last + 1);
     const int ceilingRow = w.rowOf(1.5f);
+    int n = 0;
     for (float x = from; x <= to; x += step) {
-        w.standAt(x);
+        // Every other look with the view shaken up as far as a death shakes it.
+        w.standAt(x, n++ % 2 ? kShakeLift : 0);
         const FrameImage img = w.backdrops();
         if (auto seam = tallestSeam(img, w.pictureEnds())) {
             std::ostringstream s;
