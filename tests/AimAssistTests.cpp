@@ -61,7 +61,7 @@ protected:
         frames(30);
     }
 
-    Entity& at(const std::string& path) { return must(scene().findPath("Game/AimAssist/" + path)); }
+    Entity& at(const std::string& path) { return must(scene().findPath("Game/AimAssist/" + path), path); }
     SessionData& session() { return must(scene().find<SessionData>()); }
     PlayerScript& frog() { return must(must(scene().findPath("Frog")).get<PlayerScript>()); }
     AudioEventLog& sounds() { return *services().audio->eventLog(); }

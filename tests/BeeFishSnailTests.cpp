@@ -68,7 +68,7 @@ protected:
         sounds().clearEvents();
     }
 
-    Entity& at(const std::string& path) { return must(scene().findPath(path)); }
+    Entity& at(const std::string& path) { return must(scene().findPath(path), path); }
     PlayerScript& frog() { return must(at("Frog").get<PlayerScript>()); }
     Collider& frogCollider() { return must(frog().entity().get<Collider>()); }
     SessionData& session() { return must(scene().find<SessionData>()); }

@@ -259,7 +259,7 @@ protected:
     Collider& frogCollider() { return must(frog().entity().get<Collider>()); }
     SessionData& session() { return must(scene().find<SessionData>()); }
     BrainScript& brain() { return must(scene().find<BrainScript>()); }
-    Entity& platformNamed(const std::string& name) { return must(scene().findByName(name)); }
+    Entity& platformNamed(const std::string& name) { return must(scene().findByName(name), name); }
     CountingPointsScript& marker(const std::string& platformName) {
         return must(must(platformNamed(platformName).child("Points")).get<CountingPointsScript>());
     }

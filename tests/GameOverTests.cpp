@@ -86,7 +86,7 @@ protected:
     ResetGameScript& flow() { return must(scene().find<ResetGameScript>()); }
     SessionData& session() { return must(scene().find<SessionData>()); }
     PlayerScript& frog() { return must(flow().player->get<PlayerScript>()); }
-    Entity& at(const std::string& path) { return must(scene().findPath("Game/GameOver/" + path)); }
+    Entity& at(const std::string& path) { return must(scene().findPath("Game/GameOver/" + path), path); }
     Entity& overScreen() { return *flow().overScreen; }
     Entity& triggers() { return must(scene().findPath("Death Triggers")); }
     NemesisScript& nemesis() { return must(overScreen().get<NemesisScript>()); }

@@ -70,7 +70,7 @@ protected:
     }
 
     SessionData& session() { return must(scene().find<SessionData>()); }
-    Entity& popUp(const char* name) { return must(scene().findPath(std::string("Seasonal/") + name)); }
+    Entity& popUp(const char* name) { return must(scene().findPath(std::string("Seasonal/") + name), name); }
     bool anyPopUp() { return popUp("Halloween").activeSelf() || popUp("Santa").activeSelf(); }
     int lines(std::string_view prefix) {
         int n = 0;

@@ -29,7 +29,7 @@ constexpr double kFrame = 1.0 / 60;
 
 class MovingPlatformTest : public GameFixture {
 protected:
-    Entity& named(const std::string& name) { return must(scene().findByName(name)); }
+    Entity& named(const std::string& name) { return must(scene().findByName(name), name); }
     Collision touching(Entity& other) {
         Collision c;
         c.other = &other;

@@ -6,6 +6,7 @@
 
 #include <source_location>
 #include <stdexcept>
+#include <string_view>
 
 namespace lh::test {
 
@@ -15,11 +16,13 @@ struct LookupFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-/// What `found` points at; a failure and the end of the test if it is null.
+/// What `found` points at; a failure and the end of the test if it is null. `what` names what
+/// was looked for when the line alone does not (a helper that takes the name).
 template <class T>
-T& must(T* found, std::source_location at = std::source_location::current()) {
+T& must(T* found, std::string_view what = {}, std::source_location at = std::source_location::current()) {
     if (!found) {
-        ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line())) << "the lookup found nothing";
+        ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line()))
+            << "the lookup found nothing" << (what.empty() ? "" : ": ") << what;
         throw LookupFailed("the lookup found nothing");
     }
     return *found;

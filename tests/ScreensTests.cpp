@@ -42,7 +42,7 @@ protected:
     AnchorBehavior* anchor() { return scene().find<AnchorBehavior>(); }
     SettingsBehaviorScript& settings() { return must(scene().find<SettingsBehaviorScript>()); }
     StartScreenButtonAppear& start() { return must(must(scene().findPath("Start")).get<StartScreenButtonAppear>()); }
-    Entity& at(const std::string& path) { return must(scene().findPath(path)); }
+    Entity& at(const std::string& path) { return must(scene().findPath(path), path); }
     AudioEventLog& sounds() { return *services().audio->eventLog(); }
     SettingsStore& store() { return *services().settings; }
 
