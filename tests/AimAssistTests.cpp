@@ -61,9 +61,9 @@ protected:
         frames(30);
     }
 
-    Entity& at(const std::string& path) { return *scene().findPath("Game/AimAssist/" + path); }
-    SessionData& session() { return *scene().find<SessionData>(); }
-    PlayerScript& frog() { return *scene().findPath("Frog")->get<PlayerScript>(); }
+    Entity& at(const std::string& path) { return must(scene().findPath("Game/AimAssist/" + path), path); }
+    SessionData& session() { return must(scene().find<SessionData>()); }
+    PlayerScript& frog() { return must(must(scene().findPath("Frog")).get<PlayerScript>()); }
     AudioEventLog& sounds() { return *services().audio->eventLog(); }
     int bursts() {
         int n = 0;
@@ -98,7 +98,7 @@ TEST_F(AimAssistTest, TheHouseAdvertisementWatchedToTheEndBuysTheAimLineAndTheMe
     Entity& offer = at("Offer");
     ASSERT_TRUE(offer.activeSelf());
     EXPECT_NEAR(offer.localScale().x, 1, 0.01f);
-    EXPECT_EQ(at("Offer/Panel/Text").get<Label>()->text, AimPopUp::kOfferText);
+    EXPECT_EQ(must(at("Offer/Panel/Text").get<Label>()).text, AimPopUp::kOfferText);
     EXPECT_TRUE(at("Offer/Panel/Watch").activeSelf());
 
     tap(at("Offer/Panel/Watch"));
@@ -118,7 +118,7 @@ TEST_F(AimAssistTest, TheHouseAdvertisementWatchedToTheEndBuysTheAimLineAndTheMe
     EXPECT_TRUE(frog().isAimAssist);
     Entity& meter = at("Meter");
     EXPECT_TRUE(meter.activeSelf());
-    EXPECT_TRUE(scene().findPath("Frog/AimLine")->get<Polyline>()->enabled);
+    EXPECT_TRUE(must(must(scene().findPath("Frog/AimLine")).get<Polyline>()).enabled);
     frames(60);
     EXPECT_FLOAT_EQ(at("Meter/Fill").localScale().x, 1) << "no landing yet: nothing counted";
     frog().aimCountDown = true;  // what the end of the next flight does
@@ -128,7 +128,7 @@ TEST_F(AimAssistTest, TheHouseAdvertisementWatchedToTheEndBuysTheAimLineAndTheMe
     frames(380);
     EXPECT_FALSE(frog().isAimAssist);
     EXPECT_FALSE(meter.activeSelf());
-    EXPECT_FALSE(scene().findPath("Frog/AimLine")->get<Polyline>()->enabled);
+    EXPECT_FALSE(must(must(scene().findPath("Frog/AimLine")).get<Polyline>()).enabled);
 }
 
 TEST_F(AimAssistTest, AShowingNotWatchedToTheEndGrantsNothingAndTheOfferStays) {
@@ -204,7 +204,7 @@ TEST_F(AimAssistTest, TheTutorialOpensOnlyAtTheStartOfTheFourthRun) {
         EXPECT_EQ(tutorial.activeSelf(), runs == 3);
         if (runs == 3) {
             EXPECT_NEAR(tutorial.localScale().x, 1, 0.01f);
-            EXPECT_EQ(at("Tutorial/Panel/Text").get<Label>()->text, GivePlayerAimAssistTutorial::kTutorialText);
+            EXPECT_EQ(must(at("Tutorial/Panel/Text").get<Label>()).text, GivePlayerAimAssistTutorial::kTutorialText);
         }
     }
 }
@@ -213,7 +213,7 @@ TEST_F(AimAssistTest, TheTutorialIgnoresItsCloseButtonForItsFirst100FramesThenGr
     loadScene(kPond);
     session().totalPlaytimes = 3;
     frames(40);  // open and scaled in
-    auto& tutorial = *scene().find<GivePlayerAimAssistTutorial>();
+    auto& tutorial = must(scene().find<GivePlayerAimAssistTutorial>());
     ASSERT_LT(tutorial.buffer, 100);
     tap(at("Tutorial/Panel/Close"));
     frames(20);

@@ -21,7 +21,7 @@ const char* kManagerScene = R"({"entities": [
 class AudioManagerTest : public GameFixture {
 protected:
     AudioEventLog& log() { return *services().audio->eventLog(); }
-    AudioManager& manager() { return *scene().find<AudioManager>(); }
+    AudioManager& manager() { return must(scene().find<AudioManager>()); }
     void start(int isSFX, int isMUSIC) {
         if (isSFX >= 0) services().settings->setInt("isSFX", isSFX);
         if (isMUSIC >= 0) services().settings->setInt("isMUSIC", isMUSIC);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Must.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
 #include "platform/assets/AssetLibrary.h"
@@ -35,6 +36,8 @@
 
 namespace lh {
 namespace {
+
+using lh::test::must;
 
 constexpr float kFrame = 1.0f / 60;
 constexpr int kSamplesPerFrame = 735;  // 44100 / 60
@@ -202,11 +205,12 @@ TEST(SoundTable, HasEveryNameTheGamePlays) {
         EXPECT_EQ(e->loop, std::string_view(name) == "Theme");
     }
     const AudioClip* theme = library.find("Theme");
+    ASSERT_NE(theme, nullptr);
     // Long enough not to be heard coming round every few minutes, short enough to keep in
     // memory whole (two minutes of mono samples are about 21 MB).
     EXPECT_GE(theme->duration(), 55.0f);
     EXPECT_LE(theme->duration(), 120.0f);
-    EXPECT_LT(library.find("Jump")->duration(), 2.0f);
+    EXPECT_LT(must(library.find("Jump")).duration(), 2.0f);
 }
 
 TEST(SoundTable, NoSoundClicksAtItsEdgesOrAnywhereInIt) {
@@ -388,7 +392,7 @@ protected:
         for (const char* name : {"Beep", "Tune"}) {
             SCOPED_TRACE(name);
             ASSERT_NE(library.find(name), nullptr);
-            EXPECT_EQ(library.find(name)->samples, fresh().find(name)->samples);
+            EXPECT_EQ(library.find(name)->samples, must(fresh().find(name)).samples);
             EXPECT_EQ(library.find(name)->sampleRate, kSynthRate);
         }
     }
@@ -429,7 +433,7 @@ TEST_F(SoundCache, AnEditedRecipeOrAnotherKindIsNotServedTheOldSamples) {
     ASSERT_EQ(library.loadText(edited, "sounds.json", dir.string(), nullptr), "");
     EXPECT_EQ(library.made().rendered, 1);
     EXPECT_EQ(library.made().fromCache, 1);
-    EXPECT_NE(library.find("Beep")->samples, fresh().find("Beep")->samples);
+    EXPECT_NE(must(library.find("Beep")).samples, must(fresh().find("Beep")).samples);
     // The same key under another kind is another entry.
     ASSERT_TRUE(cache.write("raster", "k", "payload"));
     EXPECT_FALSE(cache.read("sound", "k", 100));
@@ -524,7 +528,8 @@ TEST_F(SoundCache, AnEntryThatCannotBeReadIsRenderedButNeverWrittenOver) {
         library.setCache(&own);
         if (!library.loadText(kTable, "sounds.json", dir.string(), nullptr).empty()) return "the table did not load";
         if (library.made().rendered != 1 || library.made().fromCache != 1) return "expected one rendered, one read";
-        if (!library.find("Beep") || library.find("Beep")->samples != fresh().find("Beep")->samples)
+        if (!library.find("Beep") || !fresh().find("Beep") ||
+            library.find("Beep")->samples != fresh().find("Beep")->samples)
             return "the sound is not the recipe's";
         return "";
     });
@@ -595,7 +600,7 @@ TEST_F(SoundCache, ATableReadOnAWorkerIsWholeAtTheFirstReferenceAndFailsAsAnyLoa
             const AudioClip* tune = library.get<AudioClip>("sounds/Tune");
             ASSERT_NE(tune, nullptr);
             EXPECT_TRUE(tune->handle) << "handed to the audio system";
-            EXPECT_TRUE(clips.find("Beep")->handle);
+            EXPECT_TRUE(must(clips.find("Beep")).handle);
             expectSameSamples(clips);
         } catch (const LoadError& e) {
             error = e.what();
@@ -618,7 +623,7 @@ TEST_F(SoundCache, WithTheMusicLastTheFirstReferenceHasEveryOtherSoundAndTheMusi
     const AudioClip* beep = library.get<AudioClip>("sounds/Beep");
     ASSERT_NE(beep, nullptr);
     EXPECT_TRUE(beep->handle) << "a sound that is not music is there at the first reference";
-    EXPECT_EQ(beep->samples, fresh().find("Beep")->samples);
+    EXPECT_EQ(beep->samples, must(fresh().find("Beep")).samples);
     const AudioClip* tune = library.get<AudioClip>("sounds/Tune");
     ASSERT_NE(tune, nullptr) << "the music's clip is found before it is made";
 
@@ -630,7 +635,7 @@ TEST_F(SoundCache, WithTheMusicLastTheFirstReferenceHasEveryOtherSoundAndTheMusi
     ASSERT_FALSE(clips.musicPending());
     ASSERT_EQ(arrived, std::vector<const AudioClip*>{tune}) << "the music arrives once";
     EXPECT_TRUE(tune->handle);
-    EXPECT_EQ(tune->samples, fresh().find("Tune")->samples);
+    EXPECT_EQ(tune->samples, must(fresh().find("Tune")).samples);
     EXPECT_EQ(clips.made().rendered, 2);
     EXPECT_TRUE(clips.arrive().empty());
 }

@@ -40,7 +40,7 @@ protected:
         loadScene(course);
         runUntil([] { return false; }, idle);
         game->enableAutoplay(true);
-        return scene().find<PlayerScript>()->entity();
+        return must(scene().find<PlayerScript>()).entity();
     }
     /// Starts the autoplayer at moments `step` frames apart across a hazard's `round`; each time
     /// the frog must make two landings alive.
@@ -56,8 +56,8 @@ protected:
 
 TEST_F(AutoplayerMotionTest, WaitsForTheShuttlingRaftLandsOnItAndRidesIt) {
     loadScene(kRaftScene);
-    Entity& raft = *scene().findByName("Raft");
-    PlayerScript& frog = *scene().find<PlayerScript>();
+    Entity& raft = must(scene().findByName("Raft"));
+    PlayerScript& frog = must(scene().find<PlayerScript>());
     game->enableAutoplay(true);
 
     // The raft is near at first, but leaves before a flight at the first chance comes down.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Must.h"
 #include "TempDir.h"
 #include "app/Game.h"
 #include "course/BrainScript.h"
@@ -34,6 +35,8 @@
 
 namespace lh {
 namespace {
+
+using lh::test::must;
 
 // 9:16 at 30 pixels a unit for the whole 16-unit-high view: a seam is one column wide whatever
 // the scale, and a small frame keeps the walk quick.
@@ -427,7 +430,7 @@ TEST(BackdropSeams, TheWalkFindsAFaultMadeOnPurpose) {
          [](Scene& scene) {
              Entity* cave = nthInCourse(scene, "Cavern", 1);
              ASSERT_NE(cave, nullptr);
-             cave->get<Sprite>()->size.x -= 0.5f;
+             must(cave->get<Sprite>()).size.x -= 0.5f;
              cave->setPosition(cave->position() - Vec3{0.25f, 0, 0});
          },
          true},
@@ -435,7 +438,7 @@ TEST(BackdropSeams, TheWalkFindsAFaultMadeOnPurpose) {
          [](Scene& scene) {
              Entity* wall = nthInCourse(scene, "Curtain Wall", 1);
              ASSERT_NE(wall, nullptr);
-             wall->get<Sprite>()->size.x -= 0.6f;
+             must(wall->get<Sprite>()).size.x -= 0.6f;
              wall->setPosition(wall->position() - Vec3{0.3f, 0, 0});
          },
          false},
@@ -443,7 +446,7 @@ TEST(BackdropSeams, TheWalkFindsAFaultMadeOnPurpose) {
          [](Scene& scene) {
              Entity* water = nthInCourse(scene, "Water", 19);
              ASSERT_NE(water, nullptr);
-             water->get<Sprite>()->color = *Color::parse("#B0B0B0");
+             must(water->get<Sprite>()).color = *Color::parse("#B0B0B0");
          },
          false},
     };

@@ -68,10 +68,10 @@ protected:
         sounds().clearEvents();
     }
 
-    Entity& at(const std::string& path) { return *scene().findPath(path); }
-    PlayerScript& frog() { return *at("Frog").get<PlayerScript>(); }
-    Collider& frogCollider() { return *frog().entity().get<Collider>(); }
-    SessionData& session() { return *scene().find<SessionData>(); }
+    Entity& at(const std::string& path) { return must(scene().findPath(path), path); }
+    PlayerScript& frog() { return must(at("Frog").get<PlayerScript>()); }
+    Collider& frogCollider() { return must(frog().entity().get<Collider>()); }
+    SessionData& session() { return must(scene().find<SessionData>()); }
     AudioEventLog& sounds() { return *services().audio->eventLog(); }
     std::vector<Entity*> rootsNamed(const std::string& name) {
         std::vector<Entity*> out;
@@ -222,11 +222,11 @@ protected:
     void loadBee(Vec2 where, bool hovers = false) {
         load(R"(, {"template": "templates/hazards/bee", "name": "Bee", "position": [)" + std::to_string(where.x) +
              ", " + std::to_string(where.y) + "]}");
-        if (!hovers) at("Bee/Insect").get<FlyLogic>()->moveType = FlyLogic::movementType::none;
+        if (!hovers) must(at("Bee/Insect").get<FlyLogic>()).moveType = FlyLogic::movementType::none;
     }
-    BeeLogic& bee() { return *at("Bee").get<BeeLogic>(); }
+    BeeLogic& bee() { return must(at("Bee").get<BeeLogic>()); }
     Entity& insect() { return *bee().bee; }
-    Swoop& swoop() { return *insect().get<Swoop>(); }
+    Swoop& swoop() { return must(insect().get<Swoop>()); }
     BoxCollider& sting() { return *bee().box; }
     std::string state() { return bee().beeAnim->currentState(); }
 };
@@ -235,7 +235,7 @@ TEST_F(BeeTest, StartledOnceItDivesASecondLaterThenFliesUpAndIsGone) {
     // Far above the frog: the bee is startled by hand, not by the frog's arrival.
     loadBee({6, 4}, true);
     frames(5);
-    ASSERT_TRUE(insect().get<FlyLogic>()->enabled());
+    ASSERT_TRUE(must(insect().get<FlyLogic>()).enabled());
     EXPECT_FALSE(sting().enabled()) << "a hovering bee does not sting";
     EXPECT_FALSE(swoop().enabled());
     EXPECT_EQ(state(), "Bee");
@@ -262,7 +262,7 @@ TEST_F(BeeTest, StartledOnceItDivesASecondLaterThenFliesUpAndIsGone) {
     runTo(t0, 1);
     EXPECT_TRUE(swoop().enabled());
     EXPECT_TRUE(sting().enabled());
-    EXPECT_FALSE(insect().get<FlyLogic>()->enabled()) << "the hovering stops where the bee is";
+    EXPECT_FALSE(must(insect().get<FlyLogic>()).enabled()) << "the hovering stops where the bee is";
     EXPECT_EQ(state(), "Bee_Alert");
     ASSERT_EQ(sounds().playCount("Bee_Swoop"), 1);
     const float pitch = sounds().lastPlay("Bee_Swoop")->pitch;
@@ -342,7 +342,7 @@ protected:
              std::to_string(at.y) + R"(], "set": {"FishLogic": {"splash": "templates/test/splash"}}})");
         frames(2);
     }
-    FishLogic& logic() { return *at("Pike").get<FishLogic>(); }
+    FishLogic& logic() { return must(at("Pike").get<FishLogic>()); }
     Entity& fish() { return *logic().fish; }
     Swoop& swoop() { return *logic().code; }
     std::vector<Entity*> splashes() { return rootsNamed("TestSplash"); }
@@ -451,7 +451,7 @@ protected:
                      R"("}}})";
         load(extra);
     }
-    SnailoLogic& snail() { return *at("Snail").get<SnailoLogic>(); }
+    SnailoLogic& snail() { return must(at("Snail").get<SnailoLogic>()); }
     Entity& shell() { return at("Snail"); }
 };
 
@@ -503,13 +503,13 @@ TEST_F(SnailTest, AMarkerTurnsItsSnailAtOnceAndThePictureOverAQuarterSecond) {
 TEST_F(SnailTest, OnlyItsOwnSnailTurnsAtAMarker) {
     loadSnail({3, 4}, "left", {{0, 4, "up"}});
     // The frog and another snail pass through the marker; only the marker's own snail counts.
-    auto& marker = *at("Marker 1").get<SnailTrigger>();
+    auto& marker = must(at("Marker 1").get<SnailTrigger>());
     marker.onTriggerEnter(frogCollider());
     Entity& other = scene().createEntity("Other Snail");
     auto& box = other.add<BoxCollider>();
     marker.onTriggerEnter(box);
     EXPECT_EQ(snail().dir, SnailoLogic::snailDirection::left);
-    EXPECT_FALSE(at("Marker 1").get<Sprite>()->visible) << "markers are invisible in play";
+    EXPECT_FALSE(must(at("Marker 1").get<Sprite>()).visible) << "markers are invisible in play";
     ASSERT_TRUE(runUntil([&] { return snail().dir == SnailoLogic::snailDirection::up; }, 120));
 }
 
@@ -562,7 +562,7 @@ TEST_F(SnailTest, EachCavernSnailGoesRoundItsStoneWithItsFootOnIt) {
         SCOPED_TRACE(testing::Message() << c.chunk << ", " << c.snail);
         load(R"(, {"template": ")" + std::string(c.chunk) + R"(", "name": "Chunk", "position": [20, 0]})");
         Entity& stone = at(std::string("Chunk/") + c.stone);
-        auto& logic = *at(std::string("Chunk/") + c.snail).get<SnailoLogic>();
+        auto& logic = must(at(std::string("Chunk/") + c.snail).get<SnailoLogic>());
         Entity& snailEntity = *logic.snail;
         // The stone's faces; the snail's centre rides just off them.
         const float left = stone.position().x - 0.725f, right = stone.position().x + 0.725f;
@@ -609,7 +609,7 @@ TEST_F(CreatureTest, EachKillAreaCountsItsCauseKillsAVulnerableFrogAndNamesTheNe
             SCOPED_TRACE(testing::Message() << c.creature << (invulnerable ? ", invulnerable" : ""));
             load(c.entity);
             if (Entity* bee = scene().findPath("Bee/Insect"))
-                bee->get<FlyLogic>()->moveType = FlyLogic::movementType::none;
+                must(bee->get<FlyLogic>()).moveType = FlyLogic::movementType::none;
             // Each case is the first death of its player: the save of the one before is forgotten.
             for (int SessionData::*n :
                  {&SessionData::totalDeaths, &SessionData::deathByWater, &SessionData::deathByBee,
@@ -631,7 +631,7 @@ TEST_F(CreatureTest, EachKillAreaCountsItsCauseKillsAVulnerableFrogAndNamesTheNe
                 // The body opens the game-over screen, which names the creature.
                 ASSERT_TRUE(runUntil([&] { return at("Game/GameOver").activeSelf(); }, 60));
                 frames(1);
-                EXPECT_EQ(at("Game/GameOver/Panel/Caption").get<Label>()->text, c.nemesis);
+                EXPECT_EQ(must(at("Game/GameOver/Panel/Caption").get<Label>()).text, c.nemesis);
             }
         }
 }

@@ -90,7 +90,7 @@ TEST_F(CourseTest, TheScheduleServesEachChunkFromItsStageAndTheSpaceKeyAdvancesI
 
     loadScene(
         R"({"entities": [{"name": "Brain", "rotation": 0, "components": [{"type": "BrainScript", "repeatSpawn": 3}]}]})");
-    BrainScript& brain = *scene().find<BrainScript>();
+    BrainScript& brain = must(scene().find<BrainScript>());
     for (auto& s : stages)
         brain.allTemplates.push_back(&s);
     brain.template_ = &opening;
@@ -120,8 +120,8 @@ TEST_F(CourseTest, TheScheduleServesEachChunkFromItsStageAndTheSpaceKeyAdvancesI
     EXPECT_GT(stage2b, 0) << "the draw reaches the last element of a list";
     EXPECT_EQ(placed[0]->position(), Vec3{}) << "the first chunk goes at the spawner's start position";
     for (size_t i = 1; i < placed.size(); ++i)
-        EXPECT_EQ(placed[i]->position(), placed[i - 1]->child("End")->position()) << "chunk " << i + 1;
-    EXPECT_EQ(brain.previous_position, placed.back()->child("End")->position());
+        EXPECT_EQ(placed[i]->position(), must(placed[i - 1]->child("End")).position()) << "chunk " << i + 1;
+    EXPECT_EQ(brain.previous_position, must(placed.back()->child("End")).position());
     EXPECT_EQ(brain.spawn_vector, (Vec3{3.5f, 7, 0}));
 }
 
@@ -140,7 +140,7 @@ TEST_F(CourseTest, ADebugRunOpensWithTheDefaultChunkOrWhateverIsNext) {
         clearScene();
         loadScene(R"({"entities": [{"name": "Brain", "components": [
             {"type": "BrainScript", "debugMode": true, "repeatSpawn": 3, "next_to_spawn": "templates/test/SceneNext"}]}]})");
-        BrainScript& brain = *scene().find<BrainScript>();
+        BrainScript& brain = must(scene().find<BrainScript>());
         brain.allTemplates.assign(7, &stage0);
         brain.template_ = &opening;
         brain.defaultChunk = c.defaultChunk;
@@ -255,13 +255,13 @@ std::string platform(const char* kind, const std::string& name, Vec2 at) {
 
 class PointsTest : public CourseTest {
 protected:
-    PlayerScript& frog() { return *scene().find<PlayerScript>(); }
-    Collider& frogCollider() { return *frog().entity().get<Collider>(); }
-    SessionData& session() { return *scene().find<SessionData>(); }
-    BrainScript& brain() { return *scene().find<BrainScript>(); }
-    Entity& platformNamed(const std::string& name) { return *scene().findByName(name); }
+    PlayerScript& frog() { return must(scene().find<PlayerScript>()); }
+    Collider& frogCollider() { return must(frog().entity().get<Collider>()); }
+    SessionData& session() { return must(scene().find<SessionData>()); }
+    BrainScript& brain() { return must(scene().find<BrainScript>()); }
+    Entity& platformNamed(const std::string& name) { return must(scene().findByName(name), name); }
     CountingPointsScript& marker(const std::string& platformName) {
-        return *platformNamed(platformName).child("Points")->get<CountingPointsScript>();
+        return must(must(platformNamed(platformName).child("Points")).get<CountingPointsScript>());
     }
     /// Holds the frog still in the air (tests that call the markers directly).
     void pinFrog(Vec2 velocity = {}) {
@@ -279,7 +279,7 @@ protected:
 TEST_F(PointsTest, AFrogLandingOnAPlatformCountsItOnce) {
     // Dropped from a little above the log: it lands, comes to rest, and the log counts.
     loadScene(pond({0, -2.6f}, platform("log", "Log", {0, -3})));
-    const Vec3 checkpoint = platformNamed("Log").child("Checkpoint")->position();
+    const Vec3 checkpoint = must(platformNamed("Log").child("Checkpoint")).position();
     const int jumpsBefore = session().totalSuccesfulJumps;
     session().totalJumps += 1;  // launched onto it
     ASSERT_TRUE(runUntil([&] { return score() == 1; }, 120));
@@ -352,7 +352,7 @@ TEST_F(PointsTest, MovingPlatformsCountAtFullSpeedAndLeaveTheRespawnPoint) {
         marker("P").onTriggerStay(frogCollider());
         EXPECT_EQ(score(), c.counts ? 1 : 0);
         EXPECT_EQ(session().totalSuccesfulJumps, jumpsBefore + (c.counts ? 1 : 0));
-        EXPECT_EQ(platformNamed("P").child("Checkpoint")->isDestroyed(), c.counts);
+        EXPECT_EQ(must(platformNamed("P").child("Checkpoint")).isDestroyed(), c.counts);
         EXPECT_EQ(frog().respawnVector != respawnBefore, c.movesRespawn);
         EXPECT_EQ(log.contains("Respawn vector"), std::string(c.kind) == "raft");
     }
@@ -401,8 +401,8 @@ TEST_F(PointsTest, MarkersLeftBehindScoreTwoEachWithComboAndText) {
     pinFrog();
     brain().current_chunk = 4;
     const int combosBefore = session().totalCombos;
-    const Vec3 markerA = platformNamed("A").child("Points")->position();
-    const Vec3 markerB = platformNamed("B").child("Points")->position();
+    const Vec3 markerA = must(platformNamed("A").child("Points")).position();
+    const Vec3 markerB = must(platformNamed("B").child("Points")).position();
     LogCapture log;
     marker("C").onTriggerStay(frogCollider());
 
@@ -412,10 +412,10 @@ TEST_F(PointsTest, MarkersLeftBehindScoreTwoEachWithComboAndText) {
     EXPECT_EQ(log.count("Jumped over, counted."), 2);
     EXPECT_EQ(sounds().playCount("Combo"), 2);
     EXPECT_EQ(sounds().playCount("Coin"), 2) << "the counted marker and the one ahead";
-    EXPECT_TRUE(platformNamed("A").child("Points")->isDestroyed());
-    EXPECT_TRUE(platformNamed("B").child("Points")->isDestroyed());
-    EXPECT_FALSE(platformNamed("D").child("Points")->isDestroyed());
-    EXPECT_FALSE(platformNamed("A").child("Checkpoint")->isDestroyed())
+    EXPECT_TRUE(must(platformNamed("A").child("Points")).isDestroyed());
+    EXPECT_TRUE(must(platformNamed("B").child("Points")).isDestroyed());
+    EXPECT_FALSE(must(platformNamed("D").child("Points")).isDestroyed());
+    EXPECT_FALSE(must(platformNamed("A").child("Checkpoint")).isDestroyed())
         << "a jumped-over platform keeps its checkpoint";
 
     std::vector<Entity*> texts = comboTexts();
@@ -512,10 +512,10 @@ TEST_F(PointsTest, ARefillSwitchesOffChunksWhoseEndIsMoreThanSixBehind) {
     b.current_chunk = 0;  // the landing makes it 1 = 3 - 2
     LogCapture log;
     marker("B").onTriggerStay(frogCollider());
-    EXPECT_TRUE(scene().findPath("Six")->activeSelf()) << "6.0 behind stays";
-    EXPECT_FALSE(scene().findPath("JustOver")->activeSelf()) << "6.01 behind goes";
-    EXPECT_TRUE(scene().findPath("Ahead")->activeSelf());
-    EXPECT_TRUE(scene().findPath("Endless")->activeSelf());
+    EXPECT_TRUE(must(scene().findPath("Six")).activeSelf()) << "6.0 behind stays";
+    EXPECT_FALSE(must(scene().findPath("JustOver")).activeSelf()) << "6.01 behind goes";
+    EXPECT_TRUE(must(scene().findPath("Ahead")).activeSelf());
+    EXPECT_TRUE(must(scene().findPath("Endless")).activeSelf());
     EXPECT_TRUE(log.contains("Endless is missing a end object and can't be disabled!"));
 }
 
@@ -536,7 +536,7 @@ TEST_F(PointsTest, ChunksSwitchedOffGoForGoodOnceFarBehind) {
         marker(platform).onTriggerStay(frogCollider());
         frames(1);  // destruction takes effect at the frame's end
     };
-    EntityRef near = scene().findByName("Near")->ref(), far = scene().findByName("Far")->ref();
+    EntityRef near = must(scene().findByName("Near")).ref(), far = must(scene().findByName("Far")).ref();
     refillAt("B");
     ASSERT_TRUE(near);
     EXPECT_FALSE(near.get()->activeSelf()) << "switched off, kept for now";
@@ -554,7 +554,7 @@ TEST_F(PointsTest, TheComboTextRisesFlashesThroughThreeColoursAndGoes) {
     pinFrog();
     Entity& text = scene().instantiate(*SessionData::statics(services()).CombText, {1, -1, 0});
     EntityRef ref = text.ref();
-    Label& label = *text.getInChildren<Label>();
+    Label& label = must(text.getInChildren<Label>());
     auto expectColour = [&](Color want, const char* what, float tolerance = 0.02f) {
         EXPECT_NEAR(label.color.r, want.r, tolerance) << what;
         EXPECT_NEAR(label.color.g, want.g, tolerance) << what;
@@ -567,11 +567,11 @@ TEST_F(PointsTest, TheComboTextRisesFlashesThroughThreeColoursAndGoes) {
     EXPECT_NEAR(text.position().y, -0.25f, 1e-3f) << "0.75 higher after 0.5 s";
     EXPECT_NEAR(text.opacity(), 1.0f, 1e-3f) << "the fade begins at 0.5 s";
     // The label sits on the entity's screen point, wherever the camera goes.
-    scene().find<Camera>()->entity().setPosition({-2, 1, -10});
+    must(scene().find<Camera>()).entity().setPosition({-2, 1, -10});
     frames(1);
     const Vec2 screen = screenOf(text.position());
-    EXPECT_NEAR(text.getInChildren<UiRect>()->screenPosition().x, screen.x, 0.5f);
-    EXPECT_NEAR(text.getInChildren<UiRect>()->screenPosition().y, screen.y, 0.5f);
+    EXPECT_NEAR(must(text.getInChildren<UiRect>()).screenPosition().x, screen.x, 0.5f);
+    EXPECT_NEAR(must(text.getInChildren<UiRect>()).screenPosition().y, screen.y, 0.5f);
     frames(12);
     expectColour({0, 1, 0, 1}, "nearly green at 0.72 s", 0.1f);
     EXPECT_TRUE(ref) << "still there at 0.72 s";
@@ -584,17 +584,17 @@ TEST_F(CourseTest, TheComboTimeBarRunsDownOnceInFourSeconds) {
       {"name": "Canvas", "components": [{"type": "CanvasRoot"}], "children": [
         {"name": "Combo", "children": [{"name": "Bar", "components": [{"type": "UiRect", "size": [600, 40]}]}]}]},
       {"name": "Timer", "components": [{"type": "ComboTime", "combo": "Canvas/Combo", "_comboTime": "Canvas/Combo/Bar"}]}]})");
-    ComboTime& timer = *scene().find<ComboTime>();
-    Entity& bar = *scene().findPath("Canvas/Combo/Bar");
+    ComboTime& timer = must(scene().find<ComboTime>());
+    Entity& bar = must(scene().findPath("Canvas/Combo/Bar"));
     frames(60);
     EXPECT_NEAR(timer.scale, 0.75f, 1e-3f);
     EXPECT_NEAR(bar.localScale().x, 0.75f + 0.25f / 60, 1e-3f) << "the bar shows the value before this frame's drain";
     EXPECT_EQ(bar.localScale().y, 1.0f);
-    EXPECT_TRUE(scene().findPath("Canvas/Combo")->activeSelf());
+    EXPECT_TRUE(must(scene().findPath("Canvas/Combo")).activeSelf());
     frames(180);
     frames(2);
     EXPECT_EQ(timer.scale, 0.0f);
-    EXPECT_FALSE(scene().findPath("Canvas/Combo")->activeSelf());
+    EXPECT_FALSE(must(scene().findPath("Canvas/Combo")).activeSelf());
 }
 
 // ---- chunk variation and clean-up ------------------------------------------------------------
@@ -629,11 +629,11 @@ TEST_F(VariationTest, AGoodRollSwitchesOnExactlyOneObstacleInTheNextFrameAndNeve
             {"type": "Variance", "obstacles": ["Chunk/Wall A", "Chunk/Wall B", "Chunk/Wall C"]}]},
           {"name": "Wall A", "active": false}, {"name": "Wall B", "active": false},
           {"name": "Wall C", "active": false}, {"name": "End", "position": [10, 0]}]}]})");
-        Entity& variance = *find("Chunk")->childAny("Variance");
+        Entity& variance = must(must(find("Chunk")).childAny("Variance"));
         auto on = [&] {
             std::vector<int> out;
             for (int w = 0; w < 3; ++w)
-                if (find("Chunk")->childAny(walls[w])->activeSelf()) out.push_back(w);
+                if (must(must(find("Chunk")).childAny(walls[w])).activeSelf()) out.push_back(w);
             return out;
         };
         activateRolling(variance, c.wanted);
@@ -641,7 +641,7 @@ TEST_F(VariationTest, AGoodRollSwitchesOnExactlyOneObstacleInTheNextFrameAndNeve
         frames(1);
         const std::vector<int> expected = c.switchedOn < 0 ? std::vector<int>{} : std::vector<int>{c.switchedOn};
         EXPECT_EQ(on(), expected);
-        EXPECT_EQ(variance.get<Variance>()->isEnabled, c.switchedOn >= 0);
+        EXPECT_EQ(must(variance.get<Variance>()).isEnabled, c.switchedOn >= 0);
         frames(30);
         EXPECT_EQ(on(), expected) << "a failed roll is not repeated";
 
@@ -667,12 +667,12 @@ protected:
                   (allowSpecial ? "true" : "false") + R"(, "disableMovement": )" +
                   (disableMovement ? "true" : "false") + R"(}}},
           {"name": "End", "position": [10, 0]}]}]})");
-        return *find("Chunk")->childAny("Marker");
+        return must(must(find("Chunk")).childAny("Marker"));
     }
     /// The insects the marker made, beside itself in its chunk.
     std::vector<Entity*> madeFlies() {
         std::vector<Entity*> out;
-        for (Entity* e : find("Chunk")->children())
+        for (Entity* e : must(find("Chunk")).children())
             if (e->get<FlyLogic>()) out.push_back(e);
         return out;
     }
@@ -702,7 +702,7 @@ TEST_F(FlyMarkerTest, TheRollsDecideBetweenNothingTheFlyAndTheAviator) {
         uint64_t seed = seedWhere(c.wanted);
         services().random->seed(seed);
         marker.setActive(true);
-        EXPECT_FALSE(marker.get<Sprite>()->visible) << "the marker is for the designer only";
+        EXPECT_FALSE(must(marker.get<Sprite>()).visible) << "the marker is for the designer only";
         // The rolls taken, and no more: the next draw is the one after them.
         Random replay(seed);
         replay.range(0, 100);
@@ -717,11 +717,11 @@ TEST_F(FlyMarkerTest, TheRollsDecideBetweenNothingTheFlyAndTheAviator) {
         ASSERT_EQ(flies.size(), 1u);
         Entity& fly = *flies[0];
         const auto kind = std::string(c.made) == "fly" ? FlyLogic::bugType::fly : FlyLogic::bugType::aviator;
-        EXPECT_EQ(fly.get<FlyLogic>()->type, kind);
+        EXPECT_EQ(must(fly.get<FlyLogic>()).type, kind);
         EXPECT_EQ(fly.parent(), find("Chunk"));
         EXPECT_EQ(fly.position(), marker.position());
         EXPECT_FLOAT_EQ(fly.rotation(), marker.rotation());
-        EXPECT_EQ(fly.get<FlyLogic>()->moveType, FlyLogic::movementType::figure8);
+        EXPECT_EQ(must(fly.get<FlyLogic>()).moveType, FlyLogic::movementType::figure8);
     }
 }
 
@@ -730,10 +730,10 @@ TEST_F(FlyMarkerTest, AMarkerThatDisablesMovementMakesAFlyThatHoversAndRidesItsC
     activateRolling(marker, [](Random& r) { return r.range(0, 100) >= 70; });
     ASSERT_EQ(madeFlies().size(), 1u);
     Entity& fly = *madeFlies()[0];
-    EXPECT_EQ(fly.get<FlyLogic>()->moveType, FlyLogic::movementType::none);
+    EXPECT_EQ(must(fly.get<FlyLogic>()).moveType, FlyLogic::movementType::none);
     frames(60);
     EXPECT_EQ(fly.position(), (Vec3{4, 2, 0}));
-    find("Chunk")->setPosition({5, 0, 0});
+    must(find("Chunk")).setPosition({5, 0, 0});
     frames(1);
     EXPECT_EQ(fly.position(), (Vec3{6, 2, 0})) << "it hovers where its chunk takes it";
 }
@@ -754,8 +754,8 @@ protected:
           {"name": "Off", "active": false, "position": [-5, -3]},
           {"name": "OldChunk", "tag": "Chunk", "position": [-20, 0], "children": [{"name": "End", "position": [8, 0]}]})"));
     }
-    bool on(const std::string& name) { return find(name)->activeSelf(); }
-    PlayerScript& frog() { return *scene().find<PlayerScript>(); }
+    bool on(const std::string& name) { return must(find(name)).activeSelf(); }
+    PlayerScript& frog() { return must(scene().find<PlayerScript>()); }
 };
 
 TEST_F(SwitchTest, TheFrogEnteringSwitchesOffWhatLiesBehindItAndNothingThatReachesIt) {
@@ -764,7 +764,7 @@ TEST_F(SwitchTest, TheFrogEnteringSwitchesOffWhatLiesBehindItAndNothingThatReach
     Entity& stone = scene().createEntity("Stone");
     stone.setPosition({-10, 10, 0});
     auto& stoneBox = stone.add<BoxCollider>();
-    find("Switch")->get<DisableObjects>()->onTriggerEnter(stoneBox);
+    must(must(find("Switch")).get<DisableObjects>()).onTriggerEnter(stoneBox);
     for (const char* name : {"Behind", "Straddling", "Ahead", "OldChunk"})
         EXPECT_TRUE(on(name)) << name << ": only the frog switches";
     scene().destroy(&stone);
@@ -780,11 +780,11 @@ TEST_F(SwitchTest, TheFrogEnteringSwitchesOffWhatLiesBehindItAndNothingThatReach
     EXPECT_FALSE(on("OldChunk"));
 
     // The switched-off chunk is the spawner's to free once far enough behind, like its own.
-    EntityRef old = find("OldChunk")->ref();
-    scene().find<BrainScript>()->freeChunksFarBehind(17.9f);
+    EntityRef old = must(find("OldChunk")).ref();
+    must(scene().find<BrainScript>()).freeChunksFarBehind(17.9f);
     frames(1);
     EXPECT_TRUE(old) << "its end 29.9 behind: kept";
-    scene().find<BrainScript>()->freeChunksFarBehind(18.1f);
+    must(scene().find<BrainScript>()).freeChunksFarBehind(18.1f);
     frames(1);
     EXPECT_FALSE(old) << "30.1 behind: gone";
 }
@@ -792,11 +792,11 @@ TEST_F(SwitchTest, TheFrogEnteringSwitchesOffWhatLiesBehindItAndNothingThatReach
 TEST_F(SwitchTest, EveryEntryOfTheFrogSwitchesTheListOffAgain) {
     load();
     frog().rb->setBodyType(BodyType::Kinematic);
-    Collider& frogBox = *frog().entity().get<Collider>();
-    DisableObjects& sw = *find("Switch")->get<DisableObjects>();
+    Collider& frogBox = must(frog().entity().get<Collider>());
+    DisableObjects& sw = must(must(find("Switch")).get<DisableObjects>());
     sw.onTriggerEnter(frogBox);
     EXPECT_FALSE(on("Behind"));
-    find("Behind")->setActive(true);
+    must(find("Behind")).setActive(true);
     sw.onTriggerEnter(frogBox);
     EXPECT_FALSE(on("Behind"));
     EXPECT_EQ(sw.instances.size(), 5u) << "the list is kept";
@@ -809,8 +809,8 @@ TEST_F(SwitchTest, EveryEntryOfTheFrogSwitchesTheListOffAgain) {
 
 TEST_F(VariationTest, AnAnimationRemovesItsOwnEntityAfterTheDelayItGives) {
     loadScene(R"({"entities": [{"name": "Keeper", "components": [{"type": "DestroyThisObject"}]}]})");
-    EntityRef keeper = find("Keeper")->ref();
-    keeper.get()->get<DestroyThisObject>()->DestroyThis(1.0f);
+    EntityRef keeper = must(find("Keeper")).ref();
+    must(keeper.get()->get<DestroyThisObject>()).DestroyThis(1.0f);
     frames(54);
     EXPECT_TRUE(keeper) << "0.9 s";
     frames(8);

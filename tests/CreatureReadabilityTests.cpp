@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Must.h"
 #include "TempDir.h"
 #include "app/Game.h"
 #include "platform/assets/AssetLibrary.h"
@@ -21,6 +22,8 @@
 
 namespace lh {
 namespace {
+
+using lh::test::must;
 
 // Relative luminance of an sRGB colour, and the contrast ratio of two, as in WCAG.
 float channel(float c) {
@@ -79,7 +82,7 @@ public:
                 background + R"("}]}, {"template": ")" + tmpl + R"(", "name": "Creature"}]})",
             "creature.json");
         Entity* drawn = nullptr;
-        forTree(*scene.findByName("Creature"), [&](Entity& e) {
+        forTree(must(scene.findByName("Creature")), [&](Entity& e) {
             if (auto* p = e.get<ParticleEffect>()) {
                 p->stop();
                 p->clear();
@@ -91,7 +94,7 @@ public:
         if (drawn && !drawn->activeInHierarchy()) drawn->setActive(true);
         if (drawn) {
             const Vec3 at = drawn->position();
-            scene.findByName("Main Camera")->setPosition({at.x, at.y, -10});
+            must(scene.findByName("Main Camera")).setPosition({at.x, at.y, -10});
         }
         game->services().renderer->render(scene);
         return *game->services().renderer->capture();

@@ -35,7 +35,7 @@ protected:
         session().unlockKing = kingWon;
         frames(3);
     }
-    SessionData& session() { return *scene().find<SessionData>(); }
+    SessionData& session() { return must(scene().find<SessionData>()); }
     Entity* gate() { return scene().findPath("Castle/Castle Trigger"); }
     /// Drops `e`'s body from just above the gate's last block, inside the trigger.
     void dropIntoGate(Body& body) {
@@ -43,7 +43,7 @@ protected:
         body.setPosition({at.x, at.y});
         body.setVelocity({0, 0});
     }
-    Body& frogBody() { return *scene().findPath("Frog")->get<Body>(); }
+    Body& frogBody() { return must(must(scene().findPath("Frog")).get<Body>()); }
 };
 
 TEST_F(CastleTest, TheGateWinsTheKingSkinOnceAndGoes) {
@@ -126,8 +126,8 @@ TEST_F(CrownTest, TheCrownPopsAndFallsToTheSideItsFirstDrawPicks) {
         LogCapture log;
         Entity& crown = shed(seed);
         EXPECT_TRUE(log.contains("DIRECTION: " + std::to_string(c.dir)));
-        Body& body = *crown.get<Body>();
-        EXPECT_EQ(crown.get<Sprite>()->flipX, !c.left) << "mirrored when it falls to the right";
+        Body& body = must(crown.get<Body>());
+        EXPECT_EQ(must(crown.get<Sprite>()).flipX, !c.left) << "mirrored when it falls to the right";
         // Both impulses act at once: up by 3 and sideways by the push, against the crown's mass.
         EXPECT_NEAR(body.velocity().x, (c.left ? -push : push) / body.mass, 1e-4f);
         EXPECT_NEAR(body.velocity().y, 3 / body.mass, 1e-4f);
@@ -143,7 +143,7 @@ TEST_F(CrownTest, TheCrownPopsAndFallsToTheSideItsFirstDrawPicks) {
 TEST_F(CrownTest, DestroyLaterRemovesTheCrownTwoSecondsOn) {
     Entity& crown = shed(1);
     const EntityRef ref = crown.ref();
-    crown.get<CrownLogic>()->DestroyLater();
+    must(crown.get<CrownLogic>()).DestroyLater();
     frames(115);
     EXPECT_TRUE(ref) << "still falling just before";
     frames(10);

@@ -40,6 +40,8 @@
 namespace lh {
 namespace {
 
+using lh::test::must;
+
 namespace fs = std::filesystem;
 
 constexpr DailyDate kDay = 20270103;
@@ -322,7 +324,7 @@ TEST(DailyRecord, ADailyRunCountsItsStatisticsButNotTheHighScore) {
     Game game(headlessIn(dir, 1));
     game.load();
     game.run(1);
-    SessionData& session = *game.scene().find<SessionData>();
+    SessionData& session = must(game.scene().find<SessionData>());
     EXPECT_EQ(session.highscore, 0) << "the day's best is its own";
     EXPECT_GT(session.totalJumps, 2) << "but its jumps are the player's";
     EXPECT_EQ(session.totalPlaytimes, 1);
@@ -401,7 +403,7 @@ TEST(DailyRecord, AGhostOfAnotherVersionIsNotShownAndSaysSoOnce) {
     for (const std::string& line : log.lines())
         said += line.find("0.0-elsewhere") != std::string::npos;
     EXPECT_EQ(said, 1);
-    EXPECT_FALSE(game.scene().find<GhostFrog>()->sprite()->visible);
+    EXPECT_FALSE(must(game.scene().find<GhostFrog>()).sprite()->visible);
     EXPECT_TRUE(fs::exists(dir / "daily" / DailyStore::ghostName(kDay))) << "another version's file is not damaged";
 }
 
@@ -438,7 +440,7 @@ TEST(DailyRecord, ADamagedFileIsKeptAsideAndTheDayStillPlays) {
             named = named || (line.find((dir / c.file).string()) != std::string::npos &&
                               line.find("kept as") != std::string::npos);
         EXPECT_TRUE(named) << "one line names the file";
-        EXPECT_GT(game.scene().find<BrainScript>()->chunks_spawned, 1) << "the day's course is there";
+        EXPECT_GT(must(game.scene().find<BrainScript>()).chunks_spawned, 1) << "the day's course is there";
         EXPECT_NE(game.scene().find<DailyRun>(), nullptr);
         EXPECT_EQ(dailyDate(game.services()), kDay);
     }
@@ -463,7 +465,7 @@ TEST(DailyRecord, TheCardOfADailyRunComparesWithTheDaysBestAndKeepsABetterRun) {
             game.engine().frame();
         const int score = SessionData::statics(game.services()).score;
         ASSERT_GE(score, 5);
-        game.scene().find<ResetGameScript>()->SetOverScreen();
+        must(game.scene().find<ResetGameScript>()).SetOverScreen();
         game.engine().frame();
         const auto* card = game.scene().find<GameOverCanvasScript>();
         ASSERT_NE(card, nullptr);
@@ -474,7 +476,7 @@ TEST(DailyRecord, TheCardOfADailyRunComparesWithTheDaysBestAndKeepsABetterRun) {
                                                  ? "{\"" + std::to_string(kDay) + "\": " + std::to_string(score) + "}\n"
                                                  : "{\"" + std::to_string(kDay) + "\": 500}");
         EXPECT_EQ(fs::exists(dir / "daily" / DailyStore::ghostName(kDay)), c.beaten);
-        EXPECT_EQ(game.scene().find<SessionData>()->highscoreUI->text,
+        EXPECT_EQ(must(game.scene().find<SessionData>()).highscoreUI->text,
                   "DAILY 2027-01-03 · BEST " + std::to_string(best));
     }
 }
@@ -489,7 +491,7 @@ TEST(DailyRecord, ASessionThatPressedDailyReplaysToTheSameDay) {
     dailyState(game.services()).clock = [] { return kChosen; };
     game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
     game.run(60);
-    const ScreenRect r = uiBoxOf(*game.scene().findPath("Daily/Buttons/Daily"), *game.services().canvas).rect;
+    const ScreenRect r = uiBoxOf(must(game.scene().findPath("Daily/Buttons/Daily")), *game.services().canvas).rect;
     InputScript tap;
     tap.press(61, {r.x + r.w / 2, r.y + r.h / 2}).release(62, {r.x + r.w / 2, r.y + r.h / 2});
     game.engine().setInputScript(&tap);
@@ -551,7 +553,7 @@ TEST(DailyRecord, AGameLeftOpenOverMidnightRestartsOnTheNewDayAndReplaysToTheSam
     game.load();
     game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
     game.run(60);
-    const ScreenRect r = uiBoxOf(*game.scene().findPath("Daily/Buttons/Daily"), *game.services().canvas).rect;
+    const ScreenRect r = uiBoxOf(must(game.scene().findPath("Daily/Buttons/Daily")), *game.services().canvas).rect;
     InputScript tap;
     tap.press(61, {r.x + r.w / 2, r.y + r.h / 2}).release(62, {r.x + r.w / 2, r.y + r.h / 2});
     game.engine().setInputScript(&tap);
@@ -620,7 +622,7 @@ TEST(DailyRecord, AClockSetBackAndForthKeepsItsReplayWholeAndExact) {
     dailyState(game.services()).clock = [&reads] { return ++reads % 2 ? kDay : DailyDate{20270104}; };
     game.load();
     game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
-    auto offer = [](Game& g) { return g.scene().findPath("Daily/Buttons")->get<DailyButton>()->detail->text; };
+    auto offer = [](Game& g) { return must(must(g.scene().findPath("Daily/Buttons")).get<DailyButton>()).detail->text; };
     std::vector<std::string> shown;
     for (int i = 0; i < 60 * 45; ++i) {
         game.engine().frame();
@@ -648,9 +650,9 @@ TEST(DailyRecord, AClockSetBackAndForthKeepsItsReplayWholeAndExact) {
 
 class DailyButtonTest : public test::GameFixture {
 protected:
-    Entity& button() { return *scene().findPath("Daily/Buttons/Daily"); }
-    DailyButton& daily() { return *scene().findPath("Daily/Buttons")->get<DailyButton>(); }
-    Entity& stats() { return *scene().findPath("Start/Buttons/Stats"); }
+    Entity& button() { return must(scene().findPath("Daily/Buttons/Daily")); }
+    DailyButton& daily() { return must(must(scene().findPath("Daily/Buttons")).get<DailyButton>()); }
+    Entity& stats() { return must(scene().findPath("Start/Buttons/Stats")); }
     void tap(Entity& element) {
         const ScreenRect r = uiBoxOf(element, *services().canvas).rect;
         const Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
@@ -671,17 +673,17 @@ TEST_F(DailyButtonTest, DailyPlaysTheDayAndComesAndGoesWithTheOtherButtons) {
     tap(button());
     frames(2);
     EXPECT_EQ(dailyDate(services()), kDay) << "the scene came back as the day's run";
-    EXPECT_EQ(scene().find<SessionData>()->highscoreUI->text, "DAILY 2027-01-03 · NO BEST YET");
+    EXPECT_EQ(must(scene().find<SessionData>()).highscoreUI->text, "DAILY 2027-01-03 · NO BEST YET");
     frames(60);
     EXPECT_EQ(daily().caption->text, "ENDLESS");
 
     // Once the run is under way the buttons slide out, this one with them; and they come back
     // together.
-    scene().findPath("Start")->get<StartScreenButtonAppear>()->TweenDown();
+    must(must(scene().findPath("Start")).get<StartScreenButtonAppear>()).TweenDown();
     frames(60);
     EXPECT_FALSE(stats().activeInHierarchy());
     EXPECT_FALSE(button().activeInHierarchy());
-    scene().findPath("Start")->get<StartScreenButtonAppear>()->TweenUp();
+    must(must(scene().findPath("Start")).get<StartScreenButtonAppear>()).TweenUp();
     frames(90);
     EXPECT_TRUE(button().activeInHierarchy());
     EXPECT_FLOAT_EQ(button().localPosition().y, stats().localPosition().y + daily().rowAbove);
@@ -700,7 +702,7 @@ TEST_F(DailyButtonTest, TheStartScreenLeftOpenOverMidnightOffersAndPlaysTheNewDa
     tap(button());
     frames(2);
     EXPECT_EQ(dailyDate(services()), 20270104u);
-    EXPECT_EQ(scene().find<SessionData>()->highscoreUI->text, "DAILY 2027-01-04 · BEST 17");
+    EXPECT_EQ(must(scene().find<SessionData>()).highscoreUI->text, "DAILY 2027-01-04 · BEST 17");
 }
 
 TEST_F(DailyButtonTest, ARestartPlaysTheDayGivenOnTheCommandLineEvenAfterMidnight) {
@@ -709,7 +711,7 @@ TEST_F(DailyButtonTest, ARestartPlaysTheDayGivenOnTheCommandLineEvenAfterMidnigh
     game->playDaily(kDay);
     game->load();
     frames(5);
-    scene().find<ResetGameScript>()->ResetGame();
+    must(scene().find<ResetGameScript>()).ResetGame();
     frames(60);
     EXPECT_EQ(dailyDate(services()), kDay);
     // Gone to the endless run and back by DAILY, the session plays today's.
@@ -728,7 +730,7 @@ TEST_F(DailyButtonTest, EndlessGoesBackToTheEndlessRun) {
     tap(button());
     frames(2);
     EXPECT_EQ(dailyDate(services()), 0u);
-    EXPECT_EQ(scene().find<SessionData>()->highscoreUI->text, "HIGHSCORE: 0");
+    EXPECT_EQ(must(scene().find<SessionData>()).highscoreUI->text, "HIGHSCORE: 0");
 }
 
 }  // namespace

@@ -68,11 +68,11 @@ using Counts = std::array<int, kCounters.size()>;
 
 class DeathTest : public GameFixture {
 protected:
-    PlayerScript& frog() { return *scene().findPath("Frog")->get<PlayerScript>(); }
-    SessionData& session() { return *scene().find<SessionData>(); }
+    PlayerScript& frog() { return must(must(scene().findPath("Frog")).get<PlayerScript>()); }
+    SessionData& session() { return must(scene().find<SessionData>()); }
     AudioEventLog& sounds() { return *services().audio->eventLog(); }
-    bool gameOverOpen() { return scene().findPath("Game Over")->activeSelf(); }
-    float shake() { return scene().find<CameraShake>()->shakeDuration; }
+    bool gameOverOpen() { return must(scene().findPath("Game Over")).activeSelf(); }
+    float shake() { return must(scene().find<CameraShake>()).shakeDuration; }
 
     void clearScene() {
         for (Entity* r : std::vector<Entity*>(scene().roots()))
@@ -132,7 +132,7 @@ TEST_F(DeathTest, AHazardCountsItsCauseAndKillsOnlyAVulnerableFrog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cause << ", iframes " << c.iframes);
         load(pond(hazard(c.cause)));
-        Entity& area = *scene().findPath("Hazard");
+        Entity& area = must(scene().findPath("Hazard"));
         frog().iframes = c.iframes;
         Counts expected = counts();
         expected[0] += 1;
@@ -179,9 +179,9 @@ TEST_F(DeathTest, OnlyTheFrogDiesAndOnlyBodiesSplash) {
         load(pond(hazard("spider") + R"(, {"name": "Box", "tag": ")" + std::string(c.tag) +
                   R"(", "layer": "Body", "position": [6, 0],
                        "components": [{"type": "Body", "mass": 1}, {"type": "BoxCollider", "size": [0.3, 0.3]}]})"));
-        if (!c.intoWater) scene().findPath("Hazard")->setPosition({6, -2, 0});
+        if (!c.intoWater) must(scene().findPath("Hazard")).setPosition({6, -2, 0});
         const Counts before = counts();
-        Entity& box = *scene().findPath("Box");
+        Entity& box = must(scene().findPath("Box"));
         // Into the water, or past the spider area but not yet down to the water.
         const float below = c.intoWater ? -5.5f : -3.5f;
         ASSERT_TRUE(runUntil([&] { return box.position().y < below; }, 120));
@@ -252,8 +252,8 @@ TEST_F(DeathTest, TheDeathTriggerSwitchHoldsForTheWaterOfEveryChunk) {
     // switch group; switching the group off (while a revived frog is carried back) must still
     // spare the frog, and switching it on must arm them again.
     load(pond(R"(, {"name": "Death Triggers"})"));
-    Entity& group = *scene().findPath("Death Triggers");
-    scene().find<ResetGameScript>()->deathTriggers = group.ref();
+    Entity& group = must(scene().findPath("Death Triggers"));
+    must(scene().find<ResetGameScript>()).deathTriggers = group.ref();
     group.setActive(false);
     const Counts before = counts();
     dropFrog(5);
@@ -288,7 +288,7 @@ TEST_F(DeathTest, AFrightAreaKeepsTheFrogFrightenedWhileItIsInside) {
     ASSERT_NE(f.idleOhno, f.defaultIdle);
     ASSERT_NE(f.fallOhno, f.fall);
     const auto* normalFall = f.fall;
-    scene().findPath("Fright")->setPosition(f.entity().position());
+    must(scene().findPath("Fright")).setPosition(f.entity().position());
     frames(3);
     EXPECT_EQ(f.idle, f.idleOhno);
     EXPECT_EQ(f.fall, f.fallOhno);
@@ -297,7 +297,7 @@ TEST_F(DeathTest, AFrightAreaKeepsTheFrogFrightenedWhileItIsInside) {
     frames(3);
     EXPECT_EQ(f.idle, f.idleOhno);
     // Outside, nothing turns it back; a new copy of the sprite set does.
-    scene().findPath("Fright")->setPosition({20, 0, 0});
+    must(scene().findPath("Fright")).setPosition({20, 0, 0});
     frames(3);
     EXPECT_EQ(f.idle, f.idleOhno);
     f.DoSpriteUpdate(f.sprTemp);
@@ -318,7 +318,7 @@ TEST_F(DeathTest, TheBodyCarriesOnTheFrogsMotionHopsOnceAndSpins) {
         frog().KillPlayer(false);
         ASSERT_EQ(bodies().size(), before + 1);
         Entity& dead = *bodies().back();
-        Body& rb = *dead.get<Body>();
+        Body& rb = must(dead.get<Body>());
         EXPECT_EQ(dead.tag(), "Body");
         EXPECT_NEAR(dead.position().x, 3, 1e-4f);
         EXPECT_NEAR(dead.position().y, -1, 1e-4f);
@@ -328,7 +328,7 @@ TEST_F(DeathTest, TheBodyCarriesOnTheFrogsMotionHopsOnceAndSpins) {
         // The first step: a hop of 10 up and a whole-number kick sideways, both impulses.
         scene().runStarts();
         scene().runFixedUpdate();
-        EXPECT_TRUE(dead.get<BodyScript>()->isDone);
+        EXPECT_TRUE(must(dead.get<BodyScript>()).isDone);
         EXPECT_NEAR(rb.velocity().y, -1 + 10 / rb.mass, 1e-3f);
         const float kick = (rb.velocity().x - 3) * rb.mass;
         EXPECT_NEAR(kick, std::round(kick), 1e-3f);
@@ -349,7 +349,7 @@ TEST_F(DeathTest, TheBodyLeavesTheWorldOnlyOnceItHasFallenOutOfSight) {
     // of the run, and made each later step dearer. It goes, but never while it can be seen: killed
     // at the top of the game's view, its hop takes it higher still.
     load(pond());
-    Camera& camera = *scene().find<Camera>();
+    Camera& camera = must(scene().find<Camera>());
     camera.orthographicSize = 8;
     const float viewBottom = camera.entity().position().y - camera.orthographicSize;
     const float top = camera.entity().position().y + camera.orthographicSize;
@@ -394,8 +394,8 @@ TEST_F(DeathTest, TheBodyWearsTheSkinAndShedsItsItem) {
         loadScene(pond(R"(, {"template": "templates/frog/body", "name": "DeadFrog", "position": [2, 1],
                             "set": {"Sprite": {"picture": "art/frog/metal/idle"}}})",
                        c.session));
-        Entity& dead = *scene().findPath("DeadFrog");
-        EXPECT_EQ(dead.get<Sprite>()->picture->name(), c.picture ? c.picture : "art/frog/metal/idle");
+        Entity& dead = must(scene().findPath("DeadFrog"));
+        EXPECT_EQ(must(dead.get<Sprite>()).picture->name(), c.picture ? c.picture : "art/frog/metal/idle");
         const char* items[] = {"DroppedBoot", "DroppedCrown", "DroppedSantaHat"};
         for (const char* item : items) {
             const bool shed = c.item && std::string(c.item) == item;
@@ -414,13 +414,13 @@ TEST_F(DeathTest, TheBodyWearsTheSkinAndShedsItsItem) {
 TEST_F(DeathTest, RespawnBringsTheFrogBackAtTheCheckpointInvulnerableFor200Frames) {
     load(pond(hazard("spider")));
     PlayerScript& f = frog();
-    Entity& area = *scene().findPath("Hazard");
+    Entity& area = must(scene().findPath("Hazard"));
     area.setPosition(f.entity().position());
     ASSERT_TRUE(runUntil([&] { return !f.entity().activeSelf(); }, 10));
     area.setPosition({-20, 0, 0});
 
     const Vec3 checkpoint{0.5f, -2.25f, 0};
-    f.target = scene().findPath("Floor")->ref();
+    f.target = must(scene().findPath("Floor")).ref();
     f.aimCountDown = true;
     f.RespawnPlayer(checkpoint);
     EXPECT_TRUE(f.entity().activeSelf());
@@ -515,7 +515,7 @@ TEST_F(DeathTest, EveryChunkHasDeadlyWaterAlongItsWholeLength) {
             EXPECT_LE(left, reach + 1e-4f) << "a gap in the water";
             reach = std::max(reach, right);
         }
-        EXPECT_GE(reach, chunk.child("End")->position().x - 1e-4f);
+        EXPECT_GE(reach, must(chunk.child("End")).position().x - 1e-4f);
         scene().destroy(&chunk);
         scene().endFrame();
     }
@@ -529,8 +529,8 @@ TEST_F(DeathTest, AFullPullBackwardsFromTheFirstBankDrownsInViewOfWater) {
         scene().destroy(scene().findPath(name));
     scene().endFrame();
     Entity& anchor = scene().instantiate(services().assets->requireTemplate("templates/anchor"), {-40, 0, 0});
-    const float fullSpeed = launchSpeed(anchor.get<AnchorBehavior>()->maxDragDistance,
-                                        anchor.get<AnchorBehavior>()->maxDragDistance);
+    const float fullSpeed = launchSpeed(must(anchor.get<AnchorBehavior>()).maxDragDistance,
+                                        must(anchor.get<AnchorBehavior>()).maxDragDistance);
     scene().destroy(&anchor);
     const float halfViewWidth = 8.0f * 9 / 16;  // the camera swings onto the drowned frog
     for (const EntityTemplate* t : services().assets->require<ChunkTemplate>("data/stages/stage0").Chunks) {
@@ -547,7 +547,7 @@ TEST_F(DeathTest, AFullPullBackwardsFromTheFirstBankDrownsInViewOfWater) {
         float waterLeft = 0;
         for (Entity* child : chunk.children())
             if (auto* check = child->get<DeathCheck>(); check && check->isWater)
-                waterLeft = std::min(waterLeft, child->position().x - child->get<BoxCollider>()->size.x / 2);
+                waterLeft = std::min(waterLeft, child->position().x - must(child->get<BoxCollider>()).size.x / 2);
         for (float degrees : {20.0f, 35.0f, 45.0f, 60.0f, 75.0f}) {
             SCOPED_TRACE(testing::Message() << degrees << " degrees");
             frog().entity().setActive(true);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Must.h"
 #include "TempDir.h"
 #include "platform/Engine.h"
 #include "platform/ads/AdService.h"
@@ -20,6 +21,8 @@
 
 namespace lh {
 namespace {
+
+using lh::test::must;
 
 std::vector<std::string>* gOrder = nullptr;
 
@@ -222,7 +225,7 @@ TEST_F(EngineTest, AWaitLastsItsFullTimeFromWhicheverHandlerStartsIt) {
         engine = std::make_unique<Engine>(o);
         engine->frame();
         cameraAndPressableProbe();
-        auto& probe = scene().findByName("probe")->add<WaitProbe>();
+        auto& probe = must(scene().findByName("probe")).add<WaitProbe>();
         probe.from = c.from;
         Input& in = *engine->services().input;
         engine->setInputHook([&](uint64_t) {

@@ -48,15 +48,15 @@ protected:
         frog().rb->setBodyType(BodyType::Kinematic);
     }
 
-    FlyLogic& insect() { return *scene().findByName("Insect")->get<FlyLogic>(); }
-    PlayerScript& frog() { return *scene().find<PlayerScript>(); }
+    FlyLogic& insect() { return must(must(scene().findByName("Insect")).get<FlyLogic>()); }
+    PlayerScript& frog() { return must(scene().find<PlayerScript>()); }
     /// The frog's collider, the frog put where the insect is first: a catch needs their pictures
     /// to touch.
     Collider& frogCollider() {
         frog().entity().setPosition(insect().entity().position());
-        return *frog().entity().get<Collider>();
+        return must(frog().entity().get<Collider>());
     }
-    SessionData& session() { return *scene().find<SessionData>(); }
+    SessionData& session() { return must(scene().find<SessionData>()); }
     AudioEventLog& sounds() { return *services().audio->eventLog(); }
     int poofs() {
         int n = 0;
@@ -309,7 +309,7 @@ TEST_F(FlyTest, TheBeesFlapAnimationBeatsItsWingsAloudOnlyNearTheListener) {
     frames(60);
     const int near = sounds().playCount("Bee_Flap") + sounds().playCount("Bee_Flap_B");
     EXPECT_GE(near, 5) << "a beat every second stroke of the wings";
-    scene().find<Camera>()->entity().setPosition({12, 1, -10});
+    must(scene().find<Camera>()).entity().setPosition({12, 1, -10});
     frames(60);
     EXPECT_EQ(sounds().playCount("Bee_Flap") + sounds().playCount("Bee_Flap_B"), near);
 }
@@ -328,15 +328,15 @@ TEST_F(PlaySceneFlyTest, InThePlaySceneACaughtFlyCountsForTheRunAndTheGameOverSc
     ASSERT_TRUE(flyTemplate) << error;
     // A fly hovering where the frog sits: caught in the next physics step.
     Entity& fly = scene().instantiate(*flyTemplate, frog->entity().position());
-    fly.get<FlyLogic>()->moveType = FlyLogic::movementType::none;
+    must(fly.get<FlyLogic>()).moveType = FlyLogic::movementType::none;
     frames(2);
     EXPECT_EQ(session->collectedFlies, 1);
     EXPECT_EQ(session->totalFliesCollected, lifeBefore + 1);
 
     frog->KillPlayer(true);
-    scene().find<ResetGameScript>()->SetOverScreen();
+    must(scene().find<ResetGameScript>()).SetOverScreen();
     frames(40);
-    EXPECT_EQ(scene().findPath("Game/GameOver/Panel/Flies")->get<Label>()->text, "Collected flies: 1");
+    EXPECT_EQ(must(must(scene().findPath("Game/GameOver/Panel/Flies")).get<Label>()).text, "Collected flies: 1");
 }
 }  // namespace
 }  // namespace lh::test

@@ -42,14 +42,14 @@ std::string pond(const std::string& extra = "", const std::string& anchorSet = "
 
 class FrogTest : public GameFixture {
 protected:
-    PlayerScript& frog() { return *scene().find<PlayerScript>(); }
+    PlayerScript& frog() { return must(scene().find<PlayerScript>()); }
     AnchorBehavior* anchor() { return scene().find<AnchorBehavior>(); }
-    Vec2 hook() { return anchor()->hookRb->position(); }
-    Vec2 ball() { return anchor()->rb->position(); }
-    Entity& camera() { return scene().find<Camera>()->entity(); }
+    Vec2 hook() { return must(anchor()).hookRb->position(); }
+    Vec2 ball() { return must(anchor()).rb->position(); }
+    Entity& camera() { return must(scene().find<Camera>()).entity(); }
     /// The points of the aim line the player sees.
     const std::vector<Vec3>& aimPoints() {
-        return frog().entity().getInChildren<RenderAimAssist>()->entity().get<Polyline>()->points;
+        return must(must(frog().entity().getInChildren<RenderAimAssist>()).entity().get<Polyline>()).points;
     }
 
     /// The scene replaced by `json`, as a fresh start of the next case.
@@ -90,7 +90,7 @@ TEST_F(FrogTest, DragIsClampedToMaxDragDistance) {
     frames(30);
     Vec2 h = hook();
     grabAndDrag(h + Vec2{5, 0});
-    EXPECT_TRUE(anchor()->isHeld);
+    EXPECT_TRUE(must(anchor()).isHeld);
     EXPECT_NEAR(ball().x - h.x, 2.0f, 0.02f) << "2 units from the hook toward the pointer";
     EXPECT_NEAR(ball().y, h.y, 0.02f);
     // Within reach the ball sits under the pointer.
@@ -110,11 +110,11 @@ TEST_F(FrogTest, JoystickModeMovesTheProxyAndTheBallFollows) {
     frames(30);
     Vec2 grip = screenOf(Vec3(ball()));
     frameWith([&](Input& in) { in.pointerDown(grip); });
-    ASSERT_TRUE(anchor()->isHeld);
+    ASSERT_TRUE(must(anchor()).isHeld);
     // Fully to the left: 150 canvas units are 75 pixels on the 540 x 960 screen; go further.
     frameWith([&](Input& in) { in.pointerMove(grip + Vec2{-200, 0}); });
     frames(1);
-    Entity* proxy = anchor()->proxy.get();
+    Entity* proxy = must(anchor()).proxy.get();
     ASSERT_NE(proxy, nullptr);
     EXPECT_NEAR(proxy->localPosition().x, -2.0f, 1e-3f);
     EXPECT_NEAR(proxy->localPosition().y, 0.0f, 1e-3f);
@@ -140,25 +140,25 @@ TEST_F(FrogTest, ReleaseHandsTheBallToTheFrogAsItPassesTheHook) {
         reload(pond("", c.spring));
         frames(30);
         if (c.releaseTime > 0)
-            EXPECT_FLOAT_EQ(anchor()->releaseTime, c.releaseTime);
+            EXPECT_FLOAT_EQ(must(anchor()).releaseTime, c.releaseTime);
         else
-            EXPECT_LE(anchor()->releaseTime, 0.25f);
-        const float releaseTime = anchor()->releaseTime;
+            EXPECT_LE(must(anchor()).releaseTime, 0.25f);
+        const float releaseTime = must(anchor()).releaseTime;
         EXPECT_NEAR(distance(ball(), hook()), 0, 0.01f) << "at rest the ball hangs at the hook";
         const Vec2 h = hook(), pulledTo = h + Vec2{-1, -1};
         grabAndDrag(pulledTo);
         release();
         double releasedAt = now();
-        EXPECT_TRUE(anchor()->isShot);
+        EXPECT_TRUE(must(anchor()).isShot);
         EXPECT_FALSE(frog().target) << "not at the release itself";
         ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 30));
         // The spring pulls for whole physics steps (0.02 s), and frames and steps do not line up.
         EXPECT_GE(now() - releasedAt, releaseTime - 1.0 / 60);
         EXPECT_LE(now() - releasedAt, releaseTime + 0.02 + 1.0 / 60 + 1e-6);
-        EXPECT_FALSE(anchor()->sj->isConnected()) << "the spring is off once the frog rides";
+        EXPECT_FALSE(must(anchor()).sj->isConnected()) << "the spring is off once the frog rides";
         // Caught just short of the hook, a step's travel at most, on the way from the pull to it.
         const Vec2 pull = h - pulledTo, left = h - ball();
-        const float speed = frog().target->get<Body>()->velocity().length();
+        const float speed = must(frog().target->get<Body>()).velocity().length();
         EXPECT_LT(left.length(), speed * (0.02f + 1.0f / 60) + 0.01f);
         EXPECT_GT(left.x * pull.x + left.y * pull.y, -0.2f) << "not far past the hook either";
     }
@@ -181,13 +181,13 @@ TEST_F(FrogTest, APressTakesTheBallWithinAFingertipOfItsCentre) {
             SCOPED_TRACE(testing::Message() << "half height " << c.halfHeight << ", " << c.away << " away at "
                                             << deg << " deg");
             reload(pond());
-            scene().find<Camera>()->orthographicSize = c.halfHeight;
+            must(scene().find<Camera>()).orthographicSize = c.halfHeight;
             frames(30);
             const float a = degToRad(deg);
             const Vec2 at = ball() + Vec2{std::cos(a), std::sin(a)} * c.away;
             frameWith([&](Input& in) { in.pointerDown(screenOf(Vec3(at))); });
             frames(1);
-            EXPECT_EQ(anchor()->isHeld, c.takes);
+            EXPECT_EQ(must(anchor()).isHeld, c.takes);
             release();
         }
 }
@@ -210,7 +210,7 @@ TEST_F(FrogTest, APullThatCannotEndInALaunchEndsWithTheBallBackAtRest) {
         reload(pond());
         frames(30);
         grabAndDrag(hook() + Vec2{-1, -1});
-        ASSERT_TRUE(anchor()->isHeld);
+        ASSERT_TRUE(must(anchor()).isHeld);
         Input& input = *services().input;
         const Vec2 at = input.pointerPosition();
         switch (c.cut) {
@@ -236,18 +236,18 @@ TEST_F(FrogTest, APullThatCannotEndInALaunchEndsWithTheBallBackAtRest) {
         }
         frog().isMovementAllowed = true;
         frames(3);
-        EXPECT_FALSE(anchor()->isHeld);
+        EXPECT_FALSE(must(anchor()).isHeld);
         const bool shot = c.cut == Cut::None;
-        EXPECT_EQ(anchor()->isShot, shot);
+        EXPECT_EQ(must(anchor()).isShot, shot);
         if (shot) continue;
         EXPECT_LT(distance(ball(), hook()), 0.05f) << "back at the hook";
-        EXPECT_FALSE(anchor()->line->enabled) << "no band";
+        EXPECT_FALSE(must(anchor()).line->enabled) << "no band";
         // And the next pull works.
         frameWith([&](Input& in) { in.pointerUp(at); });
         grabAndDrag(hook() + Vec2{-1, -1});
-        EXPECT_TRUE(anchor()->isHeld);
+        EXPECT_TRUE(must(anchor()).isHeld);
         release();
-        EXPECT_TRUE(anchor()->isShot);
+        EXPECT_TRUE(must(anchor()).isShot);
     }
 }
 
@@ -257,6 +257,7 @@ TEST_F(FrogTest, AShotAnchorIgnoresASecondPress) {
     grabAndDrag(hook() + Vec2{-1, -1});
     release();
     AnchorBehavior* a = anchor();
+    ASSERT_NE(a, nullptr);
     frameWith([&](Input& in) { in.pointerDown(screenOf(Vec3(ball()))); });
     EXPECT_FALSE(a->isHeld);
     EXPECT_TRUE(a->isShot);
@@ -295,7 +296,7 @@ TEST_F(FrogTest, TheFrogLeavesWithTheBallWithoutAJump) {
         ASSERT_TRUE(frog().target) << "still in the air";
         // On the ball now: put where the ball was at the start of the last step, and moved on by
         // its own fall since.
-        const float speed = ballEntity.get<Body>()->velocity().length();
+        const float speed = must(ballEntity.get<Body>()).velocity().length();
         EXPECT_LT(distance(f, b), speed * 0.02f + 0.1f);
     }
 }
@@ -303,7 +304,7 @@ TEST_F(FrogTest, TheFrogLeavesWithTheBallWithoutAJump) {
 TEST_F(FrogTest, TheFrogCrouchesIntoThePullWithItsFeetWhereTheyStand) {
     loadScene(pond());
     frames(30);
-    Entity& picture = frog().entity().getInChildren<Sprite>()->entity();
+    Entity& picture = must(frog().entity().getInChildren<Sprite>()).entity();
     // The feet are kFrogFeetBelowCentre below the picture's centre at full height.
     auto feet = [&] { return picture.localPosition().y - 0.25f * picture.localScale().y; };
     ASSERT_FLOAT_EQ(picture.localScale().y, 1.0f);
@@ -346,7 +347,7 @@ TEST_F(FrogTest, AFrogOnACornerStandsOnTheTopOrSlidesOff) {
                   {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
                   {"template": "templates/course/)") +
                           platform + R"(", "name": "Top", "position": [0, 0, 0]}]})");
-                const auto* box = scene().findByName("Top")->get<BoxCollider>();
+                const auto* box = must(scene().findByName("Top")).get<BoxCollider>();
                 ASSERT_NE(box, nullptr);
                 const float edge = box->offset.x + side * box->size.x / 2, top = box->offset.y + box->size.y / 2;
                 Entity& frogEntity = scene().instantiate(services().assets->requireTemplate("templates/frog"),
@@ -383,7 +384,7 @@ TEST_F(FrogTest, RealFlightLandsWhereTheAimLineSays) {
         ASSERT_TRUE(runUntil([&] { return bool(frog().target); }, 120));
         // Read at the end of the frame of the let-go, when gravity has had a step or two of the
         // ball's rise already (0.02 s each), so that part may be short by that much.
-        const Vec2 v = frog().target->get<Body>()->velocity(), promised = dir * (2.975f * c.pull);
+        const Vec2 v = must(frog().target->get<Body>()).velocity(), promised = dir * (2.975f * c.pull);
         const float slack = 0.07f * 2.975f * c.pull;
         EXPECT_NEAR(v.x, promised.x, slack);
         EXPECT_LE(v.y, promised.y + slack);
@@ -553,7 +554,7 @@ TEST_F(FrogTest, ANewAnchorFadesInFromTransparent) {
     // at full strength for a frame and then dim.
     loadScene(pond());
     frames(2);
-    scene().destroy(&anchor()->entity());
+    scene().destroy(&must(anchor()).entity());
     frames(1);
     Entity& fresh = scene().instantiate(services().assets->requireTemplate("templates/anchor"), {0, -1.5f, -0.16f});
     EXPECT_FLOAT_EQ(fresh.opacity(), 0.0f);
@@ -586,7 +587,7 @@ TEST_F(FrogTest, TwoAnchorsLeaveTheOlderOne) {
 TEST_F(FrogTest, AWaitingAnchorGoesWhenTheFrogIsGone) {
     loadScene(pond());
     frames(2);
-    EntityRef a = anchor()->entity().ref();
+    EntityRef a = must(anchor()).entity().ref();
     frog().entity().setActive(false);
     frames(1);
     EXPECT_FALSE(a.get());
@@ -616,7 +617,7 @@ TEST_F(FrogTest, SideRaysTellWallsFromLandings) {
         LogCapture log;
         Entity& used = fakeFlight();
         frog().rb->setVelocity({0, 0});
-        frog().onCollisionEnter(hitting(*scene().findByName("Floor")));
+        frog().onCollisionEnter(hitting(must(scene().findByName("Floor"))));
         EXPECT_FALSE(frog().target);
         EXPECT_TRUE(used.isDestroyed()) << "the used anchor goes";
         if (c.logLine) {
@@ -642,10 +643,10 @@ TEST_F(FrogTest, LandingMovesTheCameraToTheFrogAndReenablesDeathTriggers) {
     frog().entity().setPosition({10, -2.25f, 0});
     frames(30);
     fakeFlight();
-    frog().onCollisionEnter(hitting(*scene().findByName("Floor")));
+    frog().onCollisionEnter(hitting(must(scene().findByName("Floor"))));
     frames(40);  // 0.1 s wait + 0.25 s move
     EXPECT_NEAR(camera().position().x, 11.3f, 1e-3f);
-    EXPECT_TRUE(scene().findPath("Death Triggers")->activeSelf());
+    EXPECT_TRUE(must(scene().findPath("Death Triggers")).activeSelf());
 }
 
 TEST_F(FrogTest, LandingOnAMovingPlatformTracksItGently) {
@@ -653,7 +654,7 @@ TEST_F(FrogTest, LandingOnAMovingPlatformTracksItGently) {
     frog().horizontalCameraOffset = 0.7f;  // not the old fixed 1.3 of the tracking
     frames(2);
     fakeFlight();
-    Entity& raft = *scene().findByName("Raft");
+    Entity& raft = must(scene().findByName("Raft"));
     frog().entity().setParent(&raft);  // a moving platform carries the frog by parenting it
     float startX = camera().position().x;
     frog().onCollisionEnter(hitting(raft));
@@ -665,7 +666,7 @@ TEST_F(FrogTest, LandingOnAMovingPlatformTracksItGently) {
     EXPECT_TRUE(frog().isCameraFollowing);
     EXPECT_NEAR(camera().position().x, frog().entity().position().x + 0.7f, 1e-3f)
         << "the tracking takes over where the move ended, with no leap";
-    EXPECT_FALSE(scene().findPath("Death Triggers")->activeSelf()) << "the gentle move leaves them alone";
+    EXPECT_FALSE(must(scene().findPath("Death Triggers")).activeSelf()) << "the gentle move leaves them alone";
     // Carried by its platform, the frog is tracked at x + 0.7, the offset of the move (once the
     // anchor's camera move is over).
     frames(30);
@@ -690,7 +691,7 @@ TEST_F(FrogTest, InvulnerabilityDimsTheFrogForItsFrames) {
 TEST_F(FrogTest, TheNextAnchorWaitsUntilTheFrogRests) {
     loadScene(pond());
     frames(2);
-    scene().destroy(&anchor()->entity());
+    scene().destroy(&must(anchor()).entity());
     frames(1);
     Body& body = *frog().rb;
     body.setBodyType(BodyType::Kinematic);
@@ -703,7 +704,7 @@ TEST_F(FrogTest, TheNextAnchorWaitsUntilTheFrogRests) {
     body.setVelocity({0, 0});
     ASSERT_TRUE(runUntil([&] { return anchor() != nullptr; }, 5));
     Vec3 f = frog().entity().position();
-    Vec3 a = anchor()->entity().position();
+    Vec3 a = must(anchor()).entity().position();
     EXPECT_NEAR(a.x, f.x, 1e-4f);
     EXPECT_NEAR(a.y, f.y + 0.55f, 1e-4f);
     EXPECT_NEAR(a.z, f.z - 0.16f, 1e-4f);
@@ -712,7 +713,7 @@ TEST_F(FrogTest, TheNextAnchorWaitsUntilTheFrogRests) {
 TEST_F(FrogTest, AShakeLastsAQuarterSecondWhateverItsDuration) {
     loadScene(pond());
     frames(2);
-    auto& shake = *camera().get<CameraShake>();
+    auto& shake = must(camera().get<CameraShake>());
     shake.shakeDuration = 5;
     frames(1);
     Vec3 during = camera().position();
@@ -732,7 +733,7 @@ TEST_F(FrogTest, WithoutItsCameraAShakeEndsAndTheCourseGoesOn) {
     // its next anchor after a landing.
     loadScene(pond());
     frames(2);
-    auto& shake = *camera().get<CameraShake>();
+    auto& shake = must(camera().get<CameraShake>());
     Entity& stand = scene().createEntity("Camera stand");
     shake.camTransform = stand.ref();
     scene().destroy(&stand);
@@ -742,7 +743,7 @@ TEST_F(FrogTest, WithoutItsCameraAShakeEndsAndTheCourseGoesOn) {
     EXPECT_EQ(shake.shakeDuration, 0) << "nothing to shake";
 
     scene().destroy(&camera());
-    scene().destroy(&anchor()->entity());
+    scene().destroy(&must(anchor()).entity());
     frames(1);
     ASSERT_EQ(scene().find<Camera>(), nullptr);
     frog().TweenCamera();
@@ -752,20 +753,20 @@ TEST_F(FrogTest, WithoutItsCameraAShakeEndsAndTheCourseGoesOn) {
 TEST_F(FrogTest, MirroringTwiceRestoresThePicture) {
     loadScene(pond());
     frames(1);
-    auto& cam = *scene().find<Camera>();
+    auto& cam = must(scene().find<Camera>());
     Mat4 before = cam.projection();
     Vec2 p = screenOf({1, 1, 0});
-    camera().get<ChangeCameraPerspective>()->Projection();
+    must(camera().get<ChangeCameraPerspective>()).Projection();
     EXPECT_FALSE(cam.projection() == before);
     EXPECT_NEAR(screenOf({1, 1, 0}).x, 540 - p.x, 0.5f) << "mirrored about the middle of the screen";
-    camera().get<ChangeCameraPerspective>()->Projection();
+    must(camera().get<ChangeCameraPerspective>()).Projection();
     EXPECT_TRUE(cam.projection() == before);
 }
 
 
 class PlaySceneCameraTest : public GameFixture {
 protected:
-    Camera& camera() { return *scene().find<Camera>(); }
+    Camera& camera() { return must(scene().find<Camera>()); }
     AnchorBehavior* waitingAnchor() {
         auto* a = scene().find<AnchorBehavior>();
         return a && !a->isShot && !a->isHeld ? a : nullptr;
@@ -783,8 +784,9 @@ TEST_F(PlaySceneCameraTest, TheViewComesInOnTheWaitingFrogAndShowsTheWholeReachO
     game->load();
     ASSERT_TRUE(runUntil([&] { return waitingAnchor() != nullptr; }, 120));
     frames(90);
-    AnchorBehavior& anchor = *waitingAnchor();
+    AnchorBehavior& anchor = must(waitingAnchor());
     auto* frog = scene().find<PlayerScript>();
+    ASSERT_NE(frog, nullptr);
     const Vec2 hook = anchor.hookRb->position();
     const float viewHeight = inView().second.y - inView().first.y;
     // The frog's picture is about 0.6 units tall: 6 to 8 % of the screen's height, as a thumb
@@ -841,7 +843,7 @@ TEST_F(PlaySceneCameraTest, TheCloseViewIsMirroredWithFlip) {
     game->load();
     ASSERT_TRUE(runUntil([&] { return waitingAnchor() != nullptr; }, 120));
     frames(90);
-    const Vec2 hook = waitingAnchor()->hookRb->position();
+    const Vec2 hook = must(waitingAnchor()).hookRb->position();
     const float width = static_cast<float>(camera().screenSize().width);
     const Vec2 plain = camera().worldToScreen(Vec3(hook)).xy();
     const float scale = camera().viewScale;
@@ -857,7 +859,7 @@ TEST_F(PlaySceneCameraTest, TheCloseViewIsMirroredWithFlip) {
     // And a press there still takes the ball.
     frameWith([&](Input& in) { in.pointerDown(flipped); });
     frames(1);
-    EXPECT_TRUE(scene().find<AnchorBehavior>()->isHeld);
+    EXPECT_TRUE(must(scene().find<AnchorBehavior>()).isHeld);
 }
 
 }  // namespace

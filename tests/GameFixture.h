@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Must.h"
 #include "TempDir.h"
 #include "app/Game.h"
 #include "platform/assets/AssetLibrary.h"
@@ -57,7 +58,7 @@ protected:
         return done();
     }
     /// The play-area pixel under a world point.
-    Vec2 screenOf(Vec3 world) { return scene().find<Camera>()->worldToScreen(world).xy(); }
+    Vec2 screenOf(Vec3 world) { return must(scene().find<Camera>()).worldToScreen(world).xy(); }
     /// One frame whose input is `feed`.
     void frameWith(std::function<void(Input&)> feed) {
         pending = std::move(feed);

@@ -83,14 +83,14 @@ protected:
         frames(30);  // the frog settles on the floor
     }
 
-    ResetGameScript& flow() { return *scene().find<ResetGameScript>(); }
-    SessionData& session() { return *scene().find<SessionData>(); }
-    PlayerScript& frog() { return *flow().player->get<PlayerScript>(); }
-    Entity& at(const std::string& path) { return *scene().findPath("Game/GameOver/" + path); }
+    ResetGameScript& flow() { return must(scene().find<ResetGameScript>()); }
+    SessionData& session() { return must(scene().find<SessionData>()); }
+    PlayerScript& frog() { return must(flow().player->get<PlayerScript>()); }
+    Entity& at(const std::string& path) { return must(scene().findPath("Game/GameOver/" + path), path); }
     Entity& overScreen() { return *flow().overScreen; }
-    Entity& triggers() { return *scene().findPath("Death Triggers"); }
-    NemesisScript& nemesis() { return *overScreen().get<NemesisScript>(); }
-    std::string text(const std::string& path) { return at(path).get<Label>()->text; }
+    Entity& triggers() { return must(scene().findPath("Death Triggers")); }
+    NemesisScript& nemesis() { return must(overScreen().get<NemesisScript>()); }
+    std::string text(const std::string& path) { return must(at(path).get<Label>()).text; }
     AudioEventLog& sounds() { return *services().audio->eventLog(); }
     uint64_t frame() { return services().time->frameCount; }
     const Picture* picture(const std::string& name) {
@@ -127,13 +127,13 @@ TEST_F(GameOverTest, OpeningSlidesThePanelInShowsTheRunSavesAndBringsThePadsBack
     session().collectedFlies = 4;
     session().totalJumps = 1988;
     frames(1);
-    Vec2 parked = at("Panel").get<UiRect>()->screenPosition();
+    Vec2 parked = must(at("Panel").get<UiRect>()).screenPosition();
     ASSERT_LT(parked.y, 0) << "out of sight before the first game over";
 
     flow().SetOverScreen();
     frames(31);
     const PixelSize screen = services().canvas->screenSize();
-    EXPECT_NEAR(at("Panel").get<UiRect>()->screenPosition().y, screen.height / 2, 0.01f);
+    EXPECT_NEAR(must(at("Panel").get<UiRect>()).screenPosition().y, screen.height / 2, 0.01f);
     EXPECT_EQ(text("Panel/Score"), "9");
     EXPECT_EQ(text("Panel/Highscore"), "12") << "the best stored before this run";
     EXPECT_EQ(text("Panel/Flies"), "Collected flies: 4");
@@ -150,7 +150,7 @@ TEST_F(GameOverTest, OpeningSlidesThePanelInShowsTheRunSavesAndBringsThePadsBack
 
     flow().DisableGameOver();
     EXPECT_FALSE(overScreen().activeSelf());
-    EXPECT_EQ(at("Panel").get<UiRect>()->screenPosition(), (Vec2{static_cast<float>(screen.width / 2), -314}));
+    EXPECT_EQ(must(at("Panel").get<UiRect>()).screenPosition(), (Vec2{static_cast<float>(screen.width / 2), -314}));
 }
 
 TEST_F(GameOverTest, ARunThatBeatTheStoredBestSaysSo) {
@@ -203,7 +203,7 @@ TEST_F(GameOverTest, EachChallengeIsWonAtItsThresholdAndOnlyOnce) {
                                                            &SessionData::unlockBoot,     &SessionData::unlockChocolate,
                                                            &SessionData::unlockSkeleton, &SessionData::unlockMedal,
                                                            &SessionData::unlockGolden};
-    GameOverCanvasScript& screen = *overScreen().get<GameOverCanvasScript>();
+    GameOverCanvasScript& screen = must(overScreen().get<GameOverCanvasScript>());
     SessionData& s = session();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.value));
@@ -257,20 +257,20 @@ TEST_F(GameOverTest, TheNemesisIsTheMostFrequentCauseAndATieGoesToTheEarlierOne)
         frames(1);
         EXPECT_EQ(nemesis().val, c.val);
         EXPECT_EQ(text("Panel/Caption"), c.caption);
-        EXPECT_EQ(at("Panel/Polaroid/Picture").get<UiImage>()->picture,
+        EXPECT_EQ(must(at("Panel/Polaroid/Picture").get<UiImage>()).picture,
                   picture(std::string("art/ui/nemesis/") + c.picture));
         flow().DisableGameOver();
     }
 
     // No death counted yet: the picture and caption stay as they are.
-    at("Panel/Caption").get<Label>()->setText("as set");
-    at("Panel/Polaroid/Picture").get<UiImage>()->picture = nullptr;
+    must(at("Panel/Caption").get<Label>()).setText("as set");
+    must(at("Panel/Polaroid/Picture").get<UiImage>()).picture = nullptr;
     session().deathByBee = 3;
     session().totalDeaths = 0;
     flow().SetOverScreen();
     frames(1);
     EXPECT_EQ(text("Panel/Caption"), "as set");
-    EXPECT_EQ(at("Panel/Polaroid/Picture").get<UiImage>()->picture, nullptr);
+    EXPECT_EQ(must(at("Panel/Polaroid/Picture").get<UiImage>()).picture, nullptr);
 }
 
 // ---- the continue -------------------------------------------------------------------------
@@ -299,7 +299,7 @@ TEST_F(GameOverTest, AWatchedAdvertisementBringsTheFrogBackOnceAndPaysTheFlies) 
     EXPECT_FALSE(overScreen().activeSelf());
     EXPECT_EQ(session().totalRespawns, 1);
     EXPECT_EQ(session().totalFliesCollected, 12) << "the run's 4 flies count three times in all";
-    EXPECT_TRUE(scene().findPath("AimButton")->get<Button>()->interactable);
+    EXPECT_TRUE(must(must(scene().findPath("AimButton")).get<Button>()).interactable);
     EXPECT_EQ(sounds().playCount("Respawn"), 1);
     EXPECT_EQ(log.lines(), (Strings{"video started", "Player respawn", "Respawned player"}));
     EXPECT_TRUE(flow().isRespawnUsed);
@@ -328,14 +328,14 @@ TEST_F(GameOverTest, AWatchedAdvertisementBringsTheFrogBackOnceAndPaysTheFlies) 
 
     // The chain starts again: a fresh anchor above the resting frog.
     ASSERT_TRUE(runUntil([&] { return scene().find<AnchorBehavior>() != nullptr; }, 120));
-    Entity& fresh = scene().find<AnchorBehavior>()->entity();
+    Entity& fresh = must(scene().find<AnchorBehavior>()).entity();
     EXPECT_NEAR(fresh.position().x, 2, 0.01f);
     EXPECT_GT(now() - back, 0.35);
 
     // A second finished advertisement in the same run: the frog is put back, but the anchor
     // stays, no chain starts (the triggers stay off) and no respawn is counted.
     ads.script(kContinue, {});
-    scene().find<AdsManager>()->PlayRewardedAd();
+    must(scene().find<AdsManager>()).PlayRewardedAd();
     frames(60);
     EXPECT_EQ(scene().findAllWithTag("Slingshot").size(), 1u);
     EXPECT_EQ(scene().find<AnchorBehavior>(), fresh.get<AnchorBehavior>());
@@ -395,7 +395,7 @@ TEST_F(GameOverTest, ASkippedOrFailedAdvertisementGrantsNothingAndTheOfferStays)
         EXPECT_FALSE(flow().isRespawnUsed);
         EXPECT_EQ(session().totalRespawns, respawns);
         EXPECT_EQ(session().totalFliesCollected, flies);
-        EXPECT_FALSE(scene().findPath("AimButton")->get<Button>()->interactable);
+        EXPECT_FALSE(must(must(scene().findPath("AimButton")).get<Button>()).interactable);
 
         // The player may try again, and a showing watched to the end then pays.
         ads.script(kContinue, {});
@@ -410,8 +410,8 @@ TEST_F(GameOverTest, ASkippedOrFailedAdvertisementGrantsNothingAndTheOfferStays)
 TEST_F(GameOverTest, ScreenTransitionsPlayTheirStatesAndSwitchTheScreens) {
     load();
     Animator& fade = *flow().screenTransitions;
-    Entity& mainScreen = *scene().findPath("Main Screen");
-    Entity& challenges = *scene().findPath("Challenges");
+    Entity& mainScreen = must(scene().findPath("Main Screen"));
+    Entity& challenges = must(scene().findPath("Challenges"));
     struct Case {
         void (ResetGameScript::*op)();
         const char* state;
@@ -443,7 +443,7 @@ TEST_F(GameOverTest, ScreenTransitionsPlayTheirStatesAndSwitchTheScreens) {
     EXPECT_FALSE(session().isUnlockAquired);
 
     // The window switches ride on frames of the animations.
-    auto& windows = *fade.entity().get<ChallengeTransition>();
+    auto& windows = must(fade.entity().get<ChallengeTransition>());
     windows.gameWind = &mainScreen;
     windows.challengeWind = &challenges;
     mainScreen.setActive(true);
@@ -467,13 +467,13 @@ protected:
         game->load();
         frames(60);
     }
-    ResetGameScript& flow() { return *scene().find<ResetGameScript>(); }
+    ResetGameScript& flow() { return must(scene().find<ResetGameScript>()); }
     PlayerScript* frog() { return scene().find<PlayerScript>(); }
     Entity& gameOver(const std::string& path = "") {
-        return *scene().findPath(path.empty() ? "Game/GameOver" : "Game/GameOver/" + path);
+        return must(scene().findPath(path.empty() ? "Game/GameOver" : "Game/GameOver/" + path));
     }
     void drown() {
-        frog()->KillPlayer(true);
+        must(frog()).KillPlayer(true);
         flow().SetOverScreen();
     }
 };
@@ -484,7 +484,7 @@ TEST_F(PlayGameOverTest, RestartReloadsTheSceneWhileTheThemePlaysOn) {
     ASSERT_EQ(sounds.playCount("Theme"), 1);
     AudioManager* music = AudioManager::instance(services());
     const Ref<ResetGameScript> oldFlow = &flow();
-    scene().find<SessionData>()->totalDeaths = 7;  // saved by the game-over screen's opening
+    must(scene().find<SessionData>()).totalDeaths = 7;  // saved by the game-over screen's opening
     drown();
     frames(40);
 
@@ -495,7 +495,7 @@ TEST_F(PlayGameOverTest, RestartReloadsTheSceneWhileTheThemePlaysOn) {
     ASSERT_NE(frog(), nullptr);
     EXPECT_FALSE(gameOver().activeSelf());
     EXPECT_FALSE(flow().isRespawnUsed);
-    EXPECT_EQ(scene().find<SessionData>()->totalDeaths, 7) << "the new run reads the save file";
+    EXPECT_EQ(must(scene().find<SessionData>()).totalDeaths, 7) << "the new run reads the save file";
     EXPECT_EQ(game->stats().runs, 2);
 
     frames(120);
@@ -557,8 +557,8 @@ TEST_F(PlayGameOverTest, TheBuiltInPlayerContinuesOnceThenRestarts) {
 TEST_F(PlayGameOverTest, TheCardLeadsToTheChallengesAndBothWaysBackReturnToIt) {
     loadPlay();
     Entity& shop = *flow().challengeScreen;
-    Entity& startButtons = *scene().findPath("Start/Buttons/Stats");
-    SessionData& session = *scene().find<SessionData>();
+    Entity& startButtons = must(scene().findPath("Start/Buttons/Stats"));
+    SessionData& session = must(scene().find<SessionData>());
     session.totalPlaytimes = 20;    // the blue frog is won at this game over
     startButtons.setActive(false);  // as a launch leaves it
     drown();
@@ -566,7 +566,7 @@ TEST_F(PlayGameOverTest, TheCardLeadsToTheChallengesAndBothWaysBackReturnToIt) {
     Entity& notice = gameOver("Panel/Challenges/Notice");
     EXPECT_TRUE(session.unlockBlue);
     EXPECT_TRUE(notice.activeInHierarchy()) << "NEW SKIN! on the way to the challenges";
-    EXPECT_EQ(notice.get<Label>()->text, "NEW SKIN!");
+    EXPECT_EQ(must(notice.get<Label>()).text, "NEW SKIN!");
 
     auto tapOn = [&](Entity& e) {
         const Vec2 c = centreOf(e, *services().canvas);
@@ -577,7 +577,7 @@ TEST_F(PlayGameOverTest, TheCardLeadsToTheChallengesAndBothWaysBackReturnToIt) {
         const char* name;
         std::function<void()> back;
     } ways[] = {
-        {"the back arrow", [&] { tapOn(*scene().findPath("Game/Shop/Window/Back")); }},
+        {"the back arrow", [&] { tapOn(must(scene().findPath("Game/Shop/Window/Back"))); }},
         {"Escape", [&] { frameWith([](Input& in) { in.keyDown(Key::Escape); }); }},
     };
     for (const Way& way : ways) {
@@ -585,7 +585,7 @@ TEST_F(PlayGameOverTest, TheCardLeadsToTheChallengesAndBothWaysBackReturnToIt) {
         tapOn(gameOver("Panel/Challenges"));
         ASSERT_TRUE(shop.activeSelf());
         frames(40);  // faded in on the shop's window
-        EXPECT_TRUE(scene().findPath("Game/Shop/Window")->activeInHierarchy());
+        EXPECT_TRUE(must(scene().findPath("Game/Shop/Window")).activeInHierarchy());
         EXPECT_FALSE(session.isUnlockAquired) << "the challenges screen has shown the new skin";
         way.back();
         frames(40);
@@ -603,6 +603,7 @@ TEST_F(PlayGameOverTest, TheCardLeadsToTheChallengesAndBothWaysBackReturnToIt) {
 TEST_F(PlayGameOverTest, SuccessfulJumpsNeverOutnumberJumpsOverContinuesAndRestarts) {
     loadPlay();
     SessionData* session = scene().find<SessionData>();
+    ASSERT_NE(session, nullptr);
     ASSERT_EQ(session->totalJumps, 0);
     EXPECT_EQ(session->totalSuccesfulJumps, 0) << "the first rest on the bank";
     const std::string page = ShowPlayerData::statisticsText(*session);

@@ -58,7 +58,7 @@ protected:
         if (Body* body = player->entity().get<Body>()) body->setVelocity({0, 0});
         frames(1);
     }
-    Sprite& sprite(const char* path) { return *scene().findPath(path)->get<Sprite>(); }
+    Sprite& sprite(const char* path) { return must(must(scene().findPath(path)).get<Sprite>()); }
     BrainScript* brain = nullptr;
 };
 
@@ -190,14 +190,14 @@ TEST_F(JourneyTest, TheNightAfterTheCastleDarkensTheBackdropsAndTheWaterAndTheDa
         // The chunk whose origin is chunk n's start.
         for (Entity* chunk : scene().findAllWithTag("Chunk"))
             if (std::fabs(chunk->position().x - brain->chunkStarts()[n - brain->firstStartKept()]) < 1e-3f)
-                if (Entity* w = chunk->child("Water")) return w->get<Sprite>()->color;
+                if (Entity* w = chunk->child("Water")) return must(w->get<Sprite>()).color;
         ADD_FAILURE() << "no water in chunk " << n;
         return Color{};
     };
     auto emitting = [&] {
         int n = 0;
-        for (Entity* e : scene().findPath("Main Camera/Fireflies")->children())
-            n += e->get<ParticleEffect>()->isEmitting();
+        for (Entity* e : must(scene().findPath("Main Camera/Fireflies")).children())
+            n += must(e->get<ParticleEffect>()).isEmitting();
         return n;
     };
 
@@ -246,7 +246,7 @@ protected:
     std::vector<Entity*> banners() {
         std::vector<Entity*> out;
         for (const char* name : {"Banner 1", "Banner 2", "Banner 3", "Banner 4"})
-            out.push_back(scene().findPath("Keep")->childAny(name));
+            out.push_back(must(scene().findPath("Keep")).childAny(name));
         return out;
     }
     int confetti() {
@@ -264,7 +264,7 @@ TEST_F(KeepTest, TheFrogPassingTheKeepIsWelcomedOnceWithTheFanfareBannersAndConf
         ASSERT_NE(b, nullptr);
         EXPECT_FALSE(b->activeSelf()) << b->name() << " is rolled up until the frog arrives";
     }
-    Body& frog = *scene().findPath("Frog")->get<Body>();
+    Body& frog = must(must(scene().findPath("Frog")).get<Body>());
     passTheKeep(frog);
     EXPECT_EQ(sounds().playCount("HighscoreSFX"), 1);
     EXPECT_EQ(confetti(), 1);
@@ -306,7 +306,7 @@ TEST_F(KeepTest, OnlyTheLivingFrogIsWelcomed) {
         scene().destroy(&carrier);
         frames(1);
     }
-    passTheKeep(*scene().findPath("Frog")->get<Body>());
+    passTheKeep(must(must(scene().findPath("Frog")).get<Body>()));
     EXPECT_EQ(sounds().playCount("HighscoreSFX"), 1) << "while the frog itself is";
 }
 
@@ -319,7 +319,7 @@ protected:
           {"name": "Score", "components": [{"type": "UiRect", "size": [900, 200]}, {"type": "ScorePop"}]}]}]})");
         frames(2);
     }
-    Entity& label() { return *scene().findPath("HUD/Score"); }
+    Entity& label() { return must(scene().findPath("HUD/Score")); }
     int& score() { return SessionData::statics(services()).score; }
     /// The largest scale the label reaches over `n` frames, and its scale at the end.
     std::pair<float, float> watch(int n) {
@@ -333,7 +333,7 @@ protected:
 };
 
 TEST_F(ScorePopTest, TheScoreHopsOnceWhenItRisesAndComesBackToRest) {
-    const ScorePop& pop = *label().get<ScorePop>();
+    const ScorePop& pop = must(label().get<ScorePop>());
     const int hop = static_cast<int>(std::ceil(pop.popSeconds * 60)) + 2;
     struct Case {
         const char* what;

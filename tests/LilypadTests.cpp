@@ -32,11 +32,11 @@ protected:
           {"template": "templates/frog", "name": "Frog", "position": [)" +
                   std::to_string(frogAt.x) + ", " + std::to_string(frogAt.y) + "]}]}");
     }
-    LilypadScript& pad() { return *scene().find<LilypadScript>(); }
-    Entity& frog() { return scene().find<PlayerScript>()->entity(); }
+    LilypadScript& pad() { return must(scene().find<LilypadScript>()); }
+    Entity& frog() { return must(scene().find<PlayerScript>()).entity(); }
     /// Holds the frog in the air, away from the pad (tests that call the pad's handlers).
     void pinFrogAway() {
-        frog().get<Body>()->setBodyType(BodyType::Kinematic);
+        must(frog().get<Body>()).setBodyType(BodyType::Kinematic);
         frog().setPosition({4, 0, 0});
     }
     Collision touching(Entity& other) {
@@ -51,8 +51,8 @@ protected:
             if (r->name() == name && !r->isDestroyed()) out.push_back(r);
         return out;
     }
-    bool shown() { return pad().sprite->get<Sprite>()->visible; }
-    bool solid() { return pad().entity().get<BoxCollider>()->isInWorld(); }
+    bool shown() { return must(pad().sprite->get<Sprite>()).visible; }
+    bool solid() { return must(pad().entity().get<BoxCollider>()).isInWorld(); }
     std::string state() { return pad().animator->currentState(); }
 
     void expectAfloat() {
@@ -129,7 +129,7 @@ TEST_F(LilypadTest, JumpingOffInTimeStopsTheSinkingAndKeepsTheCounts) {
     ASSERT_TRUE(runUntil([&] { return log.contains("hit"); }, 60));
     frames(120);
     // Off the pad: the contact ends in the next physics step.
-    frog().get<Body>()->setBodyType(BodyType::Kinematic);
+    must(frog().get<Body>()).setBodyType(BodyType::Kinematic);
     frog().setPosition({1, 2, 0});
     frames(2);
     const float delay = pad().delay, timeAttack = pad().timeAttack;

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "Must.h"
 #include "TempDir.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
@@ -17,6 +18,8 @@
 
 namespace lh {
 namespace {
+
+using lh::test::must;
 
 class Spring : public Component {
 public:
@@ -142,11 +145,11 @@ TEST_F(LoaderTest, TemplateFieldsAndReferencesLoad) {
     EXPECT_EQ(s->proxy->name(), "Proxy");
     EXPECT_TRUE(s->awakeSawProxy) << "references are wired before awake runs";
     EXPECT_EQ(s->sj.get(), a.get<Spring>());
-    EXPECT_NEAR(a.childAny("Ball")->position().y, 0, 1e-6) << "instantiated at the given position";
+    EXPECT_NEAR(must(a.childAny("Ball")).position().y, 0, 1e-6) << "instantiated at the given position";
 
     // Each copy has its own references.
     Entity& b = scene.instantiate(t, {0, 0, 0});
-    EXPECT_NE(b.get<Sling>()->proxy.get(), s->proxy.get());
+    EXPECT_NE(must(b.get<Sling>()).proxy.get(), s->proxy.get());
 }
 
 TEST_F(LoaderTest, EveryCopyOfATemplateHasItsDataAndItsOwnReferences) {
@@ -171,23 +174,23 @@ TEST_F(LoaderTest, EveryCopyOfATemplateHasItsDataAndItsOwnReferences) {
         EXPECT_FLOAT_EQ(c->localRotation(), 0) << "instantiated at the rotation given";
         EXPECT_EQ(c->localScale(), (Vec3{2, 2, 1}));
         EXPECT_FLOAT_EQ(c->opacity(), 0.5f);
-        const auto& sounds = c->get<Table>()->sounds;
+        const auto& sounds = must(c->get<Table>()).sounds;
         ASSERT_EQ(sounds.size(), 2u);
         EXPECT_EQ(sounds[0].name, "Jump");
         EXPECT_FLOAT_EQ(sounds[0].volume, 0.5f);
         EXPECT_FLOAT_EQ(sounds[1].volume, 1.0f);
         Entity* inner = c->childAny("Inner");
         ASSERT_NE(inner, nullptr);
-        const Sling& outer = *c->get<Sling>();
+        const Sling& outer = must(c->get<Sling>());
         EXPECT_EQ(outer.age, 4);
         EXPECT_EQ(outer.offset, (Vec3{3, 4, 0}));
-        EXPECT_EQ(outer.proxy.get(), inner->childAny("Ball")->childAny("Proxy")) << "its own entity, in this copy";
+        EXPECT_EQ(outer.proxy.get(), must(inner->childAny("Ball")).childAny("Proxy")) << "its own entity, in this copy";
         EXPECT_EQ(outer.sj.get(), inner->get<Spring>());
-        const Sling& own = *inner->get<Sling>();
+        const Sling& own = must(inner->get<Sling>());
         EXPECT_EQ(own.age, 9) << "the override";
         EXPECT_FLOAT_EQ(own.maxDragDistance, 2.5f) << "the template's own value";
         EXPECT_EQ(own.proxy.get(), inner->childAny("Ball")) << "an override's reference, in this copy";
-        EXPECT_FLOAT_EQ(inner->get<Spring>()->frequency, 5);
+        EXPECT_FLOAT_EQ(must(inner->get<Spring>()).frequency, 5);
         EXPECT_EQ(inner->localPosition(), (Vec3{1, 2, 0}));
         Entity* off = c->childAny("Off");
         ASSERT_NE(off, nullptr);
@@ -198,7 +201,7 @@ TEST_F(LoaderTest, EveryCopyOfATemplateHasItsDataAndItsOwnReferences) {
 
 TEST_F(LoaderTest, OperationsAndRoutinesByName) {
     const EntityTemplate& t = assets.addTemplateText("templates/anchor", kAnchor);
-    Sling& s = *scene.instantiate(t).get<Sling>();
+    Sling& s = must(scene.instantiate(t).get<Sling>());
     EXPECT_TRUE(types.call(s, "Launch"));
     EXPECT_TRUE(types.call(s, "Pick", 7));
     EXPECT_EQ(s.launches, 1);
@@ -227,14 +230,14 @@ TEST_F(LoaderTest, ScenesReferToTheirEntitiesAndToTemplates) {
     Entity* frog = scene.findByName("Frog");
     ASSERT_NE(frog, nullptr);
     std::string none;
-    EXPECT_EQ(frog->get<Sling>()->anchor, lib.findTemplate("templates/anchor", none));
-    EXPECT_EQ(frog->get<Sling>()->proxy->name(), "Panel");
+    EXPECT_EQ(must(frog->get<Sling>()).anchor, lib.findTemplate("templates/anchor", none));
+    EXPECT_EQ(must(frog->get<Sling>()).proxy->name(), "Panel");
     Entity* first = scene.findByName("FirstAnchor");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->get<Sling>()->age, 9);
-    EXPECT_FLOAT_EQ(first->get<Sling>()->maxDragDistance, 2.5f) << "the template's own values stay";
+    EXPECT_EQ(must(first->get<Sling>()).age, 9);
+    EXPECT_FLOAT_EQ(must(first->get<Sling>()).maxDragDistance, 2.5f) << "the template's own values stay";
     EXPECT_EQ(first->position(), (Vec3{1, 2, 3}));
-    auto& sounds = scene.findByName("Audio")->get<Table>()->sounds;
+    auto& sounds = must(must(scene.findByName("Audio")).get<Table>()).sounds;
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_EQ(sounds[0].name, "Jump");
     EXPECT_FLOAT_EQ(sounds[1].volume, 1.0f);
@@ -400,7 +403,7 @@ TEST_F(LoaderTest, WhatLooksLikeACycleButIsNotLoads) {
     Entity* spawner = scene.findByName("Spawner");
     ASSERT_NE(spawner, nullptr);
     std::string none;
-    EXPECT_EQ(spawner->get<Sling>()->anchor, lib.findTemplate("templates/spawner", none));
+    EXPECT_EQ(must(spawner->get<Sling>()).anchor, lib.findTemplate("templates/spawner", none));
     ASSERT_NE(scene.findByName("T"), nullptr);
     EXPECT_EQ(scene.findByName("T")->layer(), "Player");
 }

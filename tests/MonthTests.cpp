@@ -69,8 +69,8 @@ protected:
         return waiting;
     }
 
-    SessionData& session() { return *scene().find<SessionData>(); }
-    Entity& popUp(const char* name) { return *scene().findPath(std::string("Seasonal/") + name); }
+    SessionData& session() { return must(scene().find<SessionData>()); }
+    Entity& popUp(const char* name) { return must(scene().findPath(std::string("Seasonal/") + name), name); }
     bool anyPopUp() { return popUp("Halloween").activeSelf() || popUp("Santa").activeSelf(); }
     int lines(std::string_view prefix) {
         int n = 0;
@@ -99,6 +99,7 @@ TEST_F(MonthTest, OctoberOpensThePopUpWhichAHoldClosesAfter60FramesWinningTheSki
 
     // The pointer is held from the pop-up's first frame: the first 60 frames cannot close it.
     auto* behaviour = pop.get<HalloweenPopUp>();
+    ASSERT_NE(behaviour, nullptr);
     const float opened = behaviour->buffer;
     frameWith([](Input& in) { in.pointerDown({270, 480}); });
     int held = 1;
@@ -161,7 +162,7 @@ TEST_F(MonthTest, RepliesThatAreNoMonthOrNoSeasonOpenNothing) {
         EXPECT_EQ(log.contains("Showing santa popup due month"), c.showingSanta);
         EXPECT_FALSE(log.contains("Showing halloween popup due month"));
         EXPECT_FALSE(anyPopUp());
-        EXPECT_EQ(scene().find<GetTimeFromServer>()->attemptDone, c.popUpStep);
+        EXPECT_EQ(must(scene().find<GetTimeFromServer>()).attemptDone, c.popUpStep);
         frames(120);
         EXPECT_FALSE(session().unlockSanta && !c.santaWon);
         for (Entity* r : std::vector<Entity*>(scene().roots()))

@@ -29,7 +29,7 @@ constexpr double kFrame = 1.0 / 60;
 
 class MovingPlatformTest : public GameFixture {
 protected:
-    Entity& named(const std::string& name) { return *scene().findByName(name); }
+    Entity& named(const std::string& name) { return must(scene().findByName(name), name); }
     Collision touching(Entity& other) {
         Collision c;
         c.other = &other;
@@ -66,7 +66,7 @@ protected:
                   (noTweens ? "true" : "false") + "}]}]}");
         loaded = now();
     }
-    MovingPlatform& mover() { return *scene().find<MovingPlatform>(); }
+    MovingPlatform& mover() { return must(scene().find<MovingPlatform>()); }
     Vec3 at() { return mover().platform->position(); }
     double loaded = 0;
 };
@@ -195,6 +195,8 @@ TEST_F(MovingPlatformTest, AParentingObjectCarriesTheFrogOnlyWhileItTouches) {
       {"name": "Right", "position": [3, 0, 0], "components": [{"type": "ParentingObject"}]}]})");
     auto* left = named("Left").get<ParentingObject>();
     auto* right = named("Right").get<ParentingObject>();
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
     Entity& frog = stubFrog({1.5f, 0.5f, 0});
     Entity& crate = stubFrog({1.5f, 0.5f, 0});
     crate.setTag("Untagged");
@@ -225,10 +227,10 @@ TEST_F(MovingPlatformTest, AFrogLetGoByATurningSeatStandsUpright) {
       {"name": "Seat", "position": [1, 0, 0], "components": [{"type": "ParentingObject"}]}]})");
     Entity& seat = named("Seat");
     Entity& frog = stubFrog({1.2f, 0.3f, 0});
-    seat.get<ParentingObject>()->onCollisionEnter(touching(frog));
+    must(seat.get<ParentingObject>()).onCollisionEnter(touching(frog));
     seat.setRotation(20);
     EXPECT_NEAR(frog.rotation(), 20, 1e-4f) << "carried, it turns with the seat";
-    seat.get<ParentingObject>()->onCollisionExit(touching(frog));
+    must(seat.get<ParentingObject>()).onCollisionExit(touching(frog));
     EXPECT_EQ(frog.parent(), nullptr);
     EXPECT_NEAR(frog.rotation(), 0, 1e-4f);
 }
@@ -240,7 +242,7 @@ TEST_F(MovingPlatformTest, AFrogThatJumpsOffASwingingSeatFliesUpright) {
       {"template": "templates/course/stump", "name": "Stump", "position": [2.8, -2.8]},
       {"template": "templates/frog", "name": "Frog", "position": [0, -3.17, 0]},
       {"template": "templates/anchor", "name": "Anchor", "position": [0, -2.62, -0.16]}]})");
-    auto& player = *scene().find<PlayerScript>();
+    auto& player = must(scene().find<PlayerScript>());
     Entity& frog = player.entity();
     ASSERT_TRUE(runUntil([&] { return frog.parent() != nullptr; }, 30)) << "the seat carries the frog";
     game->enableAutoplay(true);
@@ -257,10 +259,11 @@ TEST_F(MovingPlatformTest, ATyreBulgesOnlyAtTheFirstLandingOfItsLife) {
        "components": [{"type": "TireLogic"}, {"type": "ParentingObject"}]}]})");
     Entity& tyre = named("Tyre");
     auto* logic = tyre.get<TireLogic>();
+    ASSERT_NE(logic, nullptr);
     Entity& frog = stubFrog({0, 1, 0.2f});
     Entity& crate = stubFrog({0, 1, 0});
     crate.setTag("Untagged");
-    tyre.get<ParentingObject>()->onCollisionEnter(touching(frog));
+    must(tyre.get<ParentingObject>()).onCollisionEnter(touching(frog));
 
     logic->onCollisionEnter(touching(crate));
     frames(10);
@@ -290,7 +293,7 @@ TEST_F(MovingPlatformTest, ATyreBulgesOnlyAtTheFirstLandingOfItsLife) {
         EXPECT_EQ(tyre.localScale().z, 1) << "the depth is left alone";
     }
     EXPECT_NEAR(widest, 1.25f, 0.005f);
-    tyre.get<ParentingObject>()->onCollisionExit(touching(frog));
+    must(tyre.get<ParentingObject>()).onCollisionExit(touching(frog));
     EXPECT_NEAR(frog.position().z, 0.2f, 1e-5f) << "the rider's depth survives the bulge";
 
     logic->onCollisionEnter(touching(frog));
@@ -314,13 +317,13 @@ protected:
           {"template": "templates/frog", "name": "Frog", "position": [)" +
                   std::to_string(frogAt.x) + ", " + std::to_string(frogAt.y) + "]}]}");
     }
-    RopeBehavior& rope() { return *scene().find<RopeBehavior>(); }
-    Entity& picture() { return *named("Rope").childAny("Picture"); }
-    Entity& frog() { return scene().find<PlayerScript>()->entity(); }
+    RopeBehavior& rope() { return must(scene().find<RopeBehavior>()); }
+    Entity& picture() { return must(named("Rope").childAny("Picture")); }
+    Entity& frog() { return must(scene().find<PlayerScript>()).entity(); }
     bool passThrough() { return rope().box->isTrigger; }
     /// Holds the frog still at a height (tests that call the rope's handlers).
     void pinFrog(float y) {
-        frog().get<Body>()->setBodyType(BodyType::Kinematic);
+        must(frog().get<Body>()).setBodyType(BodyType::Kinematic);
         frog().setPosition({4, y, 0});
     }
     float pictureY() { return picture().position().y; }
@@ -404,7 +407,7 @@ TEST_F(RopeTest, ItLetsTheFrogThroughFromBelowAndHoldsItFromAbove) {
 TEST_F(RopeTest, TheFrogJumpsUpThroughTheRopeAndLandsOnItFromAbove) {
     load({0, 0.5f});
     frames(1);
-    Body& body = *frog().get<Body>();
+    Body& body = must(frog().get<Body>());
     body.setVelocity({0, 7});
     float highest = frog().position().y;
     for (int i = 0; i < 200; ++i) {
@@ -492,7 +495,7 @@ TEST_F(MovingPlatformTest, ASwingFollowsTheGameClockLikeAPendulum) {
         EXPECT_NEAR(named("Default").localRotation(), 30 * std::sin(t), 1e-3);
         EXPECT_EQ(named("InStep").localRotation(), named("Default").localRotation());
         EXPECT_NEAR(named("Wide").localRotation(), 45 * std::sin(2 * t), 1e-3);
-        Entity& child = *named("Hanger").childAny("Child");
+        Entity& child = must(named("Hanger").childAny("Child"));
         EXPECT_NEAR(child.localRotation(), 30 * std::sin(t), 1e-3);
         EXPECT_NEAR(child.rotation(), 10 + 30 * std::sin(t), 1e-3) << "local to the hanger";
     }
@@ -510,7 +513,7 @@ protected:
                   std::to_string(frogAt.x) + ", " + std::to_string(frogAt.y) + "]}]}");
     }
     Entity& thing() { return named("Thing"); }
-    Entity& frog() { return scene().find<PlayerScript>()->entity(); }
+    Entity& frog() { return must(scene().find<PlayerScript>()).entity(); }
 };
 
 TEST_F(TemplateTest, TheTyreBulgesOnceUnderTheFrogsFirstLanding) {
@@ -528,7 +531,7 @@ TEST_F(TemplateTest, TheTyreBulgesOnceUnderTheFrogsFirstLanding) {
 
 TEST_F(TemplateTest, TheRopeHoldsTheFrogFromAboveAndSagsUnderIt) {
     load("rope", {0.3f, 0.8f});
-    Entity& picture = *thing().childAny("Sprite");
+    Entity& picture = must(thing().childAny("Sprite"));
     const float rest = picture.position().y;
     frames(90);
     EXPECT_NEAR(frog().position().y, 0, 0.3f) << "standing on the rope";
@@ -537,8 +540,8 @@ TEST_F(TemplateTest, TheRopeHoldsTheFrogFromAboveAndSagsUnderIt) {
 
 TEST_F(TemplateTest, TheFountainsColumnRisesAndFallsBetweenItsMarkersAndCarriesTheFrog) {
     load("fountain", {0, 1.2f});
-    Entity& column = *thing().childAny("Column");
-    const float top = thing().childAny("Top")->position().y, bottom = thing().childAny("Bottom")->position().y;
+    Entity& column = must(thing().childAny("Column"));
+    const float top = must(thing().childAny("Top")).position().y, bottom = must(thing().childAny("Bottom")).position().y;
     float low = column.position().y, high = low;
     bool carried = false;
     for (int i = 0; i < 60 * 6; ++i) {
@@ -549,14 +552,14 @@ TEST_F(TemplateTest, TheFountainsColumnRisesAndFallsBetweenItsMarkersAndCarriesT
     }
     EXPECT_NEAR(low, bottom, 0.01f);
     EXPECT_NEAR(high, top, 0.01f);
-    EXPECT_EQ(thing().childAny("Top")->position().y, top) << "the markers stay put";
+    EXPECT_EQ(must(thing().childAny("Top")).position().y, top) << "the markers stay put";
     EXPECT_TRUE(carried);
     EXPECT_LT(frog().position().y - column.position().y, 0.3f) << "riding the column's top";
 }
 
 TEST_F(TemplateTest, TheSwingsSeatSwingsOnItsChains) {
     load("swing", {6, 0});
-    Entity& seat = *thing().childAny("Seat");
+    Entity& seat = must(thing().childAny("Seat"));
     ASSERT_TRUE(runUntil([&] { return now() >= 1.0; }));
     const double degrees = 30 * std::sin(now()) * std::numbers::pi / 180;
     EXPECT_NEAR(std::abs(seat.position().x), 2 * std::sin(degrees), 1e-3);
@@ -569,13 +572,13 @@ TEST_F(TemplateTest, TheSwingsSeatSwingsOnItsChains) {
 TEST_F(TemplateTest, AChunksRaftShuttlesBetweenItsMarkersWithTheFrogOnBoard) {
     loadScene(R"({"entities": [{"template": "chunks/pond/rafts", "name": "Chunk"},
       {"template": "templates/frog", "name": "Frog", "position": [6.4, -3.9]}]})");
-    Entity& raft = *scene().findPath("Chunk/Raft 2");
-    const Vec3 from = scene().findPath("Chunk/Raft 2 From")->position();
-    const Vec3 to = scene().findPath("Chunk/Raft 2 To")->position();
+    Entity& raft = must(scene().findPath("Chunk/Raft 2"));
+    const Vec3 from = must(scene().findPath("Chunk/Raft 2 From")).position();
+    const Vec3 to = must(scene().findPath("Chunk/Raft 2 To")).position();
     ASSERT_GT(to.x - from.x, 0.3f);
     EXPECT_TRUE(raft.compareTag("Moving")) << "the camera tracks a frog riding it";
-    EXPECT_EQ(raft.get<Body>()->bodyType, BodyType::Kinematic);
-    EXPECT_TRUE(raft.childAny("Points")->get<CountingPointsScript>()->isMovingPlatform);
+    EXPECT_EQ(must(raft.get<Body>()).bodyType, BodyType::Kinematic);
+    EXPECT_TRUE(must(must(raft.childAny("Points")).get<CountingPointsScript>()).isMovingPlatform);
 
     const double start = now();
     runTo(start, 0.9);
@@ -587,7 +590,7 @@ TEST_F(TemplateTest, AChunksRaftShuttlesBetweenItsMarkersWithTheFrogOnBoard) {
     EXPECT_NEAR(frog().position().x - raft.position().x, frogOnBoard, 0.02f) << "carried, not left behind";
     runTo(start, 7.0);
     EXPECT_NEAR(raft.position().x, from.x, 1e-3f) << "and back";
-    EXPECT_EQ(scene().findPath("Chunk/Raft 2 To")->position(), to) << "the markers stay put";
+    EXPECT_EQ(must(scene().findPath("Chunk/Raft 2 To")).position(), to) << "the markers stay put";
 }
 
 // Every platform of the library that shuttles has both its ends inside its own chunk (given one

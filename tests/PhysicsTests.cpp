@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Must.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Log.h"
@@ -22,6 +23,8 @@
 #include "platform/time/FrameTime.h"
 
 namespace {
+
+using lh::test::must;
 
 using lh::Body;
 using lh::BodyType;
@@ -343,7 +346,7 @@ TEST(PhysicsTrigger, ShapesThatDoNotMoveAreNotTestedAgainButStillStay) {
         EXPECT_EQ(r.log.count("water enter pad"), 2);
         EXPECT_EQ(r.log.count("water stay pad"), 51);
         // A shape grown by code is rebuilt and looked at again as well.
-        pad.get<BoxCollider>()->size = {1, 12};
+        must(pad.get<BoxCollider>()).size = {1, 12};
         r.step();
         EXPECT_EQ(r.log.count("water stay pad"), 52);
         EXPECT_EQ(r.log.countMentioning("exit"), 2);
@@ -441,8 +444,8 @@ TEST(PhysicsTrigger, AMovedSolidShapeAmongManyPlatformsMeetsExactlyTheTriggersIn
         std::function<void(Rig&, Entity&)> takeOut;
     };
     const Case cases[] = {
-        {"switched off", [](Rig&, Entity& e) { e.get<BoxCollider>()->setEnabled(false); }},
-        {"made solid", [](Rig&, Entity& e) { e.get<BoxCollider>()->isTrigger = false; }},
+        {"switched off", [](Rig&, Entity& e) { must(e.get<BoxCollider>()).setEnabled(false); }},
+        {"made solid", [](Rig&, Entity& e) { must(e.get<BoxCollider>()).isTrigger = false; }},
         {"deactivated", [](Rig&, Entity& e) { e.setActive(false); }},
         {"destroyed", [](Rig& r, Entity& e) { r.scene.destroy(&e); }},
     };
@@ -475,7 +478,7 @@ TEST(PhysicsTrigger, AMovedSolidShapeAmongManyPlatformsMeetsExactlyTheTriggersIn
         }
         // Put back, a trigger switched off is met again.
         if (std::string(c.name) == "switched off") {
-            areas[4]->get<BoxCollider>()->setEnabled(true);
+            must(areas[4]->get<BoxCollider>()).setEnabled(true);
             frog.setPosition({12, 0, 0});
             r.step();
             EXPECT_EQ(r.log.count("frog enter area 4"), 1);
@@ -970,12 +973,13 @@ TEST(PhysicsData, ASceneFromDataGetsWorkingBodiesShapesAndSpring) {
     Entity* hook = r.scene.findByName("Hook");
     ASSERT_TRUE(ball && hook);
     auto* spring = ball->get<lh::SpringJoint>();
-    EXPECT_TRUE(hook->get<Body>()->isKinematic());
+    ASSERT_NE(spring, nullptr);
+    EXPECT_TRUE(must(hook->get<Body>()).isKinematic());
     EXPECT_TRUE(spring->isConnected());
     EXPECT_FLOAT_EQ(spring->frequency(), 2);
     EXPECT_NEAR(spring->distance, std::sqrt(0.25f + 9), 1e-4);
 
-    Body& b = *ball->get<Body>();
+    Body& b = must(ball->get<Body>());
     b.addImpulse({2, 0});
     EXPECT_NEAR(b.velocity().x, 1, 1e-5);  // mass 2
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Must.h"
 #include "TempDir.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
@@ -41,6 +42,8 @@
 
 namespace lh {
 namespace {
+
+using lh::test::must;
 
 // 9:16, and with the default camera (half height 5) exactly 32 pixels per world unit.
 constexpr int kW = 180;
@@ -1230,7 +1233,8 @@ TEST_F(RenderTest, ComponentsLoadFromDataByTheirFieldNames) {
     EXPECT_EQ(cam->orthographicSize, 4);
     EXPECT_EQ(cam->backgroundColor, Color::rgba8(0x10, 0x20, 0x30));
 
-    const Sprite* water = scene.findByName("Water")->get<Sprite>();
+    const Sprite* water = must(scene.findByName("Water")).get<Sprite>();
+    ASSERT_NE(water, nullptr);
     EXPECT_EQ(water->picture, &pictures.require("art/test/block"));
     EXPECT_EQ(water->color, Color::rgba8(255, 255, 255, 0x80));
     EXPECT_TRUE(water->flipX);
@@ -1244,14 +1248,16 @@ TEST_F(RenderTest, ComponentsLoadFromDataByTheirFieldNames) {
     EXPECT_EQ(water->fadeSpan, (Vec2{0.6f, 1}));
     EXPECT_FLOAT_EQ(water->edgeFade, 1.5f);
 
-    const Polyline* aim = scene.findByName("Aim")->get<Polyline>();
+    const Polyline* aim = must(scene.findByName("Aim")).get<Polyline>();
+    ASSERT_NE(aim, nullptr);
     ASSERT_EQ(aim->points.size(), 2u);
     EXPECT_EQ(aim->points[1], (Vec3{1, 2, 3}));
     EXPECT_FLOAT_EQ(aim->width, 0.05f);
     EXPECT_FALSE(aim->enabled);
     EXPECT_EQ(aim->order, 7);
 
-    const ParticleEffect* fx = scene.findByName("Splash")->get<ParticleEffect>();
+    const ParticleEffect* fx = must(scene.findByName("Splash")).get<ParticleEffect>();
+    ASSERT_NE(fx, nullptr);
     EXPECT_EQ(fx->burstCount, 12);
     EXPECT_EQ(fx->angle, (Vec2{45, 135}));
     EXPECT_FLOAT_EQ(fx->gravity, 9.81f);
@@ -1442,10 +1448,10 @@ TEST_F(AnimatorTest, ClipsFlipFramesMovePropertiesCallEventsAndChainStates) {
                         {"time": 0.25, "operation": "Hit", "intArgument": 3}]},
             {"name": "idle", "loop": true, "length": 0.5, "events": [{"time": 0, "operation": "Beat"}]}]}]}]})",
                          "scenes/test.json");
-    Entity& frog = *scene.findByName("Frog");
-    Animator& anim = *frog.get<Animator>();
-    const Sprite& sprite = *frog.get<Sprite>();
-    const Drum& drum = *frog.get<Drum>();
+    Entity& frog = must(scene.findByName("Frog"));
+    Animator& anim = must(frog.get<Animator>());
+    const Sprite& sprite = must(frog.get<Sprite>());
+    const Drum& drum = must(frog.get<Drum>());
     const Picture* disc = &pictures.require("art/test/disc");
     const Picture* block = &pictures.require("art/test/block");
 
@@ -1477,7 +1483,7 @@ TEST_F(AnimatorTest, ClipsFlipFramesMovePropertiesCallEventsAndChainStates) {
 TEST_F(AnimatorTest, AClipWithoutNextHoldsItsLastPoseAndAnEventMaySwitchStates) {
     class Switcher : public Behaviour {
     public:
-        void toRest() { entity().get<Animator>()->play("rest"); }
+        void toRest() { must(entity().get<Animator>()).play("rest"); }
     };
     types.add<Switcher>("Switcher").op("ToRest", &Switcher::toRest);
     Entity& e = scene.createEntity("Thing");

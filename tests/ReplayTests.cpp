@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "../tools/fuzz/ReplayCheck.h"
+#include "Must.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
 #include "app/Game.h"
@@ -35,6 +36,8 @@
 
 namespace lh {
 namespace {
+
+using lh::test::must;
 
 namespace fs = std::filesystem;
 

@@ -34,7 +34,7 @@ protected:
             scene().destroy(r);
         scene().endFrame();
         loadScene(kScene);
-        scene().find<SessionData>()->totalPlaytimes = plays;
+        must(scene().find<SessionData>()).totalPlaytimes = plays;
         frames(10);
     }
 

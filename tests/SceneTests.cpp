@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Must.h"
 #include "platform/scene/ProgramState.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
@@ -15,6 +16,8 @@
 
 namespace lh {
 namespace {
+
+using lh::test::must;
 
 std::vector<std::string>* gTrace = nullptr;
 
@@ -316,7 +319,7 @@ TEST_F(SceneFixture, ReloadKeepsSurvivorsAndProgramState) {
     Entity& keeper = scene.createEntity("audio");
     keeper.keepAcrossReload();
     EntityRef keepRef = keeper.ref();
-    EntityRef levelRef = scene.findWithTag("Chunk")->ref();
+    EntityRef levelRef = must(scene.findWithTag("Chunk")).ref();
     state.get<Statics>().score = 41;
 
     scene.requestReload();

@@ -37,7 +37,7 @@ protected:
             {"type": ")" +
             behaviour + R"(", )" + fields + "}]}]}");
     }
-    Sprite& sprite(const std::string& name) { return *scene().findByName(name)->get<Sprite>(); }
+    Sprite& sprite(const std::string& name) { return must(must(scene().findByName(name)).get<Sprite>()); }
     /// Runs `update` as if `seconds` went by in frames of `dt`.
     template <class B>
     void step(B& b, float dt, double seconds) {
@@ -93,7 +93,7 @@ TEST_F(SceneryTest, MoveTextureCreepsATenthOfAWidthPerSecondWhateverTheFrameRate
           {"name": "Scroller", "components": [
             {"type": "MoveTexture", "tex": "Hills", "speed": )" +
             std::to_string(c.start) + "}]}]}");
-        auto& mover = *scene().findByName("Scroller")->get<MoveTexture>();
+        auto& mover = must(must(scene().findByName("Scroller")).get<MoveTexture>());
         step(mover, c.dt, c.seconds);
         EXPECT_NEAR(mover.speed, c.shown, 1e-3f);
         EXPECT_NEAR(sprite("Hills").textureOffset.x, c.shown, 1e-3f) << "the step's own offset is shown";
@@ -107,8 +107,8 @@ TEST_F(SceneryTest, MoveTexturesSharingOneSpriteEachKeepTheirOwnOffsetAndTheLast
       {"name": "First", "components": [{"type": "MoveTexture", "tex": "Hills", "speed": 0}]},
       {"name": "Second", "components": [{"type": "MoveTexture", "tex": "Hills", "speed": 0.4}]}]})");
     frames(60);
-    const auto& first = *scene().findByName("First")->get<MoveTexture>();
-    const auto& second = *scene().findByName("Second")->get<MoveTexture>();
+    const auto& first = must(must(scene().findByName("First")).get<MoveTexture>());
+    const auto& second = must(must(scene().findByName("Second")).get<MoveTexture>());
     EXPECT_NEAR(first.speed, 0.1f, 1e-4f) << "one rate each, not the sum";
     EXPECT_NEAR(second.speed, 0.5f, 1e-4f);
     const float shown = sprite("Hills").textureOffset.x;
@@ -150,9 +150,9 @@ TEST_F(SceneryTest, AFarLayerTravelsItsDepthOfTheCamerasWayWhereverTheCameraIs) 
 TEST_F(SceneryTest, ThePlaySceneHillsMoveMostlyWithTheCamera) {
     game->load();
     frames(2);
-    Entity& camera = *scene().findPath("Main Camera");
-    const Sprite& hills = *scene().findPath("Main Camera/Hills")->get<Sprite>();
-    const Parallax& far = *scene().findPath("Main Camera/Hills")->get<Parallax>();
+    Entity& camera = must(scene().findPath("Main Camera"));
+    const Sprite& hills = must(must(scene().findPath("Main Camera/Hills")).get<Sprite>());
+    const Parallax& far = must(must(scene().findPath("Main Camera/Hills")).get<Parallax>());
     const float tile = hills.picture->worldSize().x;
     auto slid = [&](float before) {
         float d = hills.textureOffset.x - before;
@@ -189,7 +189,7 @@ TEST_F(SceneryTest, AfterTenHoursEveryFrameStillMovesByItsShare) {
     {
         SCOPED_TRACE("cloud");
         loadCloud("CloudMovement", R"("speed": 0.05)");
-        auto& cloud = *scene().findByName("Cloud")->get<CloudMovement>();
+        auto& cloud = must(must(scene().findByName("Cloud")).get<CloudMovement>());
         check(cloud, cloud.current, 0.05f * kFrame);
     }
     {
@@ -198,7 +198,7 @@ TEST_F(SceneryTest, AfterTenHoursEveryFrameStillMovesByItsShare) {
           {"name": "Hills", "components": [
             {"type": "Sprite", "picture": "art/backdrop/hills", "drawMode": "tiled", "size": [12, 2]},
             {"type": "MoveTexture", "tex": "Hills", "speed": 0}]}]})");
-        auto& hills = *scene().findByName("Hills")->get<MoveTexture>();
+        auto& hills = must(must(scene().findByName("Hills")).get<MoveTexture>());
         check(hills, hills.speed, 0.1f * kFrame);
     }
 }
@@ -240,11 +240,12 @@ TEST_F(SceneryTest, ThePlaySceneDriftsItsCloudsAndHillsBehindTheCourse) {
     frames(120);
     for (const Case& c : cases) {
         Entity* e = scene().findByName(c.name);
-        EXPECT_GT(wrapTextureOffset(e->get<Sprite>()->textureOffset.x - c.before), 0.001f) << c.name;
+        ASSERT_NE(e, nullptr) << c.name;
+        EXPECT_GT(wrapTextureOffset(must(e->get<Sprite>()).textureOffset.x - c.before), 0.001f) << c.name;
         EXPECT_EQ(e->localPosition(), c.at) << c.name;
     }
-    const float a = scene().findByName("Cloud A")->get<CloudMovement>()->speed;
-    const float b = scene().findByName("Cloud B")->get<CloudMovement>()->speed;
+    const float a = must(must(scene().findByName("Cloud A")).get<CloudMovement>()).speed;
+    const float b = must(must(scene().findByName("Cloud B")).get<CloudMovement>()).speed;
     EXPECT_NE(a, b) << "two layers at one speed read as one sheet";
 }
 
@@ -266,7 +267,7 @@ TEST_F(SceneryTest, AScreenCloudScrollsItsImageAndWrapsAfterAWholeWidth) {
             {"type": "CloudUIMovement", "speed": )" +
             std::to_string(c.speed) + R"(, "current": )" + std::to_string(c.current) + "}]}]}]}");
         frames(c.frames);
-        const UiImage& image = *scene().findPath("Screen/Wisps")->get<UiImage>();
+        const UiImage& image = must(must(scene().findPath("Screen/Wisps")).get<UiImage>());
         EXPECT_NEAR(wrapTextureOffset(image.textureOffset.x - c.shown + 0.5f), 0.5f, 1e-4f);
         EXPECT_GE(image.textureOffset.x, 0);
         EXPECT_LT(image.textureOffset.x, 1);
@@ -277,7 +278,7 @@ TEST_F(SceneryTest, AScreenCloudScrollsItsImageAndWrapsAfterAWholeWidth) {
     // over a cave's rock.
     game->load();
     frames(1);
-    const Sprite* wisps = scene().findPath("Main Camera/Wisps")->get<Sprite>();
+    const Sprite* wisps = must(scene().findPath("Main Camera/Wisps")).get<Sprite>();
     ASSERT_NE(wisps, nullptr);
     EXPECT_LT(services().renderer->sortingLayerRank(wisps->sortingLayer), services().renderer->sortingLayerRank("Scenery"));
     const float before = wisps->textureOffset.x;
@@ -315,11 +316,11 @@ TEST_F(SceneryTest, TheScreensSkyFadesByTheShareOfTheViewUnderARoof) {
               {"name": "Wisps", "components": [{"type": "FadeUnderRoof"}]})" +
                 c.roofs + "]}");
             if (mirrored) {
-                Camera& cam = *scene().find<Camera>();
+                Camera& cam = must(scene().find<Camera>());
                 cam.setProjection(cam.projection() * Mat4::scale(-1, 1, 1));
             }
-            Entity& wisps = *scene().findByName("Wisps");
-            wisps.get<FadeUnderRoof>()->update();
+            Entity& wisps = must(scene().findByName("Wisps"));
+            must(wisps.get<FadeUnderRoof>()).update();
             EXPECT_NEAR(wisps.opacity(), c.opacity, 1e-3f);
         }
 }

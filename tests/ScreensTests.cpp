@@ -38,11 +38,11 @@ protected:
         game->load();
         frames(60);  // the frog has come to rest on the bank, the buttons are in
     }
-    SessionData& session() { return *scene().find<SessionData>(); }
+    SessionData& session() { return must(scene().find<SessionData>()); }
     AnchorBehavior* anchor() { return scene().find<AnchorBehavior>(); }
-    SettingsBehaviorScript& settings() { return *scene().find<SettingsBehaviorScript>(); }
-    StartScreenButtonAppear& start() { return *scene().findPath("Start")->get<StartScreenButtonAppear>(); }
-    Entity& at(const std::string& path) { return *scene().findPath(path); }
+    SettingsBehaviorScript& settings() { return must(scene().find<SettingsBehaviorScript>()); }
+    StartScreenButtonAppear& start() { return must(must(scene().findPath("Start")).get<StartScreenButtonAppear>()); }
+    Entity& at(const std::string& path) { return must(scene().findPath(path), path); }
     AudioEventLog& sounds() { return *services().audio->eventLog(); }
     SettingsStore& store() { return *services().settings; }
 
@@ -64,13 +64,13 @@ protected:
         frameWith([](Input& in) { in.keyDown(Key::Escape); });
     }
     void gripAnchor() {
-        const Vec2 grip = screenOf(Vec3(anchor()->rb->position()));
+        const Vec2 grip = screenOf(Vec3(must(anchor()).rb->position()));
         frameWith([=](Input& in) { in.pointerDown(grip); });
     }
     /// Pulls the anchor straight back and lets go; waits until the next anchor stands ready.
     void launchAndLand() {
-        const EntityRef used(&anchor()->entity());
-        const Vec2 ball = anchor()->rb->position();
+        const EntityRef used(&must(anchor()).entity());
+        const Vec2 ball = must(anchor()).rb->position();
         const Vec2 grip = screenOf(Vec3(ball));
         frameWith([=](Input& in) { in.pointerDown(grip); });
         // The view draws back as the ball is taken: the hand follows the picture to its pull.
@@ -84,10 +84,10 @@ protected:
             [&] {
                 AnchorBehavior* a = anchor();
                 return a && !(EntityRef(&a->entity()) == used) && !a->isShot &&
-                       scene().find<PlayerScript>()->target.isNull();
+                       must(scene().find<PlayerScript>()).target.isNull();
             },
             900))
-            << "frog at " << scene().findPath("Frog")->position().x << ", " << scene().findPath("Frog")->position().y;
+            << "frog at " << must(scene().findPath("Frog")).position().x << ", " << must(scene().findPath("Frog")).position().y;
         frames(30);
     }
     float localY(const std::string& path) { return at(path).localPosition().y; }
@@ -109,7 +109,7 @@ TEST_F(ScreensTest, TheFirstGripCountsOneRunPerRun) {
 
     // A restart is a new run with a hint of its own; the game over before it saved the count.
     session().SaveSessionData();
-    scene().find<ResetGameScript>()->ResetGame();
+    must(scene().find<ResetGameScript>()).ResetGame();
     frames(60);
     EXPECT_EQ(session().totalPlaytimes, 1) << "a run in which the slingshot is not pressed counts none";
     launchAndLand();
@@ -122,26 +122,26 @@ TEST_F(ScreensTest, AnIgnoredFirstPressCountsNothingUntilTheGripTakes) {
     frames(2);  // the lock is written from the next frame on
     gripAnchor();
     frames(2);
-    EXPECT_FALSE(anchor()->isHeld);
+    EXPECT_FALSE(must(anchor()).isHeld);
     EXPECT_EQ(session().totalPlaytimes, 0);
-    EXPECT_FALSE(scene().findPath("StartHint")->get<StartGamePopUp>()->isExplained());
+    EXPECT_FALSE(must(must(scene().findPath("StartHint")).get<StartGamePopUp>()).isExplained());
 
     escape();
     ASSERT_TRUE(runUntil([&] { return !at("Stats").activeSelf(); }, 120));
     frames(2);
     const int jumps = session().totalJumps;
     frameWith([](Input& in) { in.pointerUp(in.pointerPosition()); });
-    EXPECT_FALSE(anchor()->isShot) << "lifting a refused press after the page closed launches nothing";
+    EXPECT_FALSE(must(anchor()).isShot) << "lifting a refused press after the page closed launches nothing";
     EXPECT_EQ(session().totalJumps, jumps);
     gripAnchor();
     frames(1);
-    EXPECT_TRUE(anchor()->isHeld);
+    EXPECT_TRUE(must(anchor()).isHeld);
     EXPECT_EQ(session().totalPlaytimes, 1);
 }
 
 TEST_F(ScreensTest, AHintWithoutStartOfGameFadesButCountsNothing) {
     game->load();
-    scene().findPath("StartHint")->get<StartGamePopUp>()->isStartOfGame = false;
+    must(must(scene().findPath("StartHint")).get<StartGamePopUp>()).isStartOfGame = false;
     frames(60);
     gripAnchor();
     frames(20);
@@ -162,18 +162,18 @@ TEST_F(ScreensTest, ButtonsBounceInWithTheirDelaysAndSlideOutWhenTheFrogRises) {
     frames(secondsToFrames(S::kSlideSeconds) + 10);
     EXPECT_FLOAT_EQ(localY("Start/Buttons/Challenges"), S::kShownY);
     EXPECT_FLOAT_EQ(localY("Start/Buttons/Stats"), S::kShownY);
-    EXPECT_TRUE(at("Start/Buttons/Stats").get<Button>()->interactable);
+    EXPECT_TRUE(must(at("Start/Buttons/Stats").get<Button>()).interactable);
     EXPECT_GT(SessionData::statics(services()).score, 0) << "the bank the frog starts on has counted";
     EXPECT_TRUE(at("Start/Buttons/Stats").activeSelf()) << "that point is not the run under way";
 
-    const Vec2 grip = screenOf(Vec3(anchor()->rb->position()));
-    const Vec2 pull = screenOf(Vec3(anchor()->rb->position() + Vec2{-1.2f, -0.9f}));
+    const Vec2 grip = screenOf(Vec3(must(anchor()).rb->position()));
+    const Vec2 pull = screenOf(Vec3(must(anchor()).rb->position() + Vec2{-1.2f, -0.9f}));
     frameWith([=](Input& in) { in.pointerDown(grip); });
     frameWith([=](Input& in) { in.pointerMove(pull); });
     frameWith([=](Input& in) { in.pointerUp(pull); });
-    ASSERT_TRUE(runUntil([&] { return scene().find<PlayerScript>()->isUpSfxPlayed; }, 120));
+    ASSERT_TRUE(runUntil([&] { return must(scene().find<PlayerScript>()).isUpSfxPlayed; }, 120));
     frames(1);
-    EXPECT_FALSE(at("Start/Buttons/Stats").get<Button>()->interactable) << "not pressable while leaving";
+    EXPECT_FALSE(must(at("Start/Buttons/Stats").get<Button>()).interactable) << "not pressable while leaving";
     ASSERT_TRUE(runUntil([&] { return !at("Start/Buttons/Stats").activeSelf(); }, 60));
     EXPECT_FLOAT_EQ(localY("Start/Buttons/Stats"), S::kHiddenY);
     EXPECT_FALSE(at("Start/Buttons/Challenges").activeSelf());
@@ -195,7 +195,7 @@ TEST_F(ScreensTest, StatisticsButtonOpensThePageAndClosingBringsTheButtonsBack) 
     frames(40);
     EXPECT_FALSE(at("Stats").activeSelf()) << "the page is gone once its slide is over";
     ASSERT_TRUE(runUntil([&] { return localY("Start/Buttons/Stats") == StartScreenButtonAppear::kShownY; }, 90));
-    EXPECT_TRUE(at("Start/Buttons/Stats").get<Button>()->interactable);
+    EXPECT_TRUE(must(at("Start/Buttons/Stats").get<Button>()).interactable);
 }
 
 TEST_F(ScreensTest, UnlockNoticeCyclesItsColoursWhileASkinWaitsAndHidesOnceSeen) {
@@ -203,7 +203,7 @@ TEST_F(ScreensTest, UnlockNoticeCyclesItsColoursWhileASkinWaitsAndHidesOnceSeen)
     session().isUnlockAquired = true;
     start().TweenColor();
     frames(1);
-    Label& notice = *at("Start/Buttons/Challenges/Notice").get<Label>();
+    Label& notice = must(at("Start/Buttons/Challenges/Notice").get<Label>());
     EXPECT_TRUE(notice.entity().activeSelf());
     // One step a second: white, pink, teal, lime, white, and round again.
     const struct {
@@ -224,14 +224,14 @@ TEST_F(ScreensTest, UnlockNoticeCyclesItsColoursWhileASkinWaitsAndHidesOnceSeen)
         EXPECT_NEAR(notice.color.b, m.colour.b, 0.03f);
     }
     // The challenges screen fading in is where the new skin is seen.
-    scene().find<ResetGameScript>()->ChallengeFadeIn();
+    must(scene().find<ResetGameScript>()).ChallengeFadeIn();
     frames(1);
     EXPECT_FALSE(notice.entity().activeSelf());
 }
 
 TEST_F(ScreensTest, ChallengesButtonSwapsTheStartScreenForTheChallengesScreen) {
     loadPlay();
-    ResetGameScript& flow = *scene().find<ResetGameScript>();
+    ResetGameScript& flow = must(scene().find<ResetGameScript>());
     Entity* shop = flow.challengeScreen.get();
     ASSERT_NE(shop, nullptr) << "the play scene names its challenges screen";
     {
@@ -336,7 +336,7 @@ TEST_F(ScreensTest, MusicSwitchStopsTheThemeAndStartsItAgainAtOnce) {
 
 TEST_F(ScreensTest, FlipMirrorsThePictureAndThePointerAndTwiceRestoresBoth) {
     loadPlay();
-    const Vec3 ball(anchor()->rb->position());
+    const Vec3 ball(must(anchor()).rb->position());
     const Vec2 plain = screenOf(ball);
     const float width = static_cast<float>(services().canvas->screenSize().width);
     settings().FLIPToggle();
@@ -347,40 +347,40 @@ TEST_F(ScreensTest, FlipMirrorsThePictureAndThePointerAndTwiceRestoresBoth) {
 
     // The pointer follows the picture: the ball is gripped where it is now drawn.
     frameWith([=](Input& in) { in.pointerDown(mirrored); });
-    EXPECT_TRUE(anchor()->isHeld);
+    EXPECT_TRUE(must(anchor()).isHeld);
     frameWith([=](Input& in) { in.pointerMove(mirrored); });
 
     settings().FLIPToggle();
     EXPECT_FALSE(session().flipGame);
     EXPECT_EQ(screenOf(ball).x, plain.x);
     EXPECT_EQ(screenOf(ball).y, plain.y);
-    EXPECT_FALSE(scene().find<Camera>()->hasCustomProjection()) << "the plain view follows the screen again";
+    EXPECT_FALSE(must(scene().find<Camera>()).hasCustomProjection()) << "the plain view follows the screen again";
 }
 
 TEST_F(ScreensTest, ARunThatStartsMirroredKeepsTheFlagWithTheView) {
     game->load();
     frames(1);
-    const float plainX = screenOf(Vec3(anchor()->rb->position())).x;
+    const float plainX = screenOf(Vec3(must(anchor()).rb->position())).x;
     // The scene's value of the flag set, as screen data can.
     AssetLibrary* assets = services().assets;
     scene().setBuilder([assets](Scene& sc) {
         assets->loadScene(sc, "scenes/play");
-        sc.find<SessionData>()->flipGame = true;
+        must(sc.find<SessionData>()).flipGame = true;
     });
     scene().reloadNow();
     frames(1);
     const float width = static_cast<float>(services().canvas->screenSize().width);
-    EXPECT_NEAR(screenOf(Vec3(anchor()->rb->position())).x, width - plainX, 0.5f);
+    EXPECT_NEAR(screenOf(Vec3(must(anchor()).rb->position())).x, width - plainX, 0.5f);
     EXPECT_TRUE(session().flipGame) << "the flag tells the view as it is";
     settings().FLIPToggle();
     EXPECT_FALSE(session().flipGame);
-    EXPECT_EQ(screenOf(Vec3(anchor()->rb->position())).x, plainX);
+    EXPECT_EQ(screenOf(Vec3(must(anchor()).rb->position())).x, plainX);
 }
 
 TEST_F(ScreensTest, PagesThatForbidTheLaunch) {
     loadPlay();
     SettingsBehaviorScript& s = settings();
-    PlayerScript& frog = *scene().find<PlayerScript>();
+    PlayerScript& frog = must(scene().find<PlayerScript>());
     // The play scene names the real pages of the other screens.
     EXPECT_EQ(s.challengePage.get(), scene().findPath("Game/Shop"));
     EXPECT_EQ(s.aimAssistPage.get(), scene().findPath("Game/AimAssist/Offer"));
@@ -421,7 +421,7 @@ TEST_F(ScreensTest, PagesThatForbidTheLaunch) {
     at("Stats").setActive(true);
     frames(2);
     gripAnchor();
-    EXPECT_FALSE(anchor()->isHeld);
+    EXPECT_FALSE(must(anchor()).isHeld);
     frameWith([](Input& in) { in.pointerUp(in.pointerPosition()); });
     escape();
     ASSERT_TRUE(runUntil([&] { return !at("Stats").activeSelf(); }, 120));
@@ -430,7 +430,7 @@ TEST_F(ScreensTest, PagesThatForbidTheLaunch) {
     frames(2);
     EXPECT_TRUE(at("Settings/Panel").activeSelf());
     gripAnchor();
-    EXPECT_TRUE(anchor()->isHeld) << "the slingshot can be pulled with the panel open";
+    EXPECT_TRUE(must(anchor()).isHeld) << "the slingshot can be pulled with the panel open";
 }
 
 TEST_F(ScreensTest, APressOnAButtonOverTheSlingshotIsTheButtonsAlone) {
@@ -444,13 +444,13 @@ TEST_F(ScreensTest, APressOnAButtonOverTheSlingshotIsTheButtonsAlone) {
     frames(1);
     gripAnchor();
     EXPECT_EQ(services().canvas->pressedButton(), &button);
-    EXPECT_FALSE(anchor()->isHeld) << "the slingshot under the button was gripped too";
+    EXPECT_FALSE(must(anchor()).isHeld) << "the slingshot under the button was gripped too";
     frameWith([](Input& in) { in.pointerUp(in.pointerPosition()); });
 
     cover.setActive(false);
     frames(1);
     gripAnchor();
-    EXPECT_TRUE(anchor()->isHeld) << "with the button gone the slingshot takes the press";
+    EXPECT_TRUE(must(anchor()).isHeld) << "with the button gone the slingshot takes the press";
 }
 
 TEST_F(ScreensTest, TheFourthRunsTutorialClosesWithEscapeAfterItsGuardAndTheAutoplayerGetsPast) {
@@ -458,7 +458,7 @@ TEST_F(ScreensTest, TheFourthRunsTutorialClosesWithEscapeAfterItsGuardAndTheAuto
     AssetLibrary* assets = services().assets;
     scene().setBuilder([assets](Scene& sc) {
         assets->loadScene(sc, "scenes/play");
-        sc.find<SessionData>()->totalPlaytimes = 3;  // three runs played: this is the fourth
+        must(sc.find<SessionData>()).totalPlaytimes = 3;  // three runs played: this is the fourth
     });
     scene().reloadNow();
     frames(2);
@@ -471,7 +471,7 @@ TEST_F(ScreensTest, TheFourthRunsTutorialClosesWithEscapeAfterItsGuardAndTheAuto
 
     game->enableAutoplay(true);
     ASSERT_TRUE(runUntil([&] { return !tutorial.activeSelf(); }, 300)) << "the autoplayer is stuck behind it";
-    EXPECT_TRUE(scene().find<PlayerScript>()->isAimAssist) << "closing it grants the power-up";
+    EXPECT_TRUE(must(scene().find<PlayerScript>()).isAimAssist) << "closing it grants the power-up";
     EXPECT_TRUE(runUntil([&] { return game->stats().jumps > 0; }, 600));
 }
 
@@ -485,11 +485,11 @@ TEST_F(ScreensTest, APausedWindowShowsThePausedPageAndComingBackHidesIt) {
     game->showPaused(true);
     EXPECT_TRUE(page->activeInHierarchy());
     ASSERT_NE(page->child("Title"), nullptr);
-    EXPECT_EQ(page->child("Title")->get<Label>()->text, "PAUSED");
+    EXPECT_EQ(must(page->child("Title")->get<Label>()).text, "PAUSED");
     game->showPaused(false);
     EXPECT_FALSE(page->activeSelf());
     gripAnchor();
-    EXPECT_TRUE(anchor()->isHeld) << "nothing of the page is left over the slingshot";
+    EXPECT_TRUE(must(anchor()).isHeld) << "nothing of the page is left over the slingshot";
 }
 
 TEST_F(ScreensTest, TheAutoplayerAnswersTheRatingDialogNotNowAndPlaysOn) {
@@ -499,7 +499,7 @@ TEST_F(ScreensTest, TheAutoplayerAnswersTheRatingDialogNotNowAndPlaysOn) {
     AssetLibrary* assets = services().assets;
     scene().setBuilder([assets](Scene& sc) {
         assets->loadScene(sc, "scenes/play");
-        sc.find<SessionData>()->totalPlaytimes = 10;  // the dialog asks after the tenth run
+        must(sc.find<SessionData>()).totalPlaytimes = 10;  // the dialog asks after the tenth run
     });
     scene().reloadNow();
     game->enableAutoplay(true);
@@ -519,7 +519,7 @@ TEST_F(ScreensTest, EscapeClosesTheOpenPageAndNothingElse) {
     loadPlay();
     escape();
     frames(2);
-    EXPECT_TRUE(scene().find<PlayerScript>()->isMovementAllowed) << "the bare play field: nothing happens";
+    EXPECT_TRUE(must(scene().find<PlayerScript>()).isMovementAllowed) << "the bare play field: nothing happens";
     EXPECT_FALSE(at("Settings/Panel").activeSelf());
     EXPECT_TRUE(at("Start/Buttons/Stats").activeSelf());
 
@@ -541,7 +541,7 @@ TEST_F(ScreensTest, EscapeClosesTheOpenPageAndNothingElse) {
 // Escape is the pop-up's own close, at every moment: it takes effect exactly when the close
 // button (or the seasonal pop-up's hold) would, and grants exactly what that close grants.
 TEST_F(ScreensTest, EscapeClosesEachPopUpAsItsOwnCloseDoesUnderTheSameGuard) {
-    auto aimAssist = [this] { return scene().find<PlayerScript>()->isAimAssist; };
+    auto aimAssist = [this] { return must(scene().find<PlayerScript>()).isAimAssist; };
     auto halloween = [this] { return session().unlockHalloween; };
     auto santa = [this] { return session().unlockSanta; };
     const struct Case {
@@ -563,7 +563,7 @@ TEST_F(ScreensTest, EscapeClosesEachPopUpAsItsOwnCloseDoesUnderTheSameGuard) {
         Entity& page = at(c.page);
         page.setActive(true);
         if (page.name() == "Tutorial") {
-            auto& tutorial = *at("Game/AimAssist").get<GivePlayerAimAssistTutorial>();
+            auto& tutorial = must(at("Game/AimAssist").get<GivePlayerAimAssistTutorial>());
             tutorial.buffer = 0;  // as at the start of the run that shows it
             tutorial.TweenPopUp();
         }
@@ -583,7 +583,7 @@ TEST_F(ScreensTest, EscapeClosesEachPopUpAsItsOwnCloseDoesUnderTheSameGuard) {
         escape();
         frames(2);
         EXPECT_TRUE(at("Start/Buttons/Stats").activeSelf()) << "and nothing else";
-        EXPECT_TRUE(scene().find<PlayerScript>()->isMovementAllowed);
+        EXPECT_TRUE(must(scene().find<PlayerScript>()).isMovementAllowed);
     }
 }
 
@@ -606,7 +606,7 @@ TEST(StatisticsText, SevenLabelledLinesInOrder) {
 TEST_F(ScreensTest, ThePageFollowsTheCountersAndIgnoresTapsDuringItsGuard) {
     loadPlay();
     Entity& page = at("Stats");
-    ShowPlayerData& data = *page.get<ShowPlayerData>();
+    ShowPlayerData& data = must(page.get<ShowPlayerData>());
     page.setActive(true);
     frames(ShowPlayerData::kGuardFrames - 1);
     session().totalDeaths = 12;
@@ -635,7 +635,7 @@ TEST_F(ScreensTest, ThePageFollowsTheCountersAndIgnoresTapsDuringItsGuard) {
 TEST_F(ScreensTest, EveryOpeningHasItsGuardAndAStayingPageNeverCloses) {
     loadPlay();
     Entity& page = at("Stats");
-    ShowPlayerData& data = *page.get<ShowPlayerData>();
+    ShowPlayerData& data = must(page.get<ShowPlayerData>());
     page.setActive(true);
     frames(80);
     page.setActive(false);  // switched off by something other than its slide

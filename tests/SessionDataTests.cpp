@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Must.h"
 #include "TempDir.h"
 #include "BuildSettings.h"
 #include "course/CourseTypes.h"
@@ -34,6 +35,8 @@
 
 namespace lh {
 namespace {
+
+using lh::test::must;
 
 namespace fs = std::filesystem;
 
@@ -295,8 +298,10 @@ TEST_F(SessionPlayTest, HudAndHighTextTemplatesWorkInTheScene) {
     ASSERT_NE(s, nullptr);
     Entity* hud = scene().findByName("HUD");
     ASSERT_NE(hud, nullptr);
-    Label* scoreText = hud->childAny("Score")->get<Label>();
-    Label* highText = hud->childAny("Highscore")->get<Label>();
+    Label* scoreText = must(hud->childAny("Score")).get<Label>();
+    Label* highText = must(hud->childAny("Highscore")).get<Label>();
+    ASSERT_NE(scoreText, nullptr);
+    ASSERT_NE(highText, nullptr);
     EXPECT_EQ(highText->text, "HIGHSCORE: 3");
     EXPECT_GT(scoreText->fontSize, 2 * highText->fontSize) << "the score large, the high score small";
     EXPECT_TRUE(scoreText->bold);
@@ -312,14 +317,15 @@ TEST_F(SessionPlayTest, HudAndHighTextTemplatesWorkInTheScene) {
     EXPECT_FLOAT_EQ(fx->position().x, 0.0f);
     EXPECT_GE(fx->position().y, 2.35f);
     EXPECT_LT(fx->position().y, 2.35f + 0.1f);
-    UiRect* rect = fx->childAny("Text")->get<UiRect>();
-    Label* words = fx->childAny("Text")->get<Label>();
+    UiRect* rect = must(fx->childAny("Text")).get<UiRect>();
+    Label* words = must(fx->childAny("Text")).get<Label>();
     ASSERT_NE(rect, nullptr);
     ASSERT_NE(words, nullptr);
     EXPECT_EQ(words->text, "NEW HIGHSCORE!");
 
     // It keeps to its spot in the world as the camera moves, rising and fading, then goes.
     Camera* camera = scene().find<Camera>();
+    ASSERT_NE(camera, nullptr);
     const float startY = fx->position().y;
     float lastY = startY;
     for (int frame = 0; frame < 30; ++frame) {
@@ -343,7 +349,7 @@ TEST_F(SessionPlayTest, HudAndHighTextTemplatesWorkInTheScene) {
     for (float x : {-3.0f, 3.0f}) {
         Entity& near = scene().instantiate(*s->HighText, camera->entity().position() + Vec3{x, 0, 10});
         engine->frame();
-        const ScreenRect box = near.childAny("Text")->get<UiRect>()->screenRect();
+        const ScreenRect box = must(must(near.childAny("Text")).get<UiRect>()).screenRect();
         EXPECT_GE(box.x, -0.5f) << x;
         EXPECT_LE(box.x + box.w, screenWidth + 0.5f) << x;
     }

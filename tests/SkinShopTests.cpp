@@ -63,17 +63,17 @@ protected:
         frames(2);
     }
 
-    SessionData& session() { return *scene().find<SessionData>(); }
-    ResetGameScript& flow() { return *scene().find<ResetGameScript>(); }
-    PlayerScript& frog() { return *scene().find<PlayerScript>(); }
-    Entity& shopScreen() { return *scene().findPath("Game/Shop"); }
-    ShopLogic& shop() { return *shopScreen().get<ShopLogic>(); }
+    SessionData& session() { return must(scene().find<SessionData>()); }
+    ResetGameScript& flow() { return must(scene().find<ResetGameScript>()); }
+    PlayerScript& frog() { return must(scene().find<PlayerScript>()); }
+    Entity& shopScreen() { return must(scene().findPath("Game/Shop")); }
+    ShopLogic& shop() { return must(shopScreen().get<ShopLogic>()); }
     Entity& at(const std::string& path) {
         Entity* e = scene().findPath(path.empty() ? "Game/Shop/Window" : "Game/Shop/Window/" + path);
         if (!e) throw std::runtime_error("no shop element " + path);
         return *e;
     }
-    std::string text(const std::string& path) { return at(path).get<Label>()->text; }
+    std::string text(const std::string& path) { return must(at(path).get<Label>()).text; }
     AudioEventLog& sounds() { return *services().audio->eventLog(); }
     /// The skin of the frog's resting picture ("frog" of "art/frog/frog/idle").
     std::string frogSkin() {
@@ -111,7 +111,7 @@ protected:
 TEST_F(SkinShopTest, AvailabilityHasTheFreeSkinsFreshAndEverySkinOnceAllAreWon) {
     EXPECT_EQ(unlockedFrogs(nullptr), only({0, 10, 11})) << "no session reads as a fresh one";
     EXPECT_EQ(shop().GetUnlockedFrogs(), only({0, 10, 11}));
-    EXPECT_EQ(scene().find<SetPlayerSkins>()->GetUnlockedFrogs(), only({0, 10, 11}));
+    EXPECT_EQ(must(scene().find<SetPlayerSkins>()).GetUnlockedFrogs(), only({0, 10, 11}));
 
     // Each flag opens its own slot and no other.
     for (const Flag& f : kFlags) {
@@ -125,7 +125,7 @@ TEST_F(SkinShopTest, AvailabilityHasTheFreeSkinsFreshAndEverySkinOnceAllAreWon) 
         session().*f.flag = true;
     const Availability all = only({0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13});
     EXPECT_EQ(shop().GetUnlockedFrogs(), all) << "9 and 14 are never skins";
-    EXPECT_EQ(scene().find<SetPlayerSkins>()->GetUnlockedFrogs(), all);
+    EXPECT_EQ(must(scene().find<SetPlayerSkins>()).GetUnlockedFrogs(), all);
 }
 
 // ---- the screen ---------------------------------------------------------------------------
@@ -145,7 +145,7 @@ TEST_F(SkinShopTest, TheChallengesScreenOpensOnTheShopAndTheBackButtonReturns) {
     frames(1);
     EXPECT_EQ(shop().selectedFrog, 3);
     EXPECT_EQ(text("Card/Title"), "BOOT");
-    EXPECT_EQ(at("Card/Preview").get<UiImage>()->picture->name(), "art/frog/boot/preview");
+    EXPECT_EQ(must(at("Card/Preview").get<UiImage>()).picture->name(), "art/frog/boot/preview");
     EXPECT_EQ(text("Card/Select/Label"), "LOCKED");
 
     press(at("Back"));
@@ -174,7 +174,7 @@ TEST_F(SkinShopTest, TheWornSkinIsTickedAndALockedButtonIsGreyedWithAPadlock) {
         SCOPED_TRACE(c.skin);
         look(c.skin);
         const Picture* expected = c.look == Worn ? worn : c.look == Locked ? locked : choose;
-        EXPECT_EQ(at("Card/Select").get<UiImage>()->picture, expected);
+        EXPECT_EQ(must(at("Card/Select").get<UiImage>()).picture, expected);
         EXPECT_EQ(at("Card/Select/Worn").activeSelf(), c.look == Worn);
         EXPECT_EQ(at("Card/Select/Locked").activeSelf(), c.look == Locked);
         EXPECT_EQ(text("Card/Select/Label"), c.look == Locked ? "LOCKED" : "SELECT");
@@ -187,7 +187,7 @@ TEST_F(SkinShopTest, TheWornSkinIsTickedAndALockedButtonIsGreyedWithAPadlock) {
     press(at("Card/Select"));
     frames(1);
     EXPECT_EQ(session().currentSkin, 10);
-    EXPECT_EQ(at("Card/Select").get<UiImage>()->picture, worn);
+    EXPECT_EQ(must(at("Card/Select").get<UiImage>()).picture, worn);
     EXPECT_TRUE(at("Entries/Entry 10/Worn").activeSelf());
     EXPECT_FALSE(at("Entries/Entry 3/Worn").activeSelf());
 }
@@ -228,7 +228,7 @@ TEST_F(SkinShopTest, AFreshSaveShowsTheFreeEntriesSelectableAndTheRestLockedWith
         look(n);
         const bool free = n == 0 || n == 10 || n == 11;
         EXPECT_EQ(text("Card/Select/Label"), free ? "SELECT" : "LOCKED");
-        const UiImage& preview = *at("Card/Preview").get<UiImage>();
+        const UiImage& preview = must(at("Card/Preview").get<UiImage>());
         ASSERT_NE(preview.picture, nullptr);
         EXPECT_EQ(preview.picture->name(), "art/frog/" + std::string(kSkinNames[static_cast<size_t>(n)]) + "/preview");
     }
@@ -444,7 +444,7 @@ TEST_F(SkinShopTest, TheStoredSkinIsWornFromTheStartOfTheNextRunWhateverTheFileN
             EXPECT_TRUE(log.contains(c.logged));
         }
         if (c.stored == 0) {
-            EXPECT_EQ(frog().sprTemp, scene().find<SetPlayerSkins>()->tempFrog);
+            EXPECT_EQ(frog().sprTemp, must(scene().find<SetPlayerSkins>()).tempFrog);
         }
 
         // The shop stands on a real entry and nothing won is lost.

@@ -51,8 +51,8 @@ std::string spider(const std::string& fields) {
 
 class SpiderChomperTest : public GameFixture {
 protected:
-    PlayerScript& frog() { return *scene().findPath("Frog")->get<PlayerScript>(); }
-    SessionData& session() { return *scene().find<SessionData>(); }
+    PlayerScript& frog() { return must(must(scene().findPath("Frog")).get<PlayerScript>()); }
+    SessionData& session() { return must(scene().find<SessionData>()); }
     AudioEventLog& sounds() { return *services().audio->eventLog(); }
     /// A scene of its own for each case: what an earlier case built is gone first.
     void load(const std::string& json) {
@@ -76,7 +76,7 @@ protected:
         frog().rb->setVelocity({0, 0});
     }
     const Picture* picture(const std::string& name) { return services().assets->get<Picture>(name); }
-    const Picture* shown(const char* path) { return scene().findPath(path)->get<Sprite>()->picture; }
+    const Picture* shown(const char* path) { return must(must(scene().findPath(path)).get<Sprite>()).picture; }
 };
 
 // ---- spider ---------------------------------------------------------------------------------
@@ -97,7 +97,7 @@ TEST_F(SpiderChomperTest, TheSpiderDropsRestsAndClimbsForEver) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.direction);
         load(meadow(spider(R"(, "direction": ")" + std::string(c.direction) + "\"")));
-        Entity& s = *scene().findPath("Spider");
+        Entity& s = must(scene().findPath("Spider"));
         const double t0 = now();
         for (size_t i = 0; i < std::size(kTimes); ++i) {
             SCOPED_TRACE(kTimes[i]);
@@ -110,13 +110,13 @@ TEST_F(SpiderChomperTest, TheSpiderDropsRestsAndClimbsForEver) {
 
 TEST_F(SpiderChomperTest, TheSpiderMovesEaseOutAndTakesEachEndWhereItIsWhenTheMoveBegins) {
     load(meadow(spider(R"(, "direction": "down")")));
-    Entity& s = *scene().findPath("Spider");
+    Entity& s = must(scene().findPath("Spider"));
     const double t0 = now();
     runUntil([&] { return now() - t0 >= 1.0 - 1e-6; }, 100);
     // Half the time, more than half the way (ease-out sine: sin(pi/4) of it).
     EXPECT_NEAR(s.position().y, 2 - 4 * std::sin(3.14159265f / 4), 0.08f);
     // The top moves while the spider drops: only the climb back up goes to the new place.
-    scene().findPath("Top")->setPosition({12, 3, 0});
+    must(scene().findPath("Top")).setPosition({12, 3, 0});
     runUntil([&] { return now() - t0 >= 2.02; }, 100);
     EXPECT_NEAR(s.position().x, 10, 1e-3f);
     EXPECT_NEAR(s.position().y, -2, 0.02f);
@@ -142,7 +142,7 @@ TEST_F(SpiderChomperTest, ATouchOfTheFrogMakesTheSpiderFlinchInAPuff) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
         load(meadow(spider(std::string(R"(, "direction": "none")") + c.fields)));
-        Entity& s = *scene().findPath("Spider");
+        Entity& s = must(scene().findPath("Spider"));
         const Picture* before = shown("Spider");
         frog().rb->setPosition({10, 2});
         frog().rb->setVelocity({0, 0});
@@ -152,7 +152,7 @@ TEST_F(SpiderChomperTest, ATouchOfTheFrogMakesTheSpiderFlinchInAPuff) {
         EXPECT_EQ(shown("Spider"), c.flinches ? picture("art/hazards/spider_hit") : before);
         EXPECT_EQ(rootsNamed("SpiderPuff"), c.puffs ? 1 : 0);
         if (c.puffs) {
-            EXPECT_NEAR(scene().findPath("SpiderPuff")->position().x, 10, 1e-3f);
+            EXPECT_NEAR(must(scene().findPath("SpiderPuff")).position().x, 10, 1e-3f);
         }
         // A second touch while flinching: the picture still comes back 0.75 s after the first.
         frog().rb->setPosition({0, -2.25f});
@@ -179,7 +179,7 @@ TEST_F(SpiderChomperTest, ATouchOfTheFrogMakesTheSpiderFlinchInAPuff) {
 TEST_F(SpiderChomperTest, AFlinchDoesNotStopTheClimb) {
     load(meadow(
         spider(R"(, "direction": "down", "idle": "art/hazards/spider_idle", "hitSpd": "art/hazards/spider_hit")")));
-    Entity& s = *scene().findPath("Spider");
+    Entity& s = must(scene().findPath("Spider"));
     const double t0 = now();
     frog().rb->gravityScale = 0;
     frog().rb->setPosition({10, 1.8f});
@@ -215,12 +215,12 @@ std::string chomper(bool red, float biteLength = 0.5f) {
 
 class ChomperTest : public SpiderChomperTest {
 protected:
-    ChompScript& chomp() { return *scene().findPath("Chomper")->get<ChompScript>(); }
-    bool jawsOn() { return scene().findPath("Chomper/Jaws")->activeSelf(); }
-    std::string state() { return scene().findPath("Chomper")->get<Animator>()->currentState(); }
-    bool drooling() { return scene().findPath("Chomper/Drool")->get<ParticleEffect>()->isPlaying(); }
-    void bringChomperToFrog() { scene().findPath("Chomper")->setPosition({0, -2.3f, 0}); }
-    void sendChomperAway() { scene().findPath("Chomper")->setPosition({20, -2.3f, 0}); }
+    ChompScript& chomp() { return must(must(scene().findPath("Chomper")).get<ChompScript>()); }
+    bool jawsOn() { return must(scene().findPath("Chomper/Jaws")).activeSelf(); }
+    std::string state() { return must(must(scene().findPath("Chomper")).get<Animator>()).currentState(); }
+    bool drooling() { return must(must(scene().findPath("Chomper/Drool")).get<ParticleEffect>()).isPlaying(); }
+    void bringChomperToFrog() { must(scene().findPath("Chomper")).setPosition({0, -2.3f, 0}); }
+    void sendChomperAway() { must(scene().findPath("Chomper")).setPosition({20, -2.3f, 0}); }
     /// Seconds from now until the kill area goes on; -1 if not within `limit` frames.
     double untilBite(int limit = 400) {
         const double t0 = now();
@@ -312,7 +312,7 @@ TEST_F(ChomperTest, AChomperBackInTheCourseHasNoKillAreaLeftOn) {
     load(meadow(chomper(false)));
     bringChomperToFrog();
     ASSERT_GT(untilBite(), 0);
-    Entity& c = *scene().findPath("Chomper");
+    Entity& c = must(scene().findPath("Chomper"));
     c.setActive(false);
     frames(60);
     c.setActive(true);
@@ -346,7 +346,7 @@ TEST_F(SpiderChomperTest, EachCreaturesKillAreaCountsItsCauseAndSparesAnInvulner
         const int causeBefore = session().*c.counter;
         const int totalBefore = session().totalDeaths;
         if (spiderKind) {
-            scene().findPath("Creature")->setPosition({0, -2.2f, 0});
+            must(scene().findPath("Creature")).setPosition({0, -2.2f, 0});
         } else {
             // Resting jaws are harmless: nothing is counted until the bite.
             frames(100);
@@ -364,7 +364,7 @@ TEST_F(SpiderChomperTest, EachCreaturesKillAreaCountsItsCauseAndSparesAnInvulner
             continue;
         }
         // The bite clip snaps the jaw shut and ends the bite: the kill area goes off with it.
-        Entity& jaws = *scene().findPath("Creature/Jaws");
+        Entity& jaws = must(scene().findPath("Creature/Jaws"));
         EXPECT_TRUE(jaws.activeSelf());
         const double bitAt = now();
         ASSERT_TRUE(runUntil([&] { return !jaws.activeSelf(); }, 60));
@@ -388,7 +388,7 @@ TEST_F(SpiderChomperTest, AFrogKilledInFlightLeavesABodyMovingWithTheBall) {
     auto* anchor = scene().find<AnchorBehavior>();
     ASSERT_NE(anchor, nullptr);
     const Vec2 hook = anchor->hookRb->position();
-    Camera& cam = *scene().find<Camera>();
+    Camera& cam = must(scene().find<Camera>());
     const Vec2 grip = cam.worldToScreen(Vec3(anchor->rb->position())).xy();
     const Vec2 pull = cam.worldToScreen(Vec3(hook + Vec2{-1, -1})).xy();
     frameWith([&](Input& in) { in.pointerDown(grip); });
@@ -413,7 +413,7 @@ TEST_F(SpiderChomperTest, AFrogKilledInFlightLeavesABodyMovingWithTheBall) {
     EXPECT_GT(ballVelocity.x, 2) << "flying to the right";
     EXPECT_LT(std::fabs(frogVelocity.x), 0.1f) << "the frog's own body does not move sideways";
     // The step of the death changed the ball's speed by gravity alone.
-    const Vec2 v = dead->get<Body>()->velocity();
+    const Vec2 v = must(dead->get<Body>()).velocity();
     EXPECT_NEAR(v.x, ballVelocity.x, 1e-3f);
     EXPECT_NEAR(v.y, ballVelocity.y - 9.81f * 0.02f, 0.05f);
 }

@@ -20,8 +20,8 @@ protected:
           {"name": "Drawer", "components": [{"type": "Polyline"}, {"type": "DrawTrajectoryScript", "line": "Drawer"}]},
           {"name": "Ball", "components": [{"type": "Body", "bodyType": "dynamic", "mass": 1}]}]})");
     }
-    DrawTrajectoryScript& drawer() { return *scene().findByName("Drawer")->get<DrawTrajectoryScript>(); }
-    Body& ball() { return *scene().findByName("Ball")->get<Body>(); }
+    DrawTrajectoryScript& drawer() { return must(must(scene().findByName("Drawer")).get<DrawTrajectoryScript>()); }
+    Body& ball() { return must(must(scene().findByName("Ball")).get<Body>()); }
     const std::vector<Vec3>& drawn() { return drawer().line->points; }
 };
 
@@ -96,8 +96,8 @@ protected:
           {"name": "Launcher", "components": [
             {"type": "DragNShoot", "rb": "Ball", "minPower": [-2, -2], "maxPower": [2, 2]}]}]})");
     }
-    DragNShoot& launcher() { return *scene().findByName("Launcher")->get<DragNShoot>(); }
-    Body& ball() { return *scene().findByName("Ball")->get<Body>(); }
+    DragNShoot& launcher() { return must(must(scene().findByName("Launcher")).get<DragNShoot>()); }
+    Body& ball() { return must(must(scene().findByName("Ball")).get<Body>()); }
     void drag(Vec2 from, Vec2 to) {
         const Vec2 a = screenOf({from.x, from.y, 0}), b = screenOf({to.x, to.y, 0});
         frameWith([=](Input& in) { in.pointerDown(a); });

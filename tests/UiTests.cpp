@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Must.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Log.h"
@@ -28,6 +29,8 @@
 
 namespace lh {
 namespace {
+
+using lh::test::must;
 
 // ---- a render target that records what the canvas asks of it ---------------------------
 
@@ -280,10 +283,10 @@ TEST_F(UiTest, ElementsSitAtTheirAnchorsOnEveryScreen) {
     for (const Case& c : cases) {
         canvas.setScreenSize(c.screen);
         float W = static_cast<float>(c.screen.width), H = static_cast<float>(c.screen.height), k = c.k;
-        expectRect(corner.get<UiRect>()->screenRect(), {W - 240 * k, H - 140 * k, 200 * k, 100 * k}, "corner");
-        EXPECT_EQ(corner.get<UiRect>()->screenPosition(), (Vec2{W - 40 * k, H - 40 * k}));
-        expectRect(title.get<UiRect>()->screenRect(), {W / 2 - 300 * k, H / 2 + 240 * k, 600 * k, 120 * k}, "title");
-        expectRect(icon.get<UiRect>()->screenRect(), {W / 2 - 290 * k, H / 2 + 250 * k, 50 * k, 50 * k}, "icon");
+        expectRect(must(corner.get<UiRect>()).screenRect(), {W - 240 * k, H - 140 * k, 200 * k, 100 * k}, "corner");
+        EXPECT_EQ(must(corner.get<UiRect>()).screenPosition(), (Vec2{W - 40 * k, H - 40 * k}));
+        expectRect(must(title.get<UiRect>()).screenRect(), {W / 2 - 300 * k, H / 2 + 240 * k, 600 * k, 120 * k}, "title");
+        expectRect(must(icon.get<UiRect>()).screenRect(), {W / 2 - 290 * k, H / 2 + 250 * k, 50 * k, 50 * k}, "icon");
     }
 }
 
@@ -304,10 +307,10 @@ TEST_F(UiTest, ElementsKeepOutOfTheScreensUnsafeEdges) {
     for (const auto& in : insets) {
         SCOPED_TRACE(std::to_string(in.top) + " above, " + std::to_string(in.bottom) + " below");
         canvas.setSafeInsets(in.left, in.right, in.top, in.bottom);
-        expectRect(top.get<UiRect>()->screenRect(), {1080 - in.right - 240, 2340 - in.top - 140, 200, 100}, "top");
-        expectRect(bottom.get<UiRect>()->screenRect(), {(1080 + in.left - in.right) / 2 - 150, in.bottom + 30, 300, 60},
+        expectRect(must(top.get<UiRect>()).screenRect(), {1080 - in.right - 240, 2340 - in.top - 140, 200, 100}, "top");
+        expectRect(must(bottom.get<UiRect>()).screenRect(), {(1080 + in.left - in.right) / 2 - 150, in.bottom + 30, 300, 60},
                    "bottom");
-        EXPECT_EQ(middle.get<UiRect>()->screenPosition(),
+        EXPECT_EQ(must(middle.get<UiRect>()).screenPosition(),
                   (Vec2{(1080 + in.left - in.right) / 2, (2340 + in.bottom - in.top) / 2}));
         down({(1080 + in.left - in.right) / 2, in.bottom + 60});
         EXPECT_TRUE(button.isPressed()) << "the press misses the button where it is drawn";
@@ -323,10 +326,10 @@ TEST_F(UiTest, EntityScaleScalesTheElementAndItsChildrenAboutItsPivot) {
     Entity& ok = element(popup, "Ok", {0, 100}, {200, 100}, {0.5f, 0}, {0.5f, 0.5f});
     popup.setLocalScale({0.5f, 0.5f, 1});
     // Pivot at (270, 480 - 100) px; the pop-up is 400 x 300 units scaled by 0.5 at 0.5 px/unit.
-    expectRect(popup.get<UiRect>()->screenRect(), {270 - 100, 380, 200, 150}, "popup");
+    expectRect(must(popup.get<UiRect>()).screenRect(), {270 - 100, 380, 200, 150}, "popup");
     // The child's offset and size shrink with the pop-up.
-    EXPECT_EQ(ok.get<UiRect>()->screenPosition(), (Vec2{270, 380 + 25}));
-    expectRect(ok.get<UiRect>()->screenRect(), {270 - 25, 405 - 12.5f, 50, 25}, "ok");
+    EXPECT_EQ(must(ok.get<UiRect>()).screenPosition(), (Vec2{270, 380 + 25}));
+    expectRect(must(ok.get<UiRect>()).screenRect(), {270 - 25, 405 - 12.5f, 50, 25}, "ok");
 }
 
 TEST_F(UiTest, SetScreenPositionPutsThePivotThere) {
@@ -335,8 +338,8 @@ TEST_F(UiTest, SetScreenPositionPutsThePivotThere) {
     Entity& panel = element(root, "Panel", {100, 50}, {400, 400}, {0, 0}, {0, 0});
     panel.setLocalScale({2, 2, 1});
     Entity& dot = element(panel, "Dot", {0, 0}, {10, 10}, {1, 1});
-    dot.get<UiRect>()->setScreenPosition({300, 600});
-    EXPECT_EQ(dot.get<UiRect>()->screenPosition(), (Vec2{300, 600}));
+    must(dot.get<UiRect>()).setScreenPosition({300, 600});
+    EXPECT_EQ(must(dot.get<UiRect>()).screenPosition(), (Vec2{300, 600}));
     // Panel: bottom-left at (50, 25) px, 400 px wide after its scale; its top-right is the anchor.
     // 300 - 450 = -150 px, at 0.5 px per unit times the panel's scale 2: -150 units.
     EXPECT_NEAR(dot.localPosition().x, -150, 1e-3);
@@ -348,9 +351,9 @@ TEST_F(UiTest, SetScreenPositionPutsThePivotThere) {
 TEST_F(UiTest, DrawsParentsFirstChildrenInOrderAndSkipsInactive) {
     // Created first, drawn last: the sort order decides, not the order of creation.
     Entity& popups = makeRoot("Popups");
-    popups.get<CanvasRoot>()->sortOrder = 5;
+    must(popups.get<CanvasRoot>()).sortOrder = 5;
     Entity& hud = makeRoot("Hud");
-    hud.get<CanvasRoot>()->sortOrder = 1;
+    must(hud.get<CanvasRoot>()).sortOrder = 1;
 
     auto colorOf = [](int i) { return Color::rgba8(static_cast<uint8_t>(i), 0, 0); };
     fill(element(popups, "P", {0, 0}, {10, 10}), colorOf(6));
@@ -361,7 +364,7 @@ TEST_F(UiTest, DrawsParentsFirstChildrenInOrderAndSkipsInactive) {
     fill(b, colorOf(4));
     Entity& c = element(hud, "C", {0, 0}, {10, 10});
     fill(c, colorOf(3));
-    c.get<UiRect>()->order = -1;  // before its siblings A and B
+    must(c.get<UiRect>()).order = -1;  // before its siblings A and B
     Entity& hidden = element(hud, "Hidden", {0, 0}, {10, 10});
     fill(hidden, colorOf(9));
     hidden.setActive(false);
@@ -740,30 +743,34 @@ TEST_F(UiTest, ElementsLoadFromData) {
                          "scenes/ui.json");
     Entity* retry = scene.findPath("Canvas/Retry");
     ASSERT_NE(retry, nullptr);
-    EXPECT_EQ(scene.findPath("Canvas")->get<CanvasRoot>()->sortOrder, 2);
+    EXPECT_EQ(must(must(scene.findPath("Canvas")).get<CanvasRoot>()).sortOrder, 2);
     const UiRect* r = retry->get<UiRect>();
+    ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->pivot, (Vec2{0.5f, 0}));
     EXPECT_EQ(r->size, (Vec2{480, 160}));
     EXPECT_EQ(r->order, 3);
-    EXPECT_EQ(retry->get<UiImage>()->color, Color::rgba8(0x20, 0x40, 0x60));
-    EXPECT_TRUE(retry->get<UiImage>()->preserveAspect);
-    EXPECT_FALSE(retry->get<UiImage>()->blocksPointer);
-    const Label* label = scene.findPath("Canvas/Retry/Caption")->get<Label>();
+    EXPECT_EQ(must(retry->get<UiImage>()).color, Color::rgba8(0x20, 0x40, 0x60));
+    EXPECT_TRUE(must(retry->get<UiImage>()).preserveAspect);
+    EXPECT_FALSE(must(retry->get<UiImage>()).blocksPointer);
+    const Label* label = must(scene.findPath("Canvas/Retry/Caption")).get<Label>();
+    ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text, "<color=orange>Retry</color>");
     EXPECT_FLOAT_EQ(label->fontSize, 64);
     EXPECT_TRUE(label->bold);
     EXPECT_EQ(label->alignment, TextAlignment::BottomRight);
     EXPECT_FLOAT_EQ(label->lineSpacing, 1.2f);
     Entity* power = scene.findPath("Canvas/Power");
-    EXPECT_FLOAT_EQ(power->get<Bar>()->fill(), 0.3f);
+    ASSERT_NE(power, nullptr);
+    EXPECT_FLOAT_EQ(must(power->get<Bar>()).fill(), 0.3f);
     EXPECT_FLOAT_EQ(power->localScale().x, 0.3f);
-    const auto* stick = scene.findPath("Canvas/Stick")->get<FloatingJoystick>();
+    const auto* stick = must(scene.findPath("Canvas/Stick")).get<FloatingJoystick>();
+    ASSERT_NE(stick, nullptr);
     EXPECT_FLOAT_EQ(stick->radius, 90);
     EXPECT_EQ(stick->baseColor, Color::rgba8(255, 255, 255, 0x40));
 
     // The loaded button works: bottom edge 500 units below the centre, 160 high.
     tap({540, 960 - 500 + 80});
-    EXPECT_EQ(scene.findPath("Game")->get<Counter>()->total, 3);
+    EXPECT_EQ(must(must(scene.findPath("Game")).get<Counter>()).total, 3);
 }
 
 // ---- labels -----------------------------------------------------------------------------
@@ -950,7 +957,7 @@ TEST_F(UiTest, LabelWrapsToItsWidth) {
     canvas.draw(scene, target);
     ASSERT_NE(target.lastTexture, nullptr);
     int wide = target.lastTexture->width(), oneLine = target.lastTexture->height();
-    e.get<UiRect>()->size.x = static_cast<float>(wide) / 2.5f;
+    must(e.get<UiRect>()).size.x = static_cast<float>(wide) / 2.5f;
     canvas.draw(scene, target);
     EXPECT_LE(target.lastTexture->width(), wide / 2.5f);
     EXPECT_GE(target.lastTexture->height(), oneLine * 2);
