@@ -21,11 +21,11 @@ constexpr float kShakeSeconds = 0.2f;
 // Every cause in the order of the enum: the name the course data gives it, and the counter
 // it raises. Water is counted on its own path, and a trigger without a cause counts only in
 // the total.
-struct Cause {
+struct DeathCause {
     const char* name;
     int SessionData::*counter;
 };
-constexpr Cause kCauses[] = {
+constexpr DeathCause kDeathCauses[] = {
     {"none", nullptr},
     {"water", nullptr},
     {"spider", &SessionData::deathBySpider},
@@ -35,14 +35,14 @@ constexpr Cause kCauses[] = {
     {"fishes", &SessionData::deathByFish},
     {"bee", &SessionData::deathByBee},
 };
-static_assert(std::size(kCauses) == static_cast<size_t>(DeathCheck::death::bee) + 1,
+static_assert(std::size(kDeathCauses) == static_cast<size_t>(DeathCheck::death::bee) + 1,
               "one row for every cause of death");
 }  // namespace
 
 const std::vector<std::string>& EnumNames<DeathCheck::death>::names() {
     static const std::vector<std::string> n = [] {
         std::vector<std::string> names;
-        for (const Cause& c : kCauses)
+        for (const DeathCause& c : kDeathCauses)
             names.emplace_back(c.name);
         return names;
     }();
@@ -82,7 +82,8 @@ void DeathCheck::killFrog(Entity& frog) {
 
 void DeathCheck::countCause(SessionData& session) const {
     const auto cause = static_cast<size_t>(deathType);
-    if (cause < std::size(kCauses) && kCauses[cause].counter) SaveObject::countUp(session.*kCauses[cause].counter);
+    if (cause < std::size(kDeathCauses) && kDeathCauses[cause].counter)
+        SaveObject::countUp(session.*kDeathCauses[cause].counter);
 }
 
 void DeathCheck::drown(PlayerScript* player, SessionData* session, Entity& frog) {
