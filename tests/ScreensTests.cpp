@@ -24,7 +24,7 @@
 #include "platform/ui/UiImage.h"
 #include "screens/GivePlayerAimAssistTutorial.h"
 #include "screens/OverlayPage.h"
-#include "screens/SeasonalPopUpSteps.h"
+#include "screens/SeasonalPopUp.h"
 #include "screens/SettingsBehaviorScript.h"
 #include "screens/StartGamePopUp.h"
 #include "screens/StartScreenButtonAppear.h"
@@ -552,8 +552,8 @@ TEST_F(ScreensTest, EscapeClosesEachPopUpAsItsOwnCloseDoesUnderTheSameGuard) {
     } cases[] = {
         {"Game/AimAssist/Tutorial", GivePlayerAimAssistTutorial::kCloseGuardFrames, aimAssist, true},
         {"Game/AimAssist/Offer", 0, aimAssist, false},
-        {"Seasonal/Halloween", static_cast<int>(seasonal::kTapGuardFrames), halloween, true},
-        {"Seasonal/Santa", static_cast<int>(seasonal::kTapGuardFrames), santa, true},
+        {"Seasonal/Halloween", static_cast<int>(SeasonalPopUp::kTapGuardFrames), halloween, true},
+        {"Seasonal/Santa", static_cast<int>(SeasonalPopUp::kTapGuardFrames), santa, true},
     };
     loadPlay();
     for (const Case& c : cases) {

@@ -320,6 +320,24 @@ TEST_F(ChomperTest, AChomperBackInTheCourseHasNoKillAreaLeftOn) {
     EXPECT_EQ(state(), "ChompIdle");
 }
 
+// What a chomper tells of its bite (the autoplayer waits by it) is how long its kill area is on:
+// the clip of its own kind. The other kind's clip is made far longer, so reading it shows.
+TEST_F(ChomperTest, ABiteLastsAsLongAsTheChomperTells) {
+    for (bool red : {false, true}) {
+        SCOPED_TRACE(red ? "red" : "ordinary");
+        load(meadow(chomper(red, 0.3f)));
+        Animator* animator = scene().findPath("Chomper")->get<Animator>();
+        ASSERT_NE(animator, nullptr);
+        for (AnimatorState& s : animator->states)
+            if (s.name == (red ? "ChompBite" : "RedChompBite")) s.length = 3;
+        bringChomperToFrog();
+        ASSERT_GT(untilBite(), 0);
+        const double bitAt = now();
+        ASSERT_TRUE(runUntil([&] { return !jawsOn(); }, 120));
+        EXPECT_NEAR(now() - bitAt, chomp().biteSeconds(), 1.5 / 60);
+    }
+}
+
 // ---- the kill areas of the real creatures -----------------------------------------------------
 
 TEST_F(SpiderChomperTest, EachCreaturesKillAreaCountsItsCauseAndSparesAnInvulnerableFrog) {

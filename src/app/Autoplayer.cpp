@@ -49,8 +49,10 @@ constexpr int kHurriedHoldFrames = 2;
 // Start the pull this long before a chomper bites or a lilypad goes under: the pull, the
 // launch and the climb out of reach take their time too.
 constexpr double kLeaveLead = 1.0;  // seconds
-// A bite's jaws stay out about this long.
-constexpr double kBiteLasts = 1.0;  // seconds
+// A bite is kept in mind this much longer than the chomper's own bite lasts, so that one that
+// starts a little later than reckoned is still waited out: its wait is reckoned here from the
+// frame the frog's box is seen in the sensing area, not from the physics step that starts it.
+constexpr float kBiteWatchedPast = 0.45f;  // seconds
 // How far ahead a hazard coming to where the frog stands is looked for.
 constexpr double kLookAhead = 2.5;  // seconds
 // Hazards: those this far behind or ahead of the frog are watched; a flight keeps this much
@@ -359,10 +361,10 @@ void Autoplayer::watchChompers(Vec2 frog) {
         const EntityRef ref(&c->entity());
         in.push_back(ref);
         if (std::find(chompersIn_.begin(), chompersIn_.end(), ref) == chompersIn_.end())
-            bites_.push_back(now + c->WaitTime);
+            bites_.push_back(Bite{now + c->WaitTime, c->biteSeconds() + kBiteWatchedPast});
     }
     chompersIn_ = std::move(in);
-    std::erase_if(bites_, [&](double bite) { return bite + kBiteLasts < now; });
+    std::erase_if(bites_, [&](const Bite& bite) { return bite.at + bite.watched < now; });
 }
 
 std::optional<double> Autoplayer::leaveBy(const PlayerScript& player) const {
@@ -370,8 +372,8 @@ std::optional<double> Autoplayer::leaveBy(const PlayerScript& player) const {
     auto sooner = [&](double t) { by = by ? std::min(*by, t) : t; };
     // A bite threatens only while the frog is still beside a chomper.
     if (!chompersIn_.empty())
-        for (double bite : bites_)
-            sooner(bite - kLeaveLead);
+        for (const Bite& bite : bites_)
+            sooner(bite.at - kLeaveLead);
     for (LilypadScript* pad : engine_->scene().findAll<LilypadScript>())
         if (pad->player.get() == &player.entity()) sooner(landedAt_ + LilypadScript::sinkSeconds - kLeaveLead);
     // A hazard on its way to where the frog stands (a snail crawling over its stone).

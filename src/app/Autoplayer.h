@@ -169,7 +169,12 @@ private:
     std::vector<Startled> startled_;
     std::vector<SwoopPath> swoopPaths_;
     std::vector<EntityRef> chompersIn_;  // the chompers whose sensing area the frog is in
-    std::vector<double> bites_;          // when their bites come
+    // A bite to come: when, and how long it is kept in mind from then.
+    struct Bite {
+        double at = 0;
+        double watched = 0;
+    };
+    std::vector<Bite> bites_;
     // The pull at a target that stays put, kept while the frog waits for the hazards.
     std::optional<Pull> stillPull_;
     std::vector<Pull> otherPulls_;

@@ -44,7 +44,9 @@ void GameOverCanvasScript::onEnable() {
         if (Label* l = scoreUI.get()) l->setText(std::to_string(session->_score));
         if (Label* l = highUI.get()) l->setText(std::to_string(session->highscore));
     }
-    const bool beaten = session && session->_score > session->highscore;
+    // Against the endless best even in a daily run: the daily run puts the day's best and its
+    // badge on the card once it is open.
+    const bool beaten = session && beatsHighscore(session->_score, session->highscore, false);
     if (Entity* badge = newBest.get()) badge->setActive(beaten);
     if (Label* caption = highCaption.get()) caption->setText(beaten ? kPreviousBestCaption : kBestCaption);
     CheckForUnlocks();

@@ -1,6 +1,6 @@
 #include "course/SessionData.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "BuildSettings.h"
 #include "course/DailyCourse.h"
@@ -54,8 +54,8 @@ void SessionData::update() {
     _score = score;
     if (isHighscoreReached) {
         showHighscore(_score);
-    } else if (highscore < score && highscore >= 1 && !dailyDate(services())) {
-        // A daily run has a best of its own: the endless high score is not its to beat.
+    } else if (highscore >= 1 && beatsHighscore(score, highscore, dailyDate(services()) != 0)) {
+        // The first score of all has no high score before it to beat: nothing to celebrate.
         if (Entity* frog = scene().findWithTag("Player")) celebrate(*frog);
     }
     if (debugKeysOn(services()) && services().input && services().input->keyWentDown(Key::E)) {
@@ -86,7 +86,7 @@ SessionData::SaveObject SessionData::makeRecord() const {
     // The file keeps the better of the stored high score and this run's; memory keeps its own
     // value until the next load, so the label and the celebration follow the stored one.
     const int score = services().state ? statics(services()).score : 0;
-    if (highscore < score && !dailyDate(services())) record.highscore = score;
+    if (beatsHighscore(score, highscore, dailyDate(services()) != 0)) record.highscore = score;
     return record;
 }
 
@@ -218,13 +218,16 @@ void saveSession(Scene& scene) {
     if (auto* session = scene.find<SessionData>()) session->SaveSessionData();
 }
 
+bool beatsHighscore(int score, int highscore, bool dailyRun) {
+    return !dailyRun && score > highscore;
+}
+
 SessionReport sessionReport(Scene& scene) {
     SessionReport r;
     if (scene.services().state) r.score = SessionData::statics(scene.services()).score;
     const auto* session = scene.find<SessionData>();
-    // A daily run's score is the day's, never the endless high score.
-    const int counted = dailyDate(scene.services()) ? 0 : r.score;
-    r.highscore = std::max(session ? session->highscore : 0, counted);
+    const int best = session ? session->highscore : 0;
+    r.highscore = beatsHighscore(r.score, best, dailyDate(scene.services()) != 0) ? r.score : best;
     if (session) r.playtimes = session->totalPlaytimes;
     return r;
 }

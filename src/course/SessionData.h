@@ -106,6 +106,10 @@ private:
 /// background, so that nothing changed since the last save is lost.
 void saveSession(Scene& scene);
 
+/// The high-score rule: a run's score is a new high score when it is above the best kept. A
+/// daily run's never is: a day has a best of its own, and the endless one is not its to beat.
+bool beatsHighscore(int score, int highscore, bool dailyRun);
+
 /// The numbers a run report shows: the run's score and the best score known, which is what the
 /// save file holds after the next save.
 struct SessionReport {

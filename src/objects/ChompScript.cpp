@@ -72,13 +72,17 @@ void ChompScript::resetDefault() {
     if (isAlwaysChomping) startRoutine(Bite());
 }
 
-float ChompScript::cycle() const {
-    if (!isAlwaysChomping) return 0;
+float ChompScript::biteSeconds() const {
+    const char* clip = isAlwaysChomping ? kRedBite : kBite;
     float bite = 0;
     if (const Animator* a = animator.get())
         for (const AnimatorState& s : a->states)
-            if (s.name == kRedBite) bite = s.length;
-    return WaitTime + bite;
+            if (s.name == clip) bite = s.length;
+    return bite;
+}
+
+float ChompScript::cycle() const {
+    return isAlwaysChomping ? WaitTime + biteSeconds() : 0;
 }
 
 void ChompScript::PlayJaw() {

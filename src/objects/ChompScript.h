@@ -50,6 +50,9 @@ public:
     void onTriggerEnter(Collider& other) override;
     void onTriggerStay(Collider& other) override;
 
+    /// Seconds a bite lasts: the length of its animation, whose end calls `resetDefault()` and
+    /// takes the kill area away; 0 without an animator.
+    float biteSeconds() const;
     /// Seconds from one bite of a red chomper to the next: the wait and the bite's animation,
     /// whose end calls `resetDefault()`; 0 for an ordinary one, which bites only when the frog
     /// comes near.

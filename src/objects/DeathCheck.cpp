@@ -18,22 +18,34 @@ namespace {
 constexpr float kSplashY = -4.82f;
 constexpr float kShakeSeconds = 0.2f;
 
-// The counter each cause raises, in the order of the causes. Water is counted on its own
-// path, and a trigger without a cause counts only in the total.
-constexpr int SessionData::*kCauseCounters[] = {
-    nullptr,
-    nullptr,
-    &SessionData::deathBySpider,
-    &SessionData::deathByChomp,
-    &SessionData::deathByVine,
-    &SessionData::deathBySnail,
-    &SessionData::deathByFish,
-    &SessionData::deathByBee,
+// Every cause in the order of the enum: the name the course data gives it, and the counter
+// it raises. Water is counted on its own path, and a trigger without a cause counts only in
+// the total.
+struct DeathCause {
+    const char* name;
+    int SessionData::*counter;
 };
+constexpr DeathCause kDeathCauses[] = {
+    {"none", nullptr},
+    {"water", nullptr},
+    {"spider", &SessionData::deathBySpider},
+    {"chomp", &SessionData::deathByChomp},
+    {"vines", &SessionData::deathByVine},
+    {"snail", &SessionData::deathBySnail},
+    {"fishes", &SessionData::deathByFish},
+    {"bee", &SessionData::deathByBee},
+};
+static_assert(std::size(kDeathCauses) == static_cast<size_t>(DeathCheck::death::bee) + 1,
+              "one row for every cause of death");
 }  // namespace
 
 const std::vector<std::string>& EnumNames<DeathCheck::death>::names() {
-    static const std::vector<std::string> n{"none", "water", "spider", "chomp", "vines", "snail", "fishes", "bee"};
+    static const std::vector<std::string> n = [] {
+        std::vector<std::string> names;
+        for (const DeathCause& c : kDeathCauses)
+            names.emplace_back(c.name);
+        return names;
+    }();
     return n;
 }
 
@@ -70,7 +82,8 @@ void DeathCheck::killFrog(Entity& frog) {
 
 void DeathCheck::countCause(SessionData& session) const {
     const auto cause = static_cast<size_t>(deathType);
-    if (cause < std::size(kCauseCounters) && kCauseCounters[cause]) SaveObject::countUp(session.*kCauseCounters[cause]);
+    if (cause < std::size(kDeathCauses) && kDeathCauses[cause].counter)
+        SaveObject::countUp(session.*kDeathCauses[cause].counter);
 }
 
 void DeathCheck::drown(PlayerScript* player, SessionData* session, Entity& frog) {

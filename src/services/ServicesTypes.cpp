@@ -17,6 +17,20 @@
 
 namespace lh {
 
+namespace {
+// Each season's pop-up under the name the screens' data gives it, with the one set of fields
+// and operations they share.
+template <class PopUp>
+void addSeasonalPopUp(TypeRegistry& types, std::string name) {
+    types.add<PopUp>(std::move(name))
+        .field("popup", &SeasonalPopUp::popup)
+        .field("buffer", &SeasonalPopUp::buffer)
+        .field("hint", &SeasonalPopUp::hint)
+        .op("TweenOut", &SeasonalPopUp::TweenOut)
+        .op("CloseWhenAllowed", &SeasonalPopUp::CloseWhenAllowed);
+}
+}  // namespace
+
 void registerServicesTypes(TypeRegistry& types) {
     types.add<Sound>("Sound")
         .field("name", &Sound::name)
@@ -66,18 +80,8 @@ void registerServicesTypes(TypeRegistry& types) {
         .field("timeout", &GetTimeFromServer::timeout)
         .op("PopUp", &GetTimeFromServer::PopUp)
         .routine("GetServerTime", &GetTimeFromServer::GetServerTime);
-    types.add<HalloweenPopUp>("HalloweenPopUp")
-        .field("popup", &HalloweenPopUp::popup)
-        .field("buffer", &HalloweenPopUp::buffer)
-        .field("hint", &HalloweenPopUp::hint)
-        .op("TweenOut", &HalloweenPopUp::TweenOut)
-        .op("CloseWhenAllowed", &HalloweenPopUp::CloseWhenAllowed);
-    types.add<SantaPopUp>("SantaPopUp")
-        .field("popup", &SantaPopUp::popup)
-        .field("buffer", &SantaPopUp::buffer)
-        .field("hint", &SantaPopUp::hint)
-        .op("TweenOut", &SantaPopUp::TweenOut)
-        .op("CloseWhenAllowed", &SantaPopUp::CloseWhenAllowed);
+    addSeasonalPopUp<HalloweenPopUp>(types, "HalloweenPopUp");
+    addSeasonalPopUp<SantaPopUp>(types, "SantaPopUp");
     types.add<InAppReviewManager>("InAppReviewManager").routine("RequestReviews", &InAppReviewManager::RequestReviews);
 }
 
