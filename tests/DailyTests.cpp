@@ -449,14 +449,15 @@ TEST(DailyRecord, ADamagedFileIsKeptAsideAndTheDayStillPlays) {
 TEST(DailyRecord, TheCardOfADailyRunComparesWithTheDaysBestAndKeepsABetterRun) {
     struct Case {
         const char* name;
-        int kept;
+        int kept;  // 0: the day has no best yet
         bool beaten;
     };
-    const Case cases[] = {{"a low best is beaten", 2, true}, {"a high best stands", 500, false}};
+    const Case cases[] = {
+        {"a low best is beaten", 2, true}, {"a high best stands", 500, false}, {"the day's first run", 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir("daily-card");
-        spill(dir / "daily.json", "{\"" + std::to_string(kDay) + "\": " + std::to_string(c.kept) + "}");
+        if (c.kept) spill(dir / "daily.json", "{\"" + std::to_string(kDay) + "\": " + std::to_string(c.kept) + "}");
         Game game(headlessIn(dir, 2));
         game.playDaily(kDay);
         game.load();
@@ -470,7 +471,10 @@ TEST(DailyRecord, TheCardOfADailyRunComparesWithTheDaysBestAndKeepsABetterRun) {
         const auto* card = game.scene().find<GameOverCanvasScript>();
         ASSERT_NE(card, nullptr);
         const int best = c.beaten ? score : c.kept;
-        EXPECT_EQ(card->highUI->text, std::to_string(best)) << "BEST is the day's";
+        // Beside NEW BEST! the card names the day's best before this run, as the endless card
+        // names the high score before it; the first run of a day is that day's best.
+        EXPECT_EQ(card->highUI->text, std::to_string(c.kept ? c.kept : score)) << "the day's best, not the endless one";
+        EXPECT_EQ(card->highCaption->text, c.beaten && c.kept ? "PREVIOUS BEST" : "BEST");
         EXPECT_EQ(card->newBest.get()->activeSelf(), c.beaten);
         EXPECT_EQ(slurp(dir / "daily.json"), c.beaten
                                                  ? "{\"" + std::to_string(kDay) + "\": " + std::to_string(score) + "}\n"

@@ -103,13 +103,14 @@ void DailyRun::recordFrame() {
 
 void DailyRun::gameOverOpened() {
     const int score = SessionData::statics(services()).score;
-    const bool beaten = !keptBest_ || score > *keptBest_;
+    const std::optional<int> before = keptBest_;
+    const bool beaten = (!before || score > *before) && score > 0;
     keepIfBest();
-    // The card of a daily run compares with the day's best, not with the endless high score.
-    if (auto* card = scene().find<GameOverCanvasScript>()) {
-        if (Label* l = card->highUI.get()) l->setText(std::to_string(keptBest_.value_or(score)));
-        if (Entity* badge = card->newBest.get()) badge->setActive(beaten && score > 0);
-    }
+    // The card of a daily run compares with the day's best, not with the endless high score,
+    // and names it as the endless card does: the best before this run beside the badge; the
+    // first run of a day is its own best.
+    if (auto* card = scene().find<GameOverCanvasScript>())
+        card->showBest(before.value_or(score), beaten, before.has_value());
 #ifdef __EMSCRIPTEN__
     if (Entity* share = shareButton.get()) share->setActive(keptBest_.has_value());
 #endif

@@ -42,13 +42,10 @@ void GameOverCanvasScript::onEnable() {
     if (session) {
         if (Label* l = collectedFlies.get()) l->setText("Collected flies: " + std::to_string(session->collectedFlies));
         if (Label* l = scoreUI.get()) l->setText(std::to_string(session->_score));
-        if (Label* l = highUI.get()) l->setText(std::to_string(session->highscore));
+        // Against the endless best even in a daily run: the daily run puts the day's best on
+        // the card once it is open.
+        showBest(session->highscore, beatsHighscore(session->_score, session->highscore, false));
     }
-    // Against the endless best even in a daily run: the daily run puts the day's best and its
-    // badge on the card once it is open.
-    const bool beaten = session && beatsHighscore(session->_score, session->highscore, false);
-    if (Entity* badge = newBest.get()) badge->setActive(beaten);
-    if (Label* caption = highCaption.get()) caption->setText(beaten ? kPreviousBestCaption : kBestCaption);
     CheckForUnlocks();
     update();
     // On disk before the player chooses: the unlocks just won and the run's statistics.
@@ -56,6 +53,13 @@ void GameOverCanvasScript::onEnable() {
     const std::vector<Entity*> pads = scene().findAllWithTag("Lilypad");
     for (Entity* pad : pads)
         if (auto* lilypad = pad->get<LilypadScript>()) lilypad->InstaRespawn();
+}
+
+void GameOverCanvasScript::showBest(int best, bool beaten, bool bestIsPrevious) {
+    if (Label* l = highUI.get()) l->setText(std::to_string(best));
+    if (Entity* badge = newBest.get()) badge->setActive(beaten);
+    if (Label* caption = highCaption.get())
+        caption->setText(beaten && bestIsPrevious ? kPreviousBestCaption : kBestCaption);
 }
 
 void GameOverCanvasScript::update() {

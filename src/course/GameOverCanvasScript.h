@@ -35,6 +35,10 @@ public:
 
     /// Sets every skin flag whose challenge is now met, and `isUnlockAquired` with it.
     void CheckForUnlocks();
+    /// Puts `best` under its caption and the badge on when the run beat the best before it.
+    /// Beside the badge the number is the best before this run and the caption says so, unless
+    /// there was none (`bestIsPrevious` false: `best` is then the run's own).
+    void showBest(int best, bool beaten, bool bestIsPrevious = true);
 
     void onEnable() override;
     void update() override;
