@@ -51,6 +51,24 @@ T getAs(const json& j, LoadContext& ctx, const char* key) {
     return out;
 }
 
+/// One number for x and y, or two or three.
+Vec3 readScale(const json& value, LoadContext& ctx) {
+    Vec3 s;
+    if (value.is_number()) {
+        const float f = getAs<float>(value, ctx, "scale");
+        s = {f, f, 1};
+    } else {
+        s = getAs<Vec3>(value, ctx, "scale");
+        if (value.size() == 2) s.z = 1;
+    }
+    // A zero scale flattens the entity's colliders and pictures to nothing.
+    if (s.x == 0 || s.y == 0 || s.z == 0) {
+        LoadContext::Push p(ctx, "scale");
+        ctx.fail("a scale must not be zero");
+    }
+    return s;
+}
+
 }  // namespace
 
 Entity& buildEntityTree(const json& node, Scene& scene, Entity* parent, LoadContext& ctx) {
@@ -93,22 +111,7 @@ Entity& buildEntityTree(const json& node, Scene& scene, Entity* parent, LoadCont
     if (auto it = node.find("active"); it != node.end()) e->setActive(getAs<bool>(*it, ctx, "active"));
     if (auto it = node.find("position"); it != node.end()) e->setLocalPosition(getAs<Vec3>(*it, ctx, "position"));
     if (auto it = node.find("rotation"); it != node.end()) e->setLocalRotation(getAs<float>(*it, ctx, "rotation"));
-    if (auto it = node.find("scale"); it != node.end()) {
-        Vec3 s;
-        if (it->is_number()) {
-            float f = getAs<float>(*it, ctx, "scale");
-            s = {f, f, 1};
-        } else {
-            s = getAs<Vec3>(*it, ctx, "scale");
-            if (it->size() == 2) s.z = 1;
-        }
-        // A zero scale flattens the entity's colliders and pictures to nothing.
-        if (s.x == 0 || s.y == 0 || s.z == 0) {
-            LoadContext::Push p(ctx, "scale");
-            ctx.fail("a scale must not be zero");
-        }
-        e->setLocalScale(s);
-    }
+    if (auto it = node.find("scale"); it != node.end()) e->setLocalScale(readScale(*it, ctx));
     if (auto it = node.find("opacity"); it != node.end()) e->setOpacity(getAs<float>(*it, ctx, "opacity"));
     if (auto it = node.find("keep"); it != node.end() && getAs<bool>(*it, ctx, "keep")) e->keepAcrossReload();
 
@@ -216,17 +219,7 @@ void compileNode(const json& node, EntityPrototype& out, Scene& scratch, LoadCon
     if (auto it = node.find("active"); it != node.end()) out.active = getAs<bool>(*it, ctx, "active");
     if (auto it = node.find("position"); it != node.end()) out.position = getAs<Vec3>(*it, ctx, "position");
     if (auto it = node.find("rotation"); it != node.end()) out.rotation = getAs<float>(*it, ctx, "rotation");
-    if (auto it = node.find("scale"); it != node.end()) {
-        Vec3 s;
-        if (it->is_number()) {
-            float f = getAs<float>(*it, ctx, "scale");
-            s = {f, f, 1};
-        } else {
-            s = getAs<Vec3>(*it, ctx, "scale");
-            if (it->size() == 2) s.z = 1;
-        }
-        out.scale = s;
-    }
+    if (auto it = node.find("scale"); it != node.end()) out.scale = readScale(*it, ctx);
     if (auto it = node.find("opacity"); it != node.end()) out.opacity = getAs<float>(*it, ctx, "opacity");
     if (auto it = node.find("keep"); it != node.end()) out.keep = getAs<bool>(*it, ctx, "keep");
 
