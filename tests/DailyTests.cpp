@@ -46,13 +46,7 @@ namespace fs = std::filesystem;
 
 constexpr DailyDate kDay = 20270103;
 
-EngineOptions headlessIn(const test::TempDir& dir, uint64_t seed) {
-    EngineOptions o;
-    o.headless = true;
-    o.dataDir = dir.string();
-    o.seed = seed;
-    return o;
-}
+using test::headlessIn;
 
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -19,6 +19,15 @@
 
 namespace lh::test {
 
+/// A headless game whose data directory is `dir`.
+inline EngineOptions headlessIn(const TempDir& dir, uint64_t seed) {
+    EngineOptions o;
+    o.headless = true;
+    o.dataDir = dir.string();
+    o.seed = seed;
+    return o;
+}
+
 class GameFixture : public ::testing::Test {
 protected:
     GameFixture() {

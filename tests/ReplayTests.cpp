@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "../tools/fuzz/ReplayCheck.h"
+#include "GameFixture.h"
 #include "Must.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
@@ -566,13 +567,7 @@ std::map<std::string, std::string> filesIn(const fs::path& dir) {
     return files;
 }
 
-EngineOptions headlessIn(const test::TempDir& dir, uint64_t seed) {
-    EngineOptions o;
-    o.headless = true;
-    o.dataDir = dir.string();
-    o.seed = seed;
-    return o;
-}
+using test::headlessIn;
 
 /// Plays `replay` against a data directory of its own; the report and what the game saw.
 std::string playBack(const Replay& replay, uint64_t frames, std::string* scratchPath = nullptr) {
