@@ -38,6 +38,14 @@ public:
     /// The closing hold has been taken.
     bool clicked() const { return isClick; }
 
+    /// The fields the data sets, by their keys: each season's pop-up has these.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("popup", &SeasonalPopUp::popup)
+            .field("buffer", &SeasonalPopUp::buffer)
+            .field("hint", &SeasonalPopUp::hint);
+    }
+
 protected:
     /// `skin` is the save's flag the pop-up wins.
     explicit SeasonalPopUp(bool SaveObject::*skin) : skin_(skin) {}

@@ -12,7 +12,14 @@ const FieldInfo* TypeInfo::field(std::string_view n) const {
 }
 
 TypeInfo& TypeRegistry::addInfo(std::string name, std::type_index type) {
-    if (auto it = byType_.find(type); it != byType_.end()) return *it->second;  // registering twice is harmless
+    if (auto it = byType_.find(type); it != byType_.end()) {
+        // Registering again starts over, so the same registration twice gives the same type.
+        TypeInfo& again = *it->second;
+        again.fields.clear();
+        again.ops.clear();
+        again.routines.clear();
+        return again;
+    }
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->type = type;
