@@ -20,6 +20,17 @@ public:
     bool enabled = true;
     std::string sortingLayer = "Default";
     int order = 0;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("points", &Polyline::points)
+            .field("width", &Polyline::width)
+            .field("color", &Polyline::color)
+            .field("enabled", &Polyline::enabled)
+            .field("sortingLayer", &Polyline::sortingLayer)
+            .field("order", &Polyline::order);
+    }
 };
 
 }  // namespace lh
