@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <limits>
 #include <string>
@@ -23,11 +24,13 @@
 #include "../tools/fuzz/SaveFileCheck.h"
 #include "FileSizeLimit.h"
 #include "BuildSettings.h"
+#include "course/CourseTypes.h"
 #include "course/SaveObject.h"
 #include "course/SecureHelper.h"
 #include "course/SessionData.h"
 #include "platform/Engine.h"
 #include "platform/assets/AssetLibrary.h"
+#include "platform/assets/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/SettingsStore.h"
@@ -290,6 +293,22 @@ TEST(SaveRecord, AFullRecordSavesTheSameBytesAndReadsBackWhole) {
         ASSERT_TRUE(back);
         EXPECT_EQ(savedFields(*back), savedFields(r));
     }
+}
+
+// The session's scene data can set every member the file saves, under the file's key.
+TEST(SaveRecord, TheSessionsDataSetsEverySavedMember) {
+    TypeRegistry types;
+    registerCourseTypes(types);
+    const TypeInfo* session = types.find<SessionData>();
+    ASSERT_TRUE(session);
+    const std::regex key(R"re("(\w+)":)re");
+    int saved = 0;
+    for (auto it = std::sregex_iterator(kFreshJson.begin(), kFreshJson.end(), key); it != std::sregex_iterator();
+         ++it) {
+        ++saved;
+        EXPECT_TRUE(session->field((*it)[1].str())) << (*it)[1];
+    }
+    EXPECT_EQ(saved, 30);
 }
 
 TEST(SaveRecord, HashIsSha256InLowercaseHex) {
