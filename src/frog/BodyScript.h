@@ -49,6 +49,31 @@ public:
 
 private:
     void dress(int skin);
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("rb", &BodyScript::rb)
+            .field("frog", &BodyScript::frog)
+            .field("blue", &BodyScript::blue)
+            .field("red", &BodyScript::red)
+            .field("boot", &BodyScript::boot)
+            .field("chocolate", &BodyScript::chocolate)
+            .field("king", &BodyScript::king)
+            .field("skeleton", &BodyScript::skeleton)
+            .field("metal", &BodyScript::metal)
+            .field("golden", &BodyScript::golden)
+            .field("felix", &BodyScript::felix)
+            .field("muikku", &BodyScript::muikku)
+            .field("halloween", &BodyScript::halloween)
+            .field("santa", &BodyScript::santa)
+            .field("crown", &BodyScript::crown)
+            .field("dropBoot", &BodyScript::dropBoot)
+            .field("dropSantaHat", &BodyScript::dropSantaHat)
+            .field("facing", &BodyScript::facing)
+            .field("isDone", &BodyScript::isDone);
+    }
 };
 
 }  // namespace lh

@@ -54,25 +54,6 @@ void registerFrogTypes(TypeRegistry& types) {
     types.add<CameraShake>("CameraShake");
 
     types.add<BodyScript>("BodyScript")
-        .field("rb", &BodyScript::rb)
-        .field("frog", &BodyScript::frog)
-        .field("blue", &BodyScript::blue)
-        .field("red", &BodyScript::red)
-        .field("boot", &BodyScript::boot)
-        .field("chocolate", &BodyScript::chocolate)
-        .field("king", &BodyScript::king)
-        .field("skeleton", &BodyScript::skeleton)
-        .field("metal", &BodyScript::metal)
-        .field("golden", &BodyScript::golden)
-        .field("felix", &BodyScript::felix)
-        .field("muikku", &BodyScript::muikku)
-        .field("halloween", &BodyScript::halloween)
-        .field("santa", &BodyScript::santa)
-        .field("crown", &BodyScript::crown)
-        .field("dropBoot", &BodyScript::dropBoot)
-        .field("dropSantaHat", &BodyScript::dropSantaHat)
-        .field("facing", &BodyScript::facing)
-        .field("isDone", &BodyScript::isDone)
         .op("TweenDestroy", &BodyScript::TweenDestroy)
         .routine("killObject", &BodyScript::killObject);
 

@@ -28,6 +28,24 @@ public:
     void ChangeItem();
 
     void start() override;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("tempFrog", &SetPlayerSkins::tempFrog)
+            .field("tempBlue", &SetPlayerSkins::tempBlue)
+            .field("tempRed", &SetPlayerSkins::tempRed)
+            .field("tempBoot", &SetPlayerSkins::tempBoot)
+            .field("tempChoco", &SetPlayerSkins::tempChoco)
+            .field("tempKing", &SetPlayerSkins::tempKing)
+            .field("tempSkel", &SetPlayerSkins::tempSkel)
+            .field("tempMetal", &SetPlayerSkins::tempMetal)
+            .field("tempGold", &SetPlayerSkins::tempGold)
+            .field("tempFelix", &SetPlayerSkins::tempFelix)
+            .field("tempMuikku", &SetPlayerSkins::tempMuikku)
+            .field("tempHalloween", &SetPlayerSkins::tempHalloween)
+            .field("tempSanta", &SetPlayerSkins::tempSanta);
+    }
 };
 
 }  // namespace lh

@@ -116,6 +116,56 @@ private:
     // runs every frame and would otherwise fill the log.
     int reportedFrog_ = 0;
     unsigned reportedSteps_ = 0;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("previewFrogSprite", &ShopLogic::previewFrogSprite)
+            .field("selectedFrog", &ShopLogic::selectedFrog)
+            .field("_title", &ShopLogic::_title)
+            .field("_description", &ShopLogic::_description)
+            .field("_button", &ShopLogic::_button)
+            .field("defaultButton", &ShopLogic::defaultButton)
+            .field("itemTitles", &ShopLogic::itemTitles)
+            .field("itemDescriptions", &ShopLogic::itemDescriptions)
+            .field("frog", &ShopLogic::frog)
+            .field("blue", &ShopLogic::blue)
+            .field("red", &ShopLogic::red)
+            .field("boot", &ShopLogic::boot)
+            .field("chocolate", &ShopLogic::chocolate)
+            .field("king", &ShopLogic::king)
+            .field("skeleton", &ShopLogic::skeleton)
+            .field("metal", &ShopLogic::metal)
+            .field("gold", &ShopLogic::gold)
+            .field("felix", &ShopLogic::felix)
+            .field("muikku", &ShopLogic::muikku)
+            .field("halloween", &ShopLogic::halloween)
+            .field("santa", &ShopLogic::santa)
+            .field("tempFrog", &ShopLogic::tempFrog)
+            .field("tempBlue", &ShopLogic::tempBlue)
+            .field("tempRed", &ShopLogic::tempRed)
+            .field("tempBoot", &ShopLogic::tempBoot)
+            .field("tempChoco", &ShopLogic::tempChoco)
+            .field("tempKing", &ShopLogic::tempKing)
+            .field("tempSkel", &ShopLogic::tempSkel)
+            .field("tempMetal", &ShopLogic::tempMetal)
+            .field("tempGold", &ShopLogic::tempGold)
+            .field("tempFelix", &ShopLogic::tempFelix)
+            .field("tempMuikku", &ShopLogic::tempMuikku)
+            .field("tempHalloween", &ShopLogic::tempHalloween)
+            .field("tempSanta", &ShopLogic::tempSanta)
+            .field("halloweenSelect", &ShopLogic::halloweenSelect)
+            .field("santaSelect", &ShopLogic::santaSelect)
+            .field("lockIcons", &ShopLogic::lockIcons)
+            .field("selectImage", &ShopLogic::selectImage)
+            .field("selectPicture", &ShopLogic::selectPicture)
+            .field("wornPicture", &ShopLogic::wornPicture)
+            .field("lockedPicture", &ShopLogic::lockedPicture)
+            .field("wornMark", &ShopLogic::wornMark)
+            .field("lockedMark", &ShopLogic::lockedMark)
+            .field("entries", &ShopLogic::entries);
+    }
 };
 
 /// The 28 description texts of the shop for a record's counters: text 2n for skin n when it is
