@@ -1,5 +1,7 @@
 #include "platform/assets/TypeRegistry.h"
 
+#include <stdexcept>
+
 #include "platform/core/Log.h"
 #include "platform/scene/Behaviour.h"
 
@@ -9,6 +11,11 @@ const FieldInfo* TypeInfo::field(std::string_view n) const {
     for (const auto& f : fields)
         if (f.name == n) return &f;
     return nullptr;
+}
+
+void TypeInfo::addField(FieldInfo f) {
+    if (field(f.name)) throw std::logic_error(name + ": a second field \"" + f.name + "\"");
+    fields.push_back(std::move(f));
 }
 
 TypeInfo& TypeRegistry::addInfo(std::string name, std::type_index type) {

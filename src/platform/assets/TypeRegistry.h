@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <string_view>
@@ -48,6 +47,8 @@ struct TypeInfo {
     std::unordered_map<std::string, std::function<Routine(Object&)>> routines;
 
     const FieldInfo* field(std::string_view n) const;
+    /// Adds a field; throws std::logic_error if one of its key is already there.
+    void addField(FieldInfo f);
 };
 
 template <class T>
@@ -204,8 +205,7 @@ private:
     };
 
     TypeBuilder& addField(FieldInfo f) {
-        if (info_->field(f.name)) throw std::logic_error(info_->name + ": a second field \"" + f.name + "\"");
-        info_->fields.push_back(std::move(f));
+        info_->addField(std::move(f));
         return *this;
     }
 
