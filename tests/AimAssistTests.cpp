@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/ads/ScriptedAdService.h"
 #include "platform/audio/AudioEventLog.h"

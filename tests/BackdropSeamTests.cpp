@@ -20,7 +20,7 @@
 #include "app/Game.h"
 #include "course/BrainScript.h"
 #include "course/ChunkTemplate.h"
-#include "frog/CameraZoom.h"
+#include "camera/CameraZoom.h"
 #include "frog/PlayerScript.h"
 #include "platform/physics/Body.h"
 #include "platform/render/Camera.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "objects/BeeLogic.h"
 #include "objects/FishLogic.h"

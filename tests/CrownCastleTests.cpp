@@ -6,7 +6,7 @@
 
 #include "GameFixture.h"
 #include "SeedWhere.h"
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "objects/CrownLogic.h"
 #include "objects/UnlockKingSkin.h"

@@ -8,7 +8,7 @@
 #include "GameFixture.h"
 #include "SeedWhere.h"
 #include "course/ResetGameScript.h"
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "objects/FlyLogic.h"
 #include "platform/audio/AudioEventLog.h"

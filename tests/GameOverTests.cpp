@@ -14,8 +14,8 @@
 #include "course/GameOverCanvasScript.h"
 #include "course/NemesisScript.h"
 #include "course/ResetGameScript.h"
-#include "course/SessionData.h"
-#include "course/ShowPlayerData.h"
+#include "state/SessionData.h"
+#include "screens/ShowPlayerData.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
 #include "platform/ads/ScriptedAdService.h"
@@ -30,7 +30,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
 #include "services/AdsManager.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
 
 namespace lh::test {
 namespace {

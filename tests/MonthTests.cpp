@@ -14,7 +14,7 @@
 #include "BuildSettings.h"
 #include "GameFixture.h"
 #include "HttpsTestServer.h"
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "platform/audio/AudioEventLog.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "app/Autoplayer.h"
-#include "app/Game.h"
+#include "pilot/Autoplayer.h"
+#include "pilot/PilotedGame.h"
 #include "app/RunStats.h"
 #include "platform/audio/CaptureAudio.h"
 #include "platform/audio/WavFile.h"
@@ -42,7 +42,7 @@ TEST(PlayScene, AFirstStartDrawsItsFirstFrameWithTheBuildsRastersOrMakesTheSameI
         o.dataDir = data.string();
         o.cacheDir = cache.string();
         o.prerenderedDir = prerendered;
-        Game game(o);
+        PilotedGame game(o);
         game.load();
         game.run(1);
         return *game.services().renderer->capture();
@@ -69,7 +69,7 @@ TEST(PlayScene, AutoplayerChainsJumps) {
     o.dataDir = dir.string();
     o.seed = 1;
     {
-        Game game(o);
+        PilotedGame game(o);
         game.load();
         ASSERT_NE(game.scene().find<PlayerScript>(), nullptr);
         game.enableAutoplay();
@@ -90,7 +90,7 @@ TEST(PlayScene, ASteadyAutoplayerLandsEveryHopAndPlaysOtherwiseThanAHand) {
             o.headless = true;
             o.dataDir = dir.string();
             o.seed = seed;
-            Game game(o);
+            PilotedGame game(o);
             game.load();
             game.enableAutoplay(steady);
             game.run(6000);
@@ -126,7 +126,7 @@ TEST(PlayScene, TheMixOfPlayStaysBelowFullScale) {
         o.seed = seed;
         o.waveFile = (dir / "mix.wav").string();
         {
-            Game game(o);
+            PilotedGame game(o);
             game.load();
             game.enableAutoplay();
             game.run(60 * 60);
@@ -162,7 +162,7 @@ TEST(PlayScene, BesideThePlayAreaTheSkyGoesOnToTheWindowsEdges) {
             o.dataDir = dir.string();
             o.screenWidth = screen.w;
             o.screenHeight = screen.h;
-            Game game(o);
+            PilotedGame game(o);
             game.load();
             game.run(90);
             if (flip) {

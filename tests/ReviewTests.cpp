@@ -8,7 +8,7 @@
 
 #include "GameFixture.h"
 #include "TempDir.h"
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/review/LocalReviewService.h"

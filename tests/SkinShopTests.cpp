@@ -8,9 +8,9 @@
 
 #include "GameFixture.h"
 #include "course/ResetGameScript.h"
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "frog/PlayerScript.h"
-#include "frog/PlayerSpriteTemplate.h"
+#include "state/PlayerSpriteTemplate.h"
 #include "platform/audio/AudioEventLog.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"

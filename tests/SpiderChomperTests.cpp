@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
 #include "objects/ChompScript.h"

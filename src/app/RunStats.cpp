@@ -5,11 +5,11 @@
 #include <iterator>
 #include <string>
 
-#include "app/Motion.h"
+#include "objects/Motion.h"
 #include "app/Report.h"
 #include "course/BrainScript.h"
 #include "course/CoursePlace.h"
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/Engine.h"
 #include "platform/physics/Body.h"

@@ -5,8 +5,8 @@
 #include <unordered_set>
 
 #include "course/ChunkTemplate.h"
-#include "course/DailyCourse.h"
-#include "course/DebugKeys.h"
+#include "state/DailyCourse.h"
+#include "state/DebugKeys.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

@@ -15,11 +15,10 @@
 #include "course/NemesisScript.h"
 #include "course/ResetGameScript.h"
 #include "course/ScorePop.h"
-#include "course/SessionData.h"
-#include "course/ShowPlayerData.h"
 #include "course/SpawnAFly.h"
+#include "course/TimeOfDay.h"
 #include "course/Variance.h"
-#include "frog/PlayerSpriteTemplate.h"
+#include "state/PlayerSpriteTemplate.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Picture.h"
@@ -32,49 +31,13 @@
 namespace lh {
 
 void registerCourseTypes(TypeRegistry& types) {
-    types.add<SessionData>("SessionData")
-        .field("_score", &SessionData::_score)
-        .field("scoreUI", &SessionData::scoreUI)
-        .field("highscoreUI", &SessionData::highscoreUI)
-        .field("setComb", &SessionData::setComb)
-        .field("AnchorsSpawned", &SessionData::AnchorsSpawned)
-        .field("HighText", &SessionData::HighText)
-        .field("pTemp", &SessionData::pTemp)
-        .field("collectedFlies", &SessionData::collectedFlies)
-        .field("gameversion", &SessionData::gameversion)
-        .field("flipGame", &SessionData::flipGame)
-        .field("totalJumps", &SessionData::totalJumps)
-        .field("totalSuccesfulJumps", &SessionData::totalSuccesfulJumps)
-        .field("totalPlaytimes", &SessionData::totalPlaytimes)
-        .field("totalCombos", &SessionData::totalCombos)
-        .field("totalDeaths", &SessionData::totalDeaths)
-        .field("totalRespawns", &SessionData::totalRespawns)
-        .field("totalFliesCollected", &SessionData::totalFliesCollected)
-        .field("currentSkin", &SessionData::currentSkin)
-        .field("highscore", &SessionData::highscore)
-        .field("deathByWater", &SessionData::deathByWater)
-        .field("deathBySpider", &SessionData::deathBySpider)
-        .field("deathByChomp", &SessionData::deathByChomp)
-        .field("deathByVine", &SessionData::deathByVine)
-        .field("deathBySnail", &SessionData::deathBySnail)
-        .field("deathByFish", &SessionData::deathByFish)
-        .field("deathByBee", &SessionData::deathByBee)
-        .field("isUnlockAquired", &SessionData::isUnlockAquired)
-        .field("unlockBlue", &SessionData::unlockBlue)
-        .field("unlockRed", &SessionData::unlockRed)
-        .field("unlockBoot", &SessionData::unlockBoot)
-        .field("unlockChocolate", &SessionData::unlockChocolate)
-        .field("unlockKing", &SessionData::unlockKing)
-        .field("unlockSkeleton", &SessionData::unlockSkeleton)
-        .field("unlockMedal", &SessionData::unlockMedal)
-        .field("unlockGolden", &SessionData::unlockGolden)
-        .field("unlockHalloween", &SessionData::unlockHalloween)
-        .field("unlockSanta", &SessionData::unlockSanta)
-        .field("unlockAstronaut", &SessionData::unlockAstronaut)
-        .field("unlockKnight", &SessionData::unlockKnight)
-        .op("SaveHighscore", &SessionData::SaveHighscore)
-        .op("SaveSessionData", &SessionData::SaveSessionData)
-        .op("LoadSessionData", &SessionData::LoadSessionData);
+    types.add<TimeOfDay>("TimeOfDay")
+        .field("veil", &TimeOfDay::veil)
+        .field("duskSky", &TimeOfDay::duskSky)
+        .field("nightSky", &TimeOfDay::nightSky)
+        .field("moon", &TimeOfDay::moon)
+        .field("fireflies", &TimeOfDay::fireflies)
+        .field("water", &TimeOfDay::water);
 
     types.add<ResetGameScript>("ResetGameScript")
         .field("screenTransitions", &ResetGameScript::screenTransitions)
@@ -182,16 +145,6 @@ void registerCourseTypes(TypeRegistry& types) {
         .field("combo", &ComboTime::combo)
         .field("_comboTime", &ComboTime::_comboTime)
         .field("scale", &ComboTime::scale);
-    types.add<ShowPlayerData>("ShowPlayerData")
-        .field("dataText", &ShowPlayerData::dataText)
-        .field("group", &ShowPlayerData::group)
-        .field("interactables", &ShowPlayerData::interactables)
-        .field("debugToggle", &ShowPlayerData::debugToggle)
-        .field("buffer", &ShowPlayerData::buffer)
-        .field("closeHint", &ShowPlayerData::closeHint)
-        .op("TweenUp", &ShowPlayerData::TweenUp)
-        .op("TweenDown", &ShowPlayerData::TweenDown)
-        .op("Close", &ShowPlayerData::Close);
 }
 
 }  // namespace lh

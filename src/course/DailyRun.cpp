@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "BuildSettings.h"
-#include "course/DailyStore.h"
+#include "state/DailyStore.h"
 #include "course/GameOverCanvasScript.h"
 #include "course/GhostFrog.h"
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
 #include "platform/render/Sprite.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "course/GhostPath.h"
+#include "state/GhostPath.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Handle.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "objects/LilypadScript.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"

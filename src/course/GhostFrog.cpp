@@ -1,6 +1,6 @@
 #include "course/GhostFrog.h"
 
-#include "frog/PlayerSpriteTemplate.h"
+#include "state/PlayerSpriteTemplate.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Scene.h"

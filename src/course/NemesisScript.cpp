@@ -1,6 +1,6 @@
 #include "course/NemesisScript.h"
 
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"

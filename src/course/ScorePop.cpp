@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Services.h"
 #include "platform/tween/TweenManager.h"

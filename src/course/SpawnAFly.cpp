@@ -1,6 +1,6 @@
 #include "course/SpawnAFly.h"
 
-#include "course/DailyCourse.h"
+#include "state/DailyCourse.h"
 #include "objects/FlyLogic.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

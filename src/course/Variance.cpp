@@ -1,6 +1,6 @@
 #include "course/Variance.h"
 
-#include "course/DailyCourse.h"
+#include "state/DailyCourse.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Entity.h"

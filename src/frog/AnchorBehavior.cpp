@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "frog/AimLine.h"
 #include "frog/PlayerScript.h"
 #include "frog/RenderAimAssist.h"
@@ -18,7 +18,7 @@
 #include "platform/time/FrameTime.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/FloatingJoystick.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
 
 namespace lh {
 

@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "course/ResetGameScript.h"
-#include "course/SessionData.h"
+#include "state/GameOverFlow.h"
+#include "state/SessionData.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Body.h"
 #include "platform/render/Sprite.h"
@@ -54,7 +54,7 @@ void BodyScript::dress(int skin) {
 
 Routine BodyScript::killObject() {
     co_await wait(kGameOverDelay);
-    if (auto* reset = scene().find<ResetGameScript>()) reset->SetOverScreen();
+    if (auto* flow = scene().find<GameOverFlow>()) flow->SetOverScreen();
 }
 
 void BodyScript::fixedUpdate() {

@@ -2,17 +2,13 @@
 
 #include "frog/AnchorBehavior.h"
 #include "frog/BodyScript.h"
-#include "frog/CameraShake.h"
-#include "frog/ChangeCameraPerspective.h"
 #include "frog/DragNShoot.h"
 #include "frog/DrawTrajectoryScript.h"
 #include "frog/PlayerScript.h"
-#include "frog/PlayerSpriteTemplate.h"
+#include "state/PlayerSpriteTemplate.h"
 #include "frog/ProxySettings.h"
-#include "frog/CameraZoom.h"
 #include "frog/FlightTrace.h"
 #include "frog/RenderAimAssist.h"
-#include "frog/VerticalCameraPosition.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/SpringJoint.h"
@@ -92,10 +88,6 @@ void registerFrogTypes(TypeRegistry& types) {
         .routine("CreateNewAnchor", &PlayerScript::CreateNewAnchor)
         .routine("resetIdle", &PlayerScript::resetIdle);
 
-    types.add<CameraZoom>("CameraZoom")
-        .field("closeScale", &CameraZoom::closeScale)
-        .field("widenRate", &CameraZoom::widenRate)
-        .field("closeInRate", &CameraZoom::closeInRate);
 
     types.add<FlightTrace>("FlightTrace")
         .field("dot", &FlightTrace::dot)
@@ -119,11 +111,6 @@ void registerFrogTypes(TypeRegistry& types) {
         .field("startPoint", &DragNShoot::startPoint)
         .field("endPoint", &DragNShoot::endPoint);
 
-    types.add<CameraShake>("CameraShake")
-        .field("camTransform", &CameraShake::camTransform)
-        .field("shakeDuration", &CameraShake::shakeDuration)
-        .field("shakeAmount", &CameraShake::shakeAmount)
-        .field("decreaseFactor", &CameraShake::decreaseFactor);
 
     types.add<BodyScript>("BodyScript")
         .field("rb", &BodyScript::rb)
@@ -148,8 +135,6 @@ void registerFrogTypes(TypeRegistry& types) {
         .op("TweenDestroy", &BodyScript::TweenDestroy)
         .routine("killObject", &BodyScript::killObject);
 
-    types.add<VerticalCameraPosition>("VerticalCameraPosition");
-    types.add<ChangeCameraPerspective>("ChangeCameraPerspective").op("Projection", &ChangeCameraPerspective::Projection);
 }
 
 }  // namespace lh

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "course/ResetGameScript.h"
-#include "course/SessionData.h"
+#include "state/GameOverFlow.h"
+#include "state/SessionData.h"
 #include "frog/AimLine.h"
-#include "frog/CameraShake.h"
 #include "frog/FrogArt.h"
-#include "frog/PlayerSpriteTemplate.h"
+#include "state/PlayerSpriteTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Body.h"
@@ -19,7 +18,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
 #include "platform/tween/TweenManager.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
 
 namespace lh {
 
@@ -303,8 +302,8 @@ Entity* PlayerScript::mainCamera() const {
 }
 
 void PlayerScript::activateDeathTriggers() {
-    if (auto* reset = scene().find<ResetGameScript>())
-        if (Entity* triggers = reset->deathTriggers.get()) triggers->setActive(true);
+    if (auto* flow = scene().find<GameOverFlow>())
+        if (Entity* triggers = flow->deathTriggerGroup()) triggers->setActive(true);
 }
 
 Routine PlayerScript::NewTarget() {
@@ -340,7 +339,6 @@ void PlayerScript::cameraArrived(bool gentle, Entity* camera) {
     if (isVerticalCamera && camera)
         services().tweens->moveY(*camera, (rb ? rb->entity() : entity()).position().y, kCameraMoveTime)
             .ease(Ease::OutSine);
-    if (auto* shake = camera ? camera->get<CameraShake>() : nullptr) shake->originalPos = camera->position();
     if (entity().activeInHierarchy())
         startRoutine(CreateNewAnchor());
     else

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -11,7 +11,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Services.h"
 #include "platform/time/FrameTime.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
 
 namespace lh {
 

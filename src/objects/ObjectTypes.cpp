@@ -23,7 +23,6 @@
 #include "objects/SnailoLogic.h"
 #include "objects/Swoop.h"
 #include "objects/Swing.h"
-#include "objects/TimeOfDay.h"
 #include "objects/TireLogic.h"
 #include "objects/UnlockKingSkin.h"
 #include "objects/WaterFountain.h"
@@ -160,13 +159,6 @@ void registerObjectTypes(TypeRegistry& types) {
         .field("current", &CloudUIMovement::current);
     types.add<FadeUnderRoof>("FadeUnderRoof").field("roofTag", &FadeUnderRoof::roofTag);
     types.add<Parallax>("Parallax").field("depth", &Parallax::depth).field("drift", &Parallax::drift);
-    types.add<TimeOfDay>("TimeOfDay")
-        .field("veil", &TimeOfDay::veil)
-        .field("duskSky", &TimeOfDay::duskSky)
-        .field("nightSky", &TimeOfDay::nightSky)
-        .field("moon", &TimeOfDay::moon)
-        .field("fireflies", &TimeOfDay::fireflies)
-        .field("water", &TimeOfDay::water);
     types.add<MoveTexture>("MoveTexture").field("tex", &MoveTexture::tex).field("speed", &MoveTexture::speed);
     types.add<MovingPlatform>("MovingPlatform")
         .field("position1", &MovingPlatform::position1)

@@ -1,6 +1,6 @@
 #include "objects/UnlockKingSkin.h"
 
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"

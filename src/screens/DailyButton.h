@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "course/DailyCourse.h"
+#include "state/DailyCourse.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Handle.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "course/SaveObject.h"
+#include "state/SaveObject.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Handle.h"
 

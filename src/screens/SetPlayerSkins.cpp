@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Entity.h"
@@ -11,7 +11,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
 
 namespace lh {
 

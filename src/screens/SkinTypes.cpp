@@ -1,6 +1,6 @@
 #include "screens/SkinTypes.h"
 
-#include "frog/PlayerSpriteTemplate.h"
+#include "state/PlayerSpriteTemplate.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/render/Picture.h"
 #include "platform/ui/Label.h"

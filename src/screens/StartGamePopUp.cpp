@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "frog/AnchorBehavior.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"

@@ -1,7 +1,7 @@
 #include "services/AdsManager.h"
 
 #include "course/ResetGameScript.h"
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"

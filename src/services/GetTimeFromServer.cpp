@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "BuildSettings.h"
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/ProgramState.h"

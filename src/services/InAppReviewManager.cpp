@@ -1,6 +1,6 @@
 #include "services/InAppReviewManager.h"
 
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "platform/scene/Scene.h"
 
 namespace lh {

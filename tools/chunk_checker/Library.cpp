@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/Game.h"
-#include "app/Motion.h"
+#include "objects/Motion.h"
 #include "course/BrainScript.h"
 #include "course/ChunkTemplate.h"
 #include "course/SpawnAFly.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Autoplayer.h"
+#include "pilot/Autoplayer.h"
 #include "frog/AimLine.h"
 
 namespace chunkcheck {

@@ -1,4 +1,4 @@
-#include "frog/CameraShake.h"
+#include "camera/CameraShake.h"
 
 #include "platform/core/Random.h"
 #include "platform/scene/Entity.h"
@@ -20,11 +20,14 @@ void CameraShake::onEnable() {
 }
 
 void CameraShake::update() {
+    Entity* cam = camTransform.get();
     if (shakeDuration <= 0) {
         shakeDuration = 0;
+        // At rest the shake keeps the camera's place, wherever the camera has been moved: a
+        // shake is about where the camera stands when it begins.
+        if (cam) originalPos = cam->localPosition();
         return;
     }
-    Entity* cam = camTransform.get();
     if (!cam) {
         shakeDuration = 0;  // nothing to shake: the shake is over at once
         return;

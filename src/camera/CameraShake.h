@@ -18,7 +18,8 @@ public:
     float shakeAmount = 0.7f;
     /// A factor read from data and not used.
     float decreaseFactor = 1;
-    /// The camera's place the shake is about, in world units.
+    /// The camera's place the shake is about, in world units: where it stood the last frame before
+    /// the shake began.
     Vec3 originalPos;
 
     void awake() override;

@@ -1,4 +1,4 @@
-#include "app/Replay.h"
+#include "pilot/Replay.h"
 
 #include <sys/stat.h>
 
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <set>
 
-#include "course/DailyCourse.h"
+#include "state/DailyCourse.h"
 #include "platform/core/ByteCodec.h"
 #include "platform/core/Digest.h"
 #include "platform/input/Input.h"

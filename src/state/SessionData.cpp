@@ -1,10 +1,10 @@
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 
 #include <utility>
 
 #include "BuildSettings.h"
-#include "course/DailyCourse.h"
-#include "course/DebugKeys.h"
+#include "state/DailyCourse.h"
+#include "state/DebugKeys.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
@@ -12,7 +12,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/Label.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
 
 namespace lh {
 

@@ -1,12 +1,12 @@
-#include "course/ShowPlayerData.h"
+#include "screens/ShowPlayerData.h"
 
-#include "course/SessionData.h"
+#include "state/SessionData.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Label.h"
 #include "screens/StartScreenButtonAppear.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
 
 namespace lh {
 

@@ -1,4 +1,4 @@
-#include "course/DailyCourse.h"
+#include "state/DailyCourse.h"
 
 #include <cstdio>
 #include <ctime>

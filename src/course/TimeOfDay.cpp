@@ -1,4 +1,4 @@
-#include "objects/TimeOfDay.h"
+#include "course/TimeOfDay.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "course/DailyStore.h"
+#include "state/DailyStore.h"
 
 #include <filesystem>
 #include <set>

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "course/DailyCourse.h"
+#include "state/DailyCourse.h"
 
 namespace lh {
 

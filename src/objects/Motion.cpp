@@ -1,4 +1,4 @@
-#include "app/Motion.h"
+#include "objects/Motion.h"
 
 #include <algorithm>
 

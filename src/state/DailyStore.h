@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "course/DailyCourse.h"
-#include "course/GhostPath.h"
+#include "state/DailyCourse.h"
+#include "state/GhostPath.h"
 #include "platform/storage/Storage.h"
 
 namespace lh {

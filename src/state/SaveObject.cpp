@@ -1,10 +1,10 @@
-#include "course/SaveObject.h"
+#include "state/SaveObject.h"
 
 #include <climits>
 #include <variant>
 #include <vector>
 
-#include "course/SecureHelper.h"
+#include "state/SecureHelper.h"
 #include "platform/storage/FlatJson.h"
 
 namespace lh {

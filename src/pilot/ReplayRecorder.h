@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Replay.h"
+#include "pilot/Replay.h"
 
 namespace lh {
 

@@ -1,4 +1,4 @@
-#include "frog/ChangeCameraPerspective.h"
+#include "camera/ChangeCameraPerspective.h"
 
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"

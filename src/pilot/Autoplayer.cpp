@@ -1,11 +1,11 @@
-#include "app/Autoplayer.h"
+#include "pilot/Autoplayer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
 
-#include "app/Motion.h"
+#include "objects/Motion.h"
 #include "course/ResetGameScript.h"
 #include "frog/AimLine.h"
 #include "frog/AnchorBehavior.h"

@@ -1,4 +1,4 @@
-#include "app/ReplayPlayer.h"
+#include "pilot/ReplayPlayer.h"
 
 #include <stdlib.h>
 

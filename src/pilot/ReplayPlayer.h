@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/Replay.h"
+#include "pilot/Replay.h"
 
 namespace lh {
 

@@ -1,4 +1,4 @@
-#include "frog/VerticalCameraPosition.h"
+#include "camera/VerticalCameraPosition.h"
 
 #include "frog/PlayerScript.h"
 #include "platform/physics/Collision.h"

@@ -1,4 +1,4 @@
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioVoice.h"

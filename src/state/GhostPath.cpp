@@ -1,4 +1,4 @@
-#include "course/GhostPath.h"
+#include "state/GhostPath.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "course/SaveObject.h"
+#include "state/SaveObject.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Handle.h"
 

@@ -1,4 +1,4 @@
-#include "course/SecureHelper.h"
+#include "state/SecureHelper.h"
 
 #include "platform/core/Digest.h"
 

@@ -1,12 +1,12 @@
-#include "app/ReplayRecorder.h"
+#include "pilot/ReplayRecorder.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "BuildSettings.h"
-#include "course/DailyCourse.h"
-#include "course/DebugKeys.h"
-#include "course/SessionData.h"
+#include "state/DailyCourse.h"
+#include "state/DebugKeys.h"
+#include "state/SessionData.h"
 #include "platform/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"

@@ -1,4 +1,4 @@
-#include "frog/CameraZoom.h"
+#include "camera/CameraZoom.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "BuildSettings.h"
-#include "app/Game.h"
-#include "app/Replay.h"
-#include "app/ReplayPlayer.h"
-#include "app/ReplayRecorder.h"
-#include "course/DailyCourse.h"
-#include "course/DebugKeys.h"
+#include "pilot/PilotedGame.h"
+#include "pilot/Replay.h"
+#include "pilot/ReplayPlayer.h"
+#include "pilot/ReplayRecorder.h"
+#include "state/DailyCourse.h"
+#include "state/DebugKeys.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ProgramState.h"
@@ -38,7 +38,7 @@
 namespace {
 
 // The play area on the page: the canvas's place, and the drawable's pixels per CSS pixel.
-lh::PageMapping pageMapping(lh::Game& game) {
+lh::PageMapping pageMapping(lh::PilotedGame& game) {
     lh::PageMapping map;
     lh::Window* window = game.engine().window();
     if (!window) return map;
@@ -76,10 +76,10 @@ int runInBrowser(lh::EngineOptions options) {
     options.dataDir = lh::Storage::defaultDataDir();
     lh::browser::mountStorage({options.dataDir, options.cacheDir}, [options, autoplayOn, steady] {
         // Lives as long as the page: the browser calls its frames from now on.
-        static std::unique_ptr<lh::Game> game;
+        static std::unique_ptr<lh::PilotedGame> game;
         try {
             std::vector<lh::Replay::StartFile> startFiles = lh::ReplayRecorder::readStartFiles(options.dataDir);
-            game = std::make_unique<lh::Game>(options);
+            game = std::make_unique<lh::PilotedGame>(options);
             // `?daily=YYYYMMDD` plays that day's course; the DAILY button plays today's.
             if (auto daily = lh::browser::queryParameter("daily"); daily && lh::parseDailyDate(*daily))
                 game->playDaily(lh::parseDailyDate(*daily));
@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
         }
         std::vector<lh::Replay::StartFile> startFiles;
         if (!replay) startFiles = lh::ReplayRecorder::readStartFiles(options.dataDir);
-        lh::Game game(options);
+        lh::PilotedGame game(options);
         game.services().state->get<lh::MonthServiceAddress>().root = monthUrl;
         game.services().state->get<lh::DebugKeys>().enabled = replay ? replay->debugKeys : debugKeys;
         if (!dailyText.empty()) game.playDaily(lh::parseDailyDate(dailyText));

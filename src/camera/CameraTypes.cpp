@@ -1,0 +1,26 @@
+#include "camera/CameraTypes.h"
+
+#include "camera/CameraShake.h"
+#include "camera/CameraZoom.h"
+#include "camera/ChangeCameraPerspective.h"
+#include "camera/VerticalCameraPosition.h"
+#include "platform/assets/TypeRegistry.h"
+#include "platform/scene/Scene.h"
+
+namespace lh {
+
+void registerCameraTypes(TypeRegistry& types) {
+    types.add<CameraZoom>("CameraZoom")
+        .field("closeScale", &CameraZoom::closeScale)
+        .field("widenRate", &CameraZoom::widenRate)
+        .field("closeInRate", &CameraZoom::closeInRate);
+    types.add<CameraShake>("CameraShake")
+        .field("camTransform", &CameraShake::camTransform)
+        .field("shakeDuration", &CameraShake::shakeDuration)
+        .field("shakeAmount", &CameraShake::shakeAmount)
+        .field("decreaseFactor", &CameraShake::decreaseFactor);
+    types.add<VerticalCameraPosition>("VerticalCameraPosition");
+    types.add<ChangeCameraPerspective>("ChangeCameraPerspective").op("Projection", &ChangeCameraPerspective::Projection);
+}
+
+}  // namespace lh
