@@ -16,7 +16,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameSamples.h"
 #include "platform/time/FrameTime.h"
-#include "platform/time/RoutineScheduler.h"
+#include "platform/scene/RoutineScheduler.h"
 #include "platform/tween/TweenManager.h"
 
 namespace lh {

@@ -15,7 +15,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CircleCollider.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/physics/SpringJoint.h"

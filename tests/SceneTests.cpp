@@ -12,7 +12,7 @@
 #include "platform/scene/ProgramState.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
-#include "platform/time/RoutineScheduler.h"
+#include "platform/scene/RoutineScheduler.h"
 
 namespace lh {
 namespace {

@@ -30,7 +30,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/storage/Storage.h"
 #include "platform/time/FrameTime.h"
-#include "platform/time/RoutineScheduler.h"
+#include "platform/scene/RoutineScheduler.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
 #ifdef __EMSCRIPTEN__

@@ -5,7 +5,7 @@
 
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
-#include "platform/time/RoutineScheduler.h"
+#include "platform/scene/RoutineScheduler.h"
 
 namespace {
 

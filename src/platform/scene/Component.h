@@ -40,6 +40,8 @@ public:
     /// itself a component class, that this one implements. A lower floor of the game declares
     /// what it must reach on a floor above it this way, without naming the class up there.
     virtual const std::type_info* alsoFoundAs() const { return nullptr; }
+    /// The sorting layer a drawn component names, for the loader to check; nullptr if none.
+    virtual const std::string* sortingLayerName() const { return nullptr; }
 
 protected:
     Behaviour* behaviour_ = nullptr;

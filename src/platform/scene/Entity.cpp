@@ -4,7 +4,7 @@
 
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/RoutineScheduler.h"
+#include "platform/scene/RoutineScheduler.h"
 
 namespace lh {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "platform/time/FrameTime.h"
-#include "platform/time/RoutineScheduler.h"
+#include "platform/scene/RoutineScheduler.h"
 
 namespace lh {
 

@@ -1,4 +1,4 @@
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/PhysicsTypes.h"
 
 #include "platform/assets/TypeRegistry.h"
 #include "platform/physics/Body.h"
