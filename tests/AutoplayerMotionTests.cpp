@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "GameFixture.h"
-#include "objects/Motion.h"
 #include "app/RunStats.h"
 #include "frog/PlayerScript.h"
+#include "objects/Motion.h"
 #include "platform/physics/Body.h"
 
 namespace lh::test {

@@ -8,13 +8,13 @@
 
 #include "Must.h"
 #include "TempDir.h"
+#include "platform/PhysicsTypes.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
-#include "platform/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/scene/RoutineScheduler.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
-#include "platform/scene/RoutineScheduler.h"
 
 namespace lh {
 namespace {

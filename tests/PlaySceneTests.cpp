@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "app/RunStats.h"
+#include "frog/PlayerScript.h"
 #include "pilot/Autoplayer.h"
 #include "pilot/PilotedGame.h"
-#include "app/RunStats.h"
 #include "platform/audio/CaptureAudio.h"
 #include "platform/audio/WavFile.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameImage.h"
 #include "platform/render/PlayArea.h"
 #include "platform/render/Renderer.h"
-#include "platform/scene/Services.h"
-#include "frog/PlayerScript.h"
-#include "screens/SettingsBehaviorScript.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Services.h"
+#include "screens/SettingsBehaviorScript.h"
 
 namespace lh {
 namespace {

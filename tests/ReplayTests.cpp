@@ -23,17 +23,17 @@
 #include "Must.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
+#include "app/RunStats.h"
 #include "pilot/PilotedGame.h"
 #include "pilot/Replay.h"
 #include "pilot/ReplayPlayer.h"
 #include "pilot/ReplayRecorder.h"
-#include "app/RunStats.h"
 #include "platform/input/Input.h"
 #include "platform/net/HttpClient.h"
-#include "platform/scene/Scene.h"
 #include "platform/scene/ProgramState.h"
-#include "services/GetTimeFromServer.h"
+#include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
+#include "services/GetTimeFromServer.h"
 
 namespace lh {
 namespace {

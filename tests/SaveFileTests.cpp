@@ -18,14 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "../tools/fuzz/SaveFileCheck.h"
+#include "BuildSettings.h"
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
-#include "../tools/fuzz/SaveFileCheck.h"
-#include "FileSizeLimit.h"
-#include "BuildSettings.h"
-#include "state/SaveObject.h"
-#include "state/SecureHelper.h"
-#include "state/SessionData.h"
 #include "platform/Engine.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
@@ -33,6 +30,9 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/Label.h"
+#include "state/SaveObject.h"
+#include "state/SecureHelper.h"
+#include "state/SessionData.h"
 
 namespace lh {
 namespace {

@@ -10,14 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "BuildSettings.h"
 #include "Must.h"
 #include "TempDir.h"
-#include "BuildSettings.h"
 #include "course/CourseTypes.h"
-#include "state/StateTypes.h"
-#include "state/SecureHelper.h"
-#include "state/DebugKeys.h"
-#include "state/SessionData.h"
 #include "platform/Engine.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/AssetLibrary.h"
@@ -33,6 +29,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UiRect.h"
 #include "sound/AudioManager.h"
+#include "state/DebugKeys.h"
+#include "state/SecureHelper.h"
+#include "state/SessionData.h"
+#include "state/StateTypes.h"
 
 namespace lh {
 namespace {

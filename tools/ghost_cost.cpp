@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "Median.h"
+#include "course/DailyRun.h"
 #include "pilot/PilotedGame.h"
 #include "pilot/ReplayRecorder.h"
-#include "state/DailyCourse.h"
-#include "course/DailyRun.h"
-#include "state/DailyStore.h"
 #include "platform/core/Log.h"
+#include "state/DailyCourse.h"
+#include "state/DailyStore.h"
 
 namespace {
 

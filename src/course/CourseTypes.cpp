@@ -18,7 +18,6 @@
 #include "course/SpawnAFly.h"
 #include "course/TimeOfDay.h"
 #include "course/Variance.h"
-#include "state/PlayerSpriteTemplate.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Picture.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
+#include "state/PlayerSpriteTemplate.h"
 
 namespace lh {
 

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "state/DailyCourse.h"
-#include "state/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
 #include "platform/render/Animator.h"
@@ -11,6 +9,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiRect.h"
 #include "sound/AudioManager.h"
+#include "state/DailyCourse.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

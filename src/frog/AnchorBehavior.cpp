@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "state/SessionData.h"
 #include "frog/AimLine.h"
 #include "frog/PlayerScript.h"
 #include "frog/RenderAimAssist.h"
@@ -19,6 +18,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "sound/AudioManager.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

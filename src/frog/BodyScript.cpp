@@ -2,13 +2,13 @@
 
 #include <iterator>
 
-#include "state/GameOverFlow.h"
-#include "state/SessionData.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Body.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
+#include "state/GameOverFlow.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

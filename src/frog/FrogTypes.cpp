@@ -4,10 +4,9 @@
 #include "frog/BodyScript.h"
 #include "frog/DragNShoot.h"
 #include "frog/DrawTrajectoryScript.h"
-#include "frog/PlayerScript.h"
-#include "state/PlayerSpriteTemplate.h"
-#include "frog/ProxySettings.h"
 #include "frog/FlightTrace.h"
+#include "frog/PlayerScript.h"
+#include "frog/ProxySettings.h"
 #include "frog/RenderAimAssist.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/physics/Body.h"
@@ -17,6 +16,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/FloatingJoystick.h"
+#include "state/PlayerSpriteTemplate.h"
 
 namespace lh {
 

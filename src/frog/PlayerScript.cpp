@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "state/GameOverFlow.h"
-#include "state/SessionData.h"
 #include "frog/AimLine.h"
 #include "frog/FrogArt.h"
-#include "state/PlayerSpriteTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Body.h"
@@ -19,6 +16,9 @@
 #include "platform/time/FrameTime.h"
 #include "platform/tween/TweenManager.h"
 #include "sound/AudioManager.h"
+#include "state/GameOverFlow.h"
+#include "state/PlayerSpriteTemplate.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

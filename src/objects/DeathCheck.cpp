@@ -2,14 +2,14 @@
 
 #include <iterator>
 
-#include "state/SessionData.h"
 #include "camera/CameraShake.h"
-#include "objects/DeathWatcher.h"
-#include "state/GameOverFlow.h"
 #include "frog/PlayerScript.h"
+#include "objects/DeathWatcher.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Scene.h"
 #include "sound/AudioManager.h"
+#include "state/GameOverFlow.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

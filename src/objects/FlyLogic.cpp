@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "state/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -12,6 +11,7 @@
 #include "platform/scene/Services.h"
 #include "platform/time/FrameTime.h"
 #include "sound/AudioManager.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

@@ -5,7 +5,6 @@
 #include <limits>
 #include <string_view>
 
-#include "objects/Motion.h"
 #include "course/ResetGameScript.h"
 #include "frog/AimLine.h"
 #include "frog/AnchorBehavior.h"
@@ -16,10 +15,10 @@
 #include "objects/FishLogic.h"
 #include "objects/FlyLogic.h"
 #include "objects/LilypadScript.h"
+#include "objects/Motion.h"
 #include "objects/Swoop.h"
 #include "platform/Engine.h"
 #include "platform/ads/LocalAdService.h"
-#include "platform/review/LocalReviewService.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
@@ -28,6 +27,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/review/LocalReviewService.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
 #include "platform/ui/Button.h"

@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <set>
 
-#include "state/DailyCourse.h"
 #include "platform/core/ByteCodec.h"
 #include "platform/core/Digest.h"
 #include "platform/input/Input.h"
 #include "platform/storage/Storage.h"
 #include "platform/time/FrameTime.h"
+#include "state/DailyCourse.h"
 
 namespace lh {
 

@@ -4,9 +4,6 @@
 #include <cstdio>
 
 #include "BuildSettings.h"
-#include "state/DailyCourse.h"
-#include "state/DebugKeys.h"
-#include "state/SessionData.h"
 #include "platform/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -16,6 +13,9 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/storage/Storage.h"
 #include "platform/time/FrameTime.h"
+#include "state/DailyCourse.h"
+#include "state/DebugKeys.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

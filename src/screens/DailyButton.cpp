@@ -1,13 +1,13 @@
 #include "screens/DailyButton.h"
 
-#include "state/DailyCourse.h"
-#include "state/DailyStore.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "screens/StartScreenButtonAppear.h"
 #include "sound/AudioManager.h"
+#include "state/DailyCourse.h"
+#include "state/DailyStore.h"
 
 namespace lh {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <optional>
 
-#include "state/DailyCourse.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Handle.h"
+#include "state/DailyCourse.h"
 
 namespace lh {
 

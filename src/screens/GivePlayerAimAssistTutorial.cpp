@@ -1,6 +1,5 @@
 #include "screens/GivePlayerAimAssistTutorial.h"
 
-#include "state/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/physics/Body.h"
 #include "platform/scene/Scene.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "sound/AudioManager.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

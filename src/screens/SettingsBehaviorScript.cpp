@@ -1,6 +1,5 @@
 #include "screens/SettingsBehaviorScript.h"
 
-#include "state/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/UiImage.h"
 #include "screens/OverlayPage.h"
 #include "sound/AudioManager.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

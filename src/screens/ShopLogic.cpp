@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "state/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Entity.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
 #include "sound/AudioManager.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

@@ -1,12 +1,12 @@
 #include "screens/ShowPlayerData.h"
 
-#include "state/SessionData.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Label.h"
 #include "screens/StartScreenButtonAppear.h"
 #include "sound/AudioManager.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

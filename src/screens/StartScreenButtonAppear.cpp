@@ -1,7 +1,6 @@
 #include "screens/StartScreenButtonAppear.h"
 
 #include "course/ResetGameScript.h"
-#include "state/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "sound/AudioManager.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

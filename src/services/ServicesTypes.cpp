@@ -3,10 +3,10 @@
 #include "platform/assets/TypeRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "services/AdsManager.h"
 #include "services/GetTimeFromServer.h"
 #include "services/InAppReviewManager.h"
-#include "platform/ui/Label.h"
 
 namespace lh {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/storage/Storage.h"
 #include "state/DailyCourse.h"
 #include "state/GhostPath.h"
-#include "platform/storage/Storage.h"
 
 namespace lh {
 

@@ -4,8 +4,8 @@
 #include <variant>
 #include <vector>
 
-#include "state/SecureHelper.h"
 #include "platform/storage/FlatJson.h"
+#include "state/SecureHelper.h"
 
 namespace lh {
 

@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "BuildSettings.h"
-#include "state/DailyCourse.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ProgramState.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/Storage.h"
+#include "state/DailyCourse.h"
 
 namespace lh {
 

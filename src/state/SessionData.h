@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "state/SaveObject.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Handle.h"
+#include "state/SaveObject.h"
 
 namespace lh {
 

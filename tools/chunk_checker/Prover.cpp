@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "pilot/Autoplayer.h"
 #include "frog/AimLine.h"
+#include "pilot/Autoplayer.h"
 
 namespace chunkcheck {
 

@@ -1,8 +1,8 @@
 #include "platform/scene/Behaviour.h"
 
 #include "platform/scene/Entity.h"
-#include "platform/scene/Scene.h"
 #include "platform/scene/RoutineScheduler.h"
+#include "platform/scene/Scene.h"
 
 namespace lh {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "platform/time/FrameTime.h"
 #include "platform/scene/RoutineScheduler.h"
+#include "platform/time/FrameTime.h"
 
 namespace lh {
 
