@@ -37,7 +37,6 @@ constexpr float kNewTargetDelay = 0.1f;
 // The next anchor: polled until the frog rests, then placed above it and a little nearer.
 constexpr float kRestPollInterval = 0.05f;
 constexpr float kRestSpeedSquared = 1e-10f;
-constexpr float kAnchorAbove = 0.55f;
 constexpr float kAnchorNearer = 0.16f;
 constexpr float kSuccessFaceTime = 0.55f;
 constexpr float kInvulnerableOpacity = 0.75f;
@@ -358,7 +357,7 @@ Routine PlayerScript::CreateNewAnchor() {
             services().tweens->moveX(*cam, p.x + horizontalCameraOffset, kCameraMoveTime).ease(Ease::OutSine);
         isKnocked = false;
         if (auto* session = scene().find<SessionData>()) session->AnchorsSpawned += 1;
-        if (anchor) scene().instantiate(*anchor, {p.x, p.y + kAnchorAbove, p.z - kAnchorNearer}, entity().rotation());
+        if (anchor) scene().instantiate(*anchor, {p.x, p.y + PlayerScript::kAnchorAbove, p.z - kAnchorNearer}, entity().rotation());
     } else {
         startRoutine(CreateNewAnchor());
     }

@@ -104,8 +104,8 @@ constexpr float kEdgeMargin = 0.25f;
 constexpr float kSteadyAround = 0.1f;  // seconds
 constexpr float kSteadyRise = 0.15f;   // units
 constexpr float kLongestWaitCycles = 3;
-// The anchor's hook rides this high above the frog that it was made for.
-constexpr float kHookAboveFrog = 0.55f;
+// The anchor's hook rides as high above the frog as the frog places it.
+constexpr float kHookAboveFrog = PlayerScript::kAnchorAbove;
 // Where the frog grips: the ball's resting place.
 constexpr float kBallRestDrop = 0.0f;
 // How unsteady the hand is: a fraction of the pull, and degrees of aim.
