@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/ads/ScriptedAdService.h"
 #include "platform/audio/AudioEventLog.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/UiRect.h"
 #include "screens/AimPopUp.h"
 #include "screens/GivePlayerAimAssistTutorial.h"
+#include "state/SessionData.h"
 
 namespace lh::test {
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/storage/SettingsStore.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
 
 namespace lh::test {
 namespace {
@@ -44,7 +44,7 @@ TEST_F(AudioManagerTest, SettingsGateEffectsAndTheTheme) {
         EngineOptions o;
         o.headless = true;
         o.dataDir = dataDir.string();
-        game = std::make_unique<Game>(o);
+        game = std::make_unique<PilotedGame>(o);
         game->loadProject();
         start(c.isSFX, c.isMUSIC);
         EXPECT_EQ(log().playCount("Theme"), c.themePlays ? 1 : 0);

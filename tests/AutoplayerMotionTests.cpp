@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "GameFixture.h"
-#include "app/Motion.h"
 #include "app/RunStats.h"
 #include "frog/PlayerScript.h"
+#include "objects/Motion.h"
 #include "platform/physics/Body.h"
 
 namespace lh::test {
@@ -30,7 +30,7 @@ protected:
     /// A fresh game on `course` left alone for `idle` frames (its hazards and parts running)
     /// before the autoplayer takes over: the moment in their rounds it starts at. The frog.
     Entity& autoplayAfter(const std::string& course, int idle) {
-        game = std::make_unique<Game>([&] {
+        game = std::make_unique<PilotedGame>([&] {
             EngineOptions o;
             o.headless = true;
             o.dataDir = dataDir.string();

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "objects/BeeLogic.h"
 #include "objects/FishLogic.h"
@@ -25,6 +24,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Label.h"
+#include "state/SessionData.h"
 
 namespace lh::test {
 namespace {

@@ -12,12 +12,10 @@
 #include "SeedWhere.h"
 #include "course/BrainScript.h"
 #include "course/ChunkTemplate.h"
-#include "course/DebugKeys.h"
 #include "course/ComboTime.h"
 #include "course/CountingPointsScript.h"
 #include "course/DestroyThisObject.h"
 #include "course/DisableObjects.h"
-#include "course/SessionData.h"
 #include "course/SpawnAFly.h"
 #include "course/Variance.h"
 #include "frog/PlayerScript.h"
@@ -31,6 +29,8 @@
 #include "platform/render/Sprite.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiRect.h"
+#include "state/DebugKeys.h"
+#include "state/SessionData.h"
 
 namespace lh::test {
 namespace {

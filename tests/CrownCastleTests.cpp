@@ -6,7 +6,6 @@
 
 #include "GameFixture.h"
 #include "SeedWhere.h"
-#include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "objects/CrownLogic.h"
 #include "objects/UnlockKingSkin.h"
@@ -15,6 +14,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Sprite.h"
+#include "state/SessionData.h"
 
 namespace lh::test {
 namespace {

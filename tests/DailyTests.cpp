@@ -10,21 +10,17 @@
 
 #include "GameFixture.h"
 #include "TempDir.h"
-#include "app/Game.h"
-#include "app/Replay.h"
-#include "app/ReplayPlayer.h"
-#include "app/ReplayRecorder.h"
 #include "course/BrainScript.h"
-#include "course/DailyCourse.h"
 #include "course/DailyRun.h"
-#include "course/DailyStore.h"
 #include "course/GameOverCanvasScript.h"
 #include "course/GhostFrog.h"
-#include "course/GhostPath.h"
 #include "course/ResetGameScript.h"
-#include "course/SessionData.h"
 #include "course/SpawnAFly.h"
 #include "course/Variance.h"
+#include "pilot/PilotedGame.h"
+#include "pilot/Replay.h"
+#include "pilot/ReplayPlayer.h"
+#include "pilot/ReplayRecorder.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/Sprite.h"
@@ -36,6 +32,10 @@
 #include "platform/ui/UiRect.h"
 #include "screens/DailyButton.h"
 #include "screens/StartScreenButtonAppear.h"
+#include "state/DailyCourse.h"
+#include "state/DailyStore.h"
+#include "state/GhostPath.h"
+#include "state/SessionData.h"
 
 namespace lh {
 namespace {
@@ -124,7 +124,7 @@ struct Played {
 
 Played playCourse(DailyDate day, uint64_t seed, bool steady, int frames) {
     test::TempDir dir("daily-course");
-    Game game(headlessIn(dir, seed));
+    PilotedGame game(headlessIn(dir, seed));
     game.playDaily(day);
     game.load();
     game.enableAutoplay(steady);
@@ -168,7 +168,7 @@ TEST(DailyCourse, OneDayBuildsOneCourseHoweverItIsPlayed) {
 TEST(DailyCourse, TheCourseDigestNamesTheFirstChunksOfTheRun) {
     test::TempDir dir("daily-digest");
     auto digestOf = [&](DailyDate day, uint64_t seed) {
-        Game game(headlessIn(dir, seed));
+        PilotedGame game(headlessIn(dir, seed));
         if (day) game.playDaily(day);
         game.load();
         game.run(30);
@@ -302,7 +302,7 @@ TEST(DailyGhostPath, KeepsEveryFrameExactlyAndRefusesAnythingElse) {
 
 /// Plays the day with the autoplayer, recorded, and keeps its best as leaving the game does.
 void playAndKeep(const test::TempDir& dir, uint64_t seed, int frames) {
-    Game game(headlessIn(dir, seed));
+    PilotedGame game(headlessIn(dir, seed));
     game.playDaily(kDay);
     game.load();
     game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
@@ -315,7 +315,7 @@ void playAndKeep(const test::TempDir& dir, uint64_t seed, int frames) {
 TEST(DailyRecord, ADailyRunCountsItsStatisticsButNotTheHighScore) {
     test::TempDir dir("daily-high");
     playAndKeep(dir, 3, 1500);
-    Game game(headlessIn(dir, 1));
+    PilotedGame game(headlessIn(dir, 1));
     game.load();
     game.run(1);
     SessionData& session = must(game.scene().find<SessionData>());
@@ -345,7 +345,7 @@ TEST(DailyRecord, TheGhostFollowsItsReplayFrameForFrame) {
         ScratchDataDir scratch(replay);
         EngineOptions o = headlessIn(dir, replay.seed);
         o.dataDir = scratch.path();
-        Game back(o);
+        PilotedGame back(o);
         back.load();
         back.startReplay(replay);
         back.run(replay.frameCount);
@@ -355,7 +355,7 @@ TEST(DailyRecord, TheGhostFollowsItsReplayFrameForFrame) {
     }
 
     // Played again, the ghost stands where that run's frog stood, frame for frame, in its sprite.
-    Game live(headlessIn(dir, 11));
+    PilotedGame live(headlessIn(dir, 11));
     live.playDaily(kDay);
     live.load();
     uint64_t shown = 0;
@@ -387,7 +387,7 @@ TEST(DailyRecord, AGhostOfAnotherVersionIsNotShownAndSaysSoOnce) {
     p.gameVersion = "0.0-elsewhere";
     spill(dir / "daily" / DailyStore::ghostName(kDay), p.encode());
     LogCapture log;
-    Game game(headlessIn(dir, 1));
+    PilotedGame game(headlessIn(dir, 1));
     game.playDaily(kDay);
     game.load();
     game.run(10);
@@ -423,7 +423,7 @@ TEST(DailyRecord, ADamagedFileIsKeptAsideAndTheDayStillPlays) {
         test::TempDir dir("daily-damaged");
         spill(dir / c.file, c.bytes);
         LogCapture log;
-        Game game(headlessIn(dir, 1));
+        PilotedGame game(headlessIn(dir, 1));
         game.playDaily(kDay);
         game.load();
         game.run(30);
@@ -452,7 +452,7 @@ TEST(DailyRecord, TheCardOfADailyRunComparesWithTheDaysBestAndKeepsABetterRun) {
         SCOPED_TRACE(c.name);
         test::TempDir dir("daily-card");
         if (c.kept) spill(dir / "daily.json", "{\"" + std::to_string(kDay) + "\": " + std::to_string(c.kept) + "}");
-        Game game(headlessIn(dir, 2));
+        PilotedGame game(headlessIn(dir, 2));
         game.playDaily(kDay);
         game.load();
         game.enableAutoplay(true);
@@ -484,7 +484,7 @@ TEST(DailyRecord, ASessionThatPressedDailyReplaysToTheSameDay) {
     // other day, the replay's press of DAILY plays that day, not the watcher's.
     constexpr DailyDate kChosen = 20270101;
     test::TempDir dir("daily-pressed");
-    Game game(headlessIn(dir, 3));
+    PilotedGame game(headlessIn(dir, 3));
     game.load();
     dailyState(game.services()).clock = [] { return kChosen; };
     game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
@@ -513,7 +513,7 @@ TEST(DailyRecord, ASessionThatPressedDailyReplaysToTheSameDay) {
         ScratchDataDir scratch(*replay);
         EngineOptions o = headlessIn(dir, replay->seed);
         o.dataDir = scratch.path();
-        Game back(o);
+        PilotedGame back(o);
         back.load();
         back.startReplay(*replay);
         back.run(60);
@@ -527,7 +527,7 @@ TEST(DailyRecord, ASessionThatPressedDailyReplaysToTheSameDay) {
 /// The names of the chunks a fresh run of `day` places first.
 std::vector<std::string> firstChunksOf(DailyDate day) {
     test::TempDir dir("daily-first");
-    Game game(headlessIn(dir, 1));
+    PilotedGame game(headlessIn(dir, 1));
     game.playDaily(day);
     game.load();
     game.run(30);
@@ -546,7 +546,7 @@ TEST(DailyRecord, AGameLeftOpenOverMidnightRestartsOnTheNewDayAndReplaysToTheSam
     constexpr DailyDate kEve = 20271231, kNewYear = 20280101;
     test::TempDir dir("daily-midnight");
     DailyDate today = kEve;
-    Game game(headlessIn(dir, 5));
+    PilotedGame game(headlessIn(dir, 5));
     dailyState(game.services()).clock = [&today] { return today; };
     game.load();
     game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
@@ -599,7 +599,7 @@ TEST(DailyRecord, AGameLeftOpenOverMidnightRestartsOnTheNewDayAndReplaysToTheSam
     ScratchDataDir scratch(replay);
     EngineOptions o = headlessIn(dir, replay.seed);
     o.dataDir = scratch.path();
-    Game back(o);
+    PilotedGame back(o);
     dailyState(back.services()).clock = [] { return DailyDate{20300615}; };
     back.load();
     back.startReplay(replay);
@@ -616,11 +616,11 @@ TEST(DailyRecord, AClockSetBackAndForthKeepsItsReplayWholeAndExact) {
     // Every read gives the other of two days: past the days a replay keeps, the day stays put.
     test::TempDir dir("daily-flipping");
     int reads = 0;
-    Game game(headlessIn(dir, 2));
+    PilotedGame game(headlessIn(dir, 2));
     dailyState(game.services()).clock = [&reads] { return ++reads % 2 ? kDay : DailyDate{20270104}; };
     game.load();
     game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
-    auto offer = [](Game& g) { return must(must(g.scene().findPath("Daily/Buttons")).get<DailyButton>()).detail->text; };
+    auto offer = [](PilotedGame& g) { return must(must(g.scene().findPath("Daily/Buttons")).get<DailyButton>()).detail->text; };
     std::vector<std::string> shown;
     for (int i = 0; i < 60 * 45; ++i) {
         game.engine().frame();
@@ -635,7 +635,7 @@ TEST(DailyRecord, AClockSetBackAndForthKeepsItsReplayWholeAndExact) {
     ScratchDataDir scratch(replay);
     EngineOptions o = headlessIn(dir, replay.seed);
     o.dataDir = scratch.path();
-    Game back(o);
+    PilotedGame back(o);
     back.load();
     back.startReplay(replay);
     for (size_t k = 0; k < shown.size(); ++k) {

@@ -7,13 +7,12 @@
 #include <set>
 
 #include "GameFixture.h"
+#include "camera/CameraShake.h"
 #include "course/ChunkTemplate.h"
 #include "course/ResetGameScript.h"
-#include "course/SessionData.h"
 #include "frog/AimLine.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/BodyScript.h"
-#include "frog/CameraShake.h"
 #include "frog/PlayerScript.h"
 #include "objects/DeathCheck.h"
 #include "platform/audio/AudioEventLog.h"
@@ -25,6 +24,7 @@
 #include "platform/render/Picture.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
+#include "state/SessionData.h"
 
 namespace lh::test {
 namespace {

@@ -13,10 +13,10 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/RoutineScheduler.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameSamples.h"
 #include "platform/time/FrameTime.h"
-#include "platform/time/RoutineScheduler.h"
 #include "platform/tween/TweenManager.h"
 
 namespace lh {

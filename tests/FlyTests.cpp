@@ -8,7 +8,6 @@
 #include "GameFixture.h"
 #include "SeedWhere.h"
 #include "course/ResetGameScript.h"
-#include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "objects/FlyLogic.h"
 #include "platform/audio/AudioEventLog.h"
@@ -20,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Label.h"
+#include "state/SessionData.h"
 
 namespace lh::test {
 namespace {

@@ -4,15 +4,14 @@
 #include <functional>
 
 #include "GameFixture.h"
+#include "camera/CameraShake.h"
+#include "camera/ChangeCameraPerspective.h"
 #include "course/ResetGameScript.h"
-#include "frog/AnchorBehavior.h"
-#include "frog/CameraShake.h"
-#include "frog/ChangeCameraPerspective.h"
 #include "frog/AimLine.h"
+#include "frog/AnchorBehavior.h"
 #include "frog/FlightTrace.h"
 #include "frog/PlayerScript.h"
 #include "frog/RenderAimAssist.h"
-#include "screens/SettingsBehaviorScript.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
@@ -22,6 +21,7 @@
 #include "platform/render/Polyline.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
+#include "screens/SettingsBehaviorScript.h"
 
 namespace lh::test {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "Must.h"
 #include "TempDir.h"
-#include "app/Game.h"
+#include "pilot/PilotedGame.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -34,7 +34,7 @@ protected:
         EngineOptions o;
         o.headless = true;
         o.dataDir = dataDir.string();
-        game = std::make_unique<Game>(o);
+        game = std::make_unique<PilotedGame>(o);
         game->loadProject();
         // No test reaches the network unless it brings a client of its own.
         services().http = nullptr;
@@ -75,7 +75,7 @@ protected:
     }
 
     TempDir dataDir{"game"};
-    std::unique_ptr<Game> game;
+    std::unique_ptr<PilotedGame> game;
     std::function<void(Input&)> pending;
 };
 

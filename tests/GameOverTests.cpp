@@ -14,8 +14,6 @@
 #include "course/GameOverCanvasScript.h"
 #include "course/NemesisScript.h"
 #include "course/ResetGameScript.h"
-#include "course/SessionData.h"
-#include "course/ShowPlayerData.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
 #include "platform/ads/ScriptedAdService.h"
@@ -29,8 +27,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
+#include "screens/ShowPlayerData.h"
 #include "services/AdsManager.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
+#include "state/SessionData.h"
 
 namespace lh::test {
 namespace {

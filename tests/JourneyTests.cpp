@@ -14,16 +14,16 @@
 #include "course/BrainScript.h"
 #include "course/CoursePlace.h"
 #include "course/ScorePop.h"
-#include "course/SessionData.h"
+#include "course/TimeOfDay.h"
 #include "frog/PlayerScript.h"
 #include "objects/CastleArrival.h"
-#include "objects/TimeOfDay.h"
 #include "platform/audio/AudioEventLog.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Sprite.h"
+#include "state/SessionData.h"
 
 namespace lh::test {
 namespace {

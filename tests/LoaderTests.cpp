@@ -8,13 +8,13 @@
 
 #include "Must.h"
 #include "TempDir.h"
+#include "platform/PhysicsTypes.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
-#include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/scene/RoutineScheduler.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
-#include "platform/time/RoutineScheduler.h"
 
 namespace lh {
 namespace {
@@ -208,8 +208,10 @@ TEST_F(LoaderTest, OperationsAndRoutinesByName) {
     EXPECT_EQ(s.lastArg, 7);
     EXPECT_FALSE(types.call(s, "Pick")) << "an int operation needs its argument";
     EXPECT_FALSE(types.call(s, "Nope"));
-    EXPECT_TRUE(s.startRoutine("Blink"));
-    EXPECT_FALSE(s.startRoutine("Nope"));
+    auto blink = types.makeRoutine(s, "Blink");
+    ASSERT_TRUE(blink);
+    s.startRoutine(std::move(*blink));
+    EXPECT_FALSE(types.makeRoutine(s, "Nope"));
     routines.tick(0.05);  // the frame it was started in
     routines.tick(0.2);
     EXPECT_EQ(s.launches, 2);

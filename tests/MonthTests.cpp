@@ -14,7 +14,6 @@
 #include "BuildSettings.h"
 #include "GameFixture.h"
 #include "HttpsTestServer.h"
-#include "course/SessionData.h"
 #include "platform/audio/AudioEventLog.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -24,6 +23,7 @@
 #include "screens/HalloweenPopUp.h"
 #include "screens/SantaPopUp.h"
 #include "services/GetTimeFromServer.h"
+#include "state/SessionData.h"
 
 namespace lh::test {
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Must.h"
+#include "platform/PhysicsTypes.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Log.h"
@@ -15,7 +16,6 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CircleCollider.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/physics/SpringJoint.h"

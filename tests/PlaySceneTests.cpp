@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "app/Autoplayer.h"
-#include "app/Game.h"
 #include "app/RunStats.h"
+#include "frog/PlayerScript.h"
+#include "pilot/Autoplayer.h"
+#include "pilot/PilotedGame.h"
 #include "platform/audio/CaptureAudio.h"
 #include "platform/audio/WavFile.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameImage.h"
 #include "platform/render/PlayArea.h"
 #include "platform/render/Renderer.h"
-#include "platform/scene/Services.h"
-#include "frog/PlayerScript.h"
-#include "screens/SettingsBehaviorScript.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Services.h"
+#include "screens/SettingsBehaviorScript.h"
 
 namespace lh {
 namespace {
@@ -42,7 +42,7 @@ TEST(PlayScene, AFirstStartDrawsItsFirstFrameWithTheBuildsRastersOrMakesTheSameI
         o.dataDir = data.string();
         o.cacheDir = cache.string();
         o.prerenderedDir = prerendered;
-        Game game(o);
+        PilotedGame game(o);
         game.load();
         game.run(1);
         return *game.services().renderer->capture();
@@ -69,7 +69,7 @@ TEST(PlayScene, AutoplayerChainsJumps) {
     o.dataDir = dir.string();
     o.seed = 1;
     {
-        Game game(o);
+        PilotedGame game(o);
         game.load();
         ASSERT_NE(game.scene().find<PlayerScript>(), nullptr);
         game.enableAutoplay();
@@ -90,7 +90,7 @@ TEST(PlayScene, ASteadyAutoplayerLandsEveryHopAndPlaysOtherwiseThanAHand) {
             o.headless = true;
             o.dataDir = dir.string();
             o.seed = seed;
-            Game game(o);
+            PilotedGame game(o);
             game.load();
             game.enableAutoplay(steady);
             game.run(6000);
@@ -126,7 +126,7 @@ TEST(PlayScene, TheMixOfPlayStaysBelowFullScale) {
         o.seed = seed;
         o.waveFile = (dir / "mix.wav").string();
         {
-            Game game(o);
+            PilotedGame game(o);
             game.load();
             game.enableAutoplay();
             game.run(60 * 60);
@@ -162,7 +162,7 @@ TEST(PlayScene, BesideThePlayAreaTheSkyGoesOnToTheWindowsEdges) {
             o.dataDir = dir.string();
             o.screenWidth = screen.w;
             o.screenHeight = screen.h;
-            Game game(o);
+            PilotedGame game(o);
             game.load();
             game.run(90);
             if (flip) {

@@ -23,17 +23,17 @@
 #include "Must.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
-#include "app/Game.h"
-#include "app/Replay.h"
-#include "app/ReplayPlayer.h"
-#include "app/ReplayRecorder.h"
 #include "app/RunStats.h"
+#include "pilot/PilotedGame.h"
+#include "pilot/Replay.h"
+#include "pilot/ReplayPlayer.h"
+#include "pilot/ReplayRecorder.h"
 #include "platform/input/Input.h"
 #include "platform/net/HttpClient.h"
-#include "platform/scene/Scene.h"
 #include "platform/scene/ProgramState.h"
-#include "services/GetTimeFromServer.h"
+#include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
+#include "services/GetTimeFromServer.h"
 
 namespace lh {
 namespace {
@@ -551,7 +551,7 @@ TEST(ReplayFile, AFileThatIsNoReplayIsNamedInTheLine) {
 // ---- playing back ---------------------------------------------------------------------------
 
 /// The report with what a replay cannot reproduce (wall-clock frame costs, memory) left out.
-std::string reproducible(const Game& game) {
+std::string reproducible(const PilotedGame& game) {
     static const std::regex varying(R"("(frame_ms|frame_us|memory)[a-z0-9_]*": [-0-9.e]+(, )?)");
     return std::regex_replace(game.report().toJson(), varying, "");
 }
@@ -579,7 +579,7 @@ std::string playBack(const Replay& replay, uint64_t frames, std::string* scratch
     o.seed = replay.seed;
     o.screenWidth = replay.screen.width;
     o.screenHeight = replay.screen.height;
-    Game game(o);
+    PilotedGame game(o);
     game.load();
     game.startReplay(replay);
     game.run(frames);
@@ -590,7 +590,7 @@ TEST(ReplayPlayback, AnAutoplayedRunPlaysBackWithoutTheAutoplayer) {
     test::TempDir dir("replay-run");
     {
         // An earlier session leaves a save behind, which the recorded one starts from.
-        Game first(headlessIn(dir, 5));
+        PilotedGame first(headlessIn(dir, 5));
         first.load();
         first.enableAutoplay();
         first.run(900);
@@ -600,7 +600,7 @@ TEST(ReplayPlayback, AnAutoplayedRunPlaysBackWithoutTheAutoplayer) {
     std::string recordedReport;
     const std::string extra = (dir / "sub" / "bug.replay").string();
     {
-        Game game(headlessIn(dir, 9));
+        PilotedGame game(headlessIn(dir, 9));
         game.load();
         game.enableRecording(ReplayRecorder::readStartFiles(dir.string()), extra);
         game.enableAutoplay();
@@ -627,7 +627,7 @@ TEST(ReplayPlayback, ARunThatStartedFromTheBackupPlaysBackFromIt) {
     {
         // Two sessions: the save of the first is the backup of the second's.
         for (uint64_t seed : {5, 6}) {
-            Game game(headlessIn(dir, seed));
+            PilotedGame game(headlessIn(dir, seed));
             game.load();
             game.enableAutoplay();
             game.run(1800);
@@ -657,7 +657,7 @@ TEST(ReplayPlayback, ARunThatStartedFromTheBackupPlaysBackFromIt) {
         c.damage();
         std::string recorded;
         {
-            Game game(headlessIn(dir, 7));
+            PilotedGame game(headlessIn(dir, 7));
             game.load();
             game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
             game.enableAutoplay();
@@ -676,7 +676,7 @@ TEST(ReplayPlayback, WhatTheNetworkAnsweredComesBackInTheReplayAndNothingGoesOut
     uint64_t answeredAt = 0;
     std::string recordedReport;
     {
-        Game game(headlessIn(dir, 3));
+        PilotedGame game(headlessIn(dir, 3));
         // A month service named for this run, as --month-url does (a build may name none).
         game.services().state->get<MonthServiceAddress>().root = "https://month.test";
         game.load();
@@ -700,7 +700,7 @@ TEST(ReplayPlayback, WhatTheNetworkAnsweredComesBackInTheReplayAndNothingGoesOut
     ScratchDataDir scratch(replay);
     EngineOptions o = headlessIn(dir, replay.seed);
     o.dataDir = scratch.path();
-    Game game(o);
+    PilotedGame game(o);
     game.load();
     game.startReplay(replay);
     int monthAt = 0;
@@ -723,7 +723,7 @@ TEST(ReplayPlayback, ARecordingOfAReplayIsTheReplay) {
     EngineOptions o = headlessIn(dir, replay.seed);
     o.screenWidth = replay.screen.width;
     o.screenHeight = replay.screen.height;
-    Game game(o);
+    PilotedGame game(o);
     game.load();
     game.startReplay(replay);
     game.enableRecording({});
@@ -740,7 +740,7 @@ TEST(ReplayPlayback, ARecordingOfAReplayIsTheReplay) {
 TEST(ReplayPlayback, OnlyAHigherScoreReplacesTheBestRun) {
     test::TempDir dir("replay-best");
     auto session = [&](uint64_t seed, int frames) {
-        Game game(headlessIn(dir, seed));
+        PilotedGame game(headlessIn(dir, seed));
         game.load();
         game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
         game.enableAutoplay(true);
@@ -761,7 +761,7 @@ TEST(ReplayPlayback, OnlyAHigherScoreReplacesTheBestRun) {
 TEST(ReplayPlayback, ReplaysInTheDataDirectoryThatCannotBeReadAreLeftAsTheyAre) {
     test::TempDir dir("replay-unreadable");
     {
-        Game game(headlessIn(dir, 1));
+        PilotedGame game(headlessIn(dir, 1));
         game.load();
         game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
         game.run(120);
@@ -776,7 +776,7 @@ TEST(ReplayPlayback, ReplaysInTheDataDirectoryThatCannotBeReadAreLeftAsTheyAre) 
         before[name] = st.st_ino;
     }
     const std::string result = test::inUnprivilegedChild([&]() -> std::string {
-        Game game(headlessIn(dir, 2));
+        PilotedGame game(headlessIn(dir, 2));
         game.load();
         game.enableRecording(ReplayRecorder::readStartFiles(dir.string()));
         game.enableAutoplay(true);

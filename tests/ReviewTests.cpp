@@ -8,12 +8,12 @@
 
 #include "GameFixture.h"
 #include "TempDir.h"
-#include "course/SessionData.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/review/LocalReviewService.h"
 #include "platform/review/ScriptedReviewService.h"
 #include "platform/storage/Storage.h"
+#include "state/SessionData.h"
 
 namespace lh::test {
 namespace {

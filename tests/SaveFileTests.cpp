@@ -19,15 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "../tools/fuzz/SaveFileCheck.h"
+#include "BuildSettings.h"
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
-#include "../tools/fuzz/SaveFileCheck.h"
-#include "FileSizeLimit.h"
-#include "BuildSettings.h"
-#include "course/CourseTypes.h"
-#include "course/SaveObject.h"
-#include "course/SecureHelper.h"
-#include "course/SessionData.h"
 #include "platform/Engine.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
@@ -36,6 +32,10 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/Label.h"
+#include "state/SaveObject.h"
+#include "state/SecureHelper.h"
+#include "state/SessionData.h"
+#include "state/StateTypes.h"
 
 namespace lh {
 namespace {
@@ -298,7 +298,7 @@ TEST(SaveRecord, AFullRecordSavesTheSameBytesAndReadsBackWhole) {
 // The session's scene data can set every member the file saves, under the file's key.
 TEST(SaveRecord, TheSessionsDataSetsEverySavedMember) {
     TypeRegistry types;
-    registerCourseTypes(types);
+    registerStateTypes(types);
     const TypeInfo* session = types.find<SessionData>();
     ASSERT_TRUE(session);
     const std::regex key(R"re("(\w+)":)re");

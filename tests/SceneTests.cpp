@@ -10,9 +10,9 @@
 
 #include "Must.h"
 #include "platform/scene/ProgramState.h"
+#include "platform/scene/RoutineScheduler.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
-#include "platform/time/RoutineScheduler.h"
 
 namespace lh {
 namespace {

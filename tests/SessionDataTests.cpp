@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "BuildSettings.h"
 #include "Must.h"
 #include "TempDir.h"
-#include "BuildSettings.h"
 #include "course/CourseTypes.h"
-#include "course/SecureHelper.h"
-#include "course/DebugKeys.h"
-#include "course/SessionData.h"
 #include "platform/Engine.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/AssetLibrary.h"
@@ -31,7 +28,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiRect.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
+#include "state/DebugKeys.h"
+#include "state/SecureHelper.h"
+#include "state/SessionData.h"
+#include "state/StateTypes.h"
 
 namespace lh {
 namespace {
@@ -48,6 +49,7 @@ protected:
         o.dataDir = dir.string();
         engine = std::make_unique<Engine>(o);
         registerPlatformTypes(*engine->services().types);
+        registerStateTypes(*engine->services().types);
         registerCourseTypes(*engine->services().types);
         cheer = &engine->services().assets->addTemplateText("templates/test/cheer", R"({"name": "Cheer"})");
     }

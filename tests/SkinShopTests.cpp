@@ -8,9 +8,7 @@
 
 #include "GameFixture.h"
 #include "course/ResetGameScript.h"
-#include "course/SessionData.h"
 #include "frog/PlayerScript.h"
-#include "frog/PlayerSpriteTemplate.h"
 #include "platform/audio/AudioEventLog.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -22,6 +20,8 @@
 #include "platform/ui/UiRect.h"
 #include "screens/SetPlayerSkins.h"
 #include "screens/ShopLogic.h"
+#include "state/PlayerSpriteTemplate.h"
+#include "state/SessionData.h"
 
 namespace lh::test {
 namespace {

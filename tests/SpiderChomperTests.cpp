@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "course/SessionData.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/PlayerScript.h"
 #include "objects/ChompScript.h"
@@ -20,6 +19,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
+#include "state/SessionData.h"
 
 namespace lh::test {
 namespace {

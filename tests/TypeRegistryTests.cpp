@@ -9,9 +9,9 @@
 
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/TypeRegistry.h"
+#include "platform/scene/RoutineScheduler.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
-#include "platform/time/RoutineScheduler.h"
 
 namespace lh {
 namespace {

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "Median.h"
-#include "app/Game.h"
-#include "app/ReplayRecorder.h"
-#include "course/DailyCourse.h"
 #include "course/DailyRun.h"
-#include "course/DailyStore.h"
+#include "pilot/PilotedGame.h"
+#include "pilot/ReplayRecorder.h"
 #include "platform/core/Log.h"
+#include "state/DailyCourse.h"
+#include "state/DailyStore.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ lh::EngineOptions optionsIn(const fs::path& dir, bool draw) {
 struct Side {
     const char* name;
     bool ghost;
-    std::unique_ptr<lh::Game> game;
+    std::unique_ptr<lh::PilotedGame> game;
     std::vector<double> frameUs;
 };
 
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     const fs::path root = fs::temp_directory_path() / "lilyhop-ghost-cost";
     fs::remove_all(root);
     {
-        lh::Game best(optionsIn(root / "best", false));
+        lh::PilotedGame best(optionsIn(root / "best", false));
         best.playDaily(kDay);
         best.load();
         best.enableRecording(lh::ReplayRecorder::readStartFiles((root / "best").string()));
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
             fs::remove_all(dir / lh::DailyStore::kDir);
             fs::remove(dir / lh::DailyStore::kIndexFile);
         }
-        side.game = std::make_unique<lh::Game>(optionsIn(dir, !noDraw));
+        side.game = std::make_unique<lh::PilotedGame>(optionsIn(dir, !noDraw));
         side.game->playDaily(kDay);
         side.game->load();
         side.game->enableAutoplay(true);

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Median.h"
-#include "app/Game.h"
+#include "pilot/PilotedGame.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSnapshot.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     lh::PhysicsWorld::Counts end;
     steps.reserve(frames * 5 / 6 + 8);
     {
-        lh::Game game(options);
+        lh::PilotedGame game(options);
         game.load();
         game.enableAutoplay();
         lh::Engine& engine = game.engine();

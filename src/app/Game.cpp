@@ -4,16 +4,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/Autoplayer.h"
 #include "app/HandFeedback.h"
-#include "app/ReplayPlayer.h"
-#include "app/ReplayRecorder.h"
 #include "app/RunStats.h"
+#include "camera/CameraTypes.h"
 #include "course/BrainScript.h"
 #include "course/CourseTypes.h"
-#include "course/DailyCourse.h"
 #include "course/DailyRun.h"
-#include "course/SessionData.h"
 #include "frog/AnchorBehavior.h"
 #include "frog/FrogArt.h"
 #include "frog/FrogTypes.h"
@@ -26,16 +22,23 @@
 #include "platform/render/PictureLibrary.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
-#include "screens/SkinTypes.h"
 #include "screens/ScreensTypes.h"
+#include "screens/SkinTypes.h"
 #include "services/AdsManager.h"
 #include "services/ServicesTypes.h"
+#include "sound/SoundTypes.h"
+#include "state/DailyCourse.h"
+#include "state/SessionData.h"
+#include "state/StateTypes.h"
 
 namespace lh {
 
 void registerAllTypes(TypeRegistry& types) {
     registerPlatformTypes(types);
+    registerSoundTypes(types);
+    registerStateTypes(types);
     registerFrogTypes(types);
+    registerCameraTypes(types);
     registerCourseTypes(types);
     registerObjectTypes(types);
     registerServicesTypes(types);
@@ -61,24 +64,13 @@ Game::Game(EngineOptions options)
     engine_->addFrameObserver([this](uint64_t) {
         stats_->observe(*engine_);
         feedback_->observe(*engine_, *stats_);
-        if (recorder_) recorder_->afterFrame();
     });
-    // The daily course keeps its best runs' replays, and checks them before showing their ghosts.
-    dailyState(s).checkReplay = [](std::string_view bytes, std::string* error) {
-        try {
-            Replay::decode(bytes);
-            return true;
-        } catch (const ReplayError& e) {
-            if (error) *error = e.what();
-            return false;
-        }
-    };
     // Going to the background or ending saves the session, so nothing chosen or won since the
     // last save is lost; and the replay, so that a run cut short is still there to report.
     engine_->setSuspendHook([this] {
         saveSession(engine_->scene());
         saveDaily(engine_->scene());
-        if (recorder_) recorder_->save(recordPath_);
+        for (auto& task : suspendTasks_) task();
     });
     engine_->setPauseHook([this](bool paused) {
         feedback_->paused(*engine_, paused);
@@ -96,12 +88,7 @@ void Game::showPaused(bool paused) {
         anchor->CancelPull();
 }
 
-Game::~Game() {
-    if (Services& s = engine_->services(); s.state) {
-        dailyState(s).sessionReplay = nullptr;
-        dailyState(s).clock = nullptr;
-    }
-}
+Game::~Game() = default;
 
 void Game::playDaily(uint32_t date) {
     DailyState& state = dailyState(engine_->services());
@@ -131,44 +118,6 @@ void Game::load() {
     scene.load();
     // Limits the loader cannot see file by file: the spawner's stages, lists and chunks.
     checkChunkLibraries(scene, sceneName + ".json");
-}
-
-void Game::enableAutoplay(bool steady) {
-    const auto hand = steady ? Autoplayer::Hand::Steady : Autoplayer::Hand::Unsteady;
-    autoplayer_ = std::make_unique<Autoplayer>(*engine_, hand);
-    installInputHook();
-}
-
-void Game::enableRecording(std::vector<Replay::StartFile> startFiles, std::string path) {
-    recorder_ = std::make_unique<ReplayRecorder>(*engine_, std::move(startFiles));
-    recordPath_ = std::move(path);
-    dailyState(engine_->services()).sessionReplay = [this] { return recorder_->writer().bytes(); };
-    installInputHook();
-}
-
-void Game::startReplay(const Replay& replay) {
-    player_ = std::make_unique<ReplayPlayer>(*engine_, replay);
-    // The DAILY button of a replay plays the day it played then, not today's: the days the run
-    // read, or, in a file that kept one day all session, that day.
-    DailyState& daily = dailyState(engine_->services());
-    if (replay.startsDaily)
-        playDaily(replay.dailyDate);
-    else
-        daily.sessionDate = replay.dailyDate;
-    if (replay.daysRead)
-        daily.clock = [this] { return player_->today(); };
-    else if (const DailyDate day = replay.dailyDate)
-        daily.clock = [day] { return day; };
-    engine_->setFrameTimeSource([this](uint64_t frame) { return player_->frameTime(frame); });
-    installInputHook();
-}
-
-void Game::installInputHook() {
-    engine_->setInputHook([this](uint64_t frame) {
-        if (autoplayer_) autoplayer_->beforeFrame(frame);
-        if (player_) player_->beforeFrame(frame);
-        if (recorder_) recorder_->afterInput();
-    });
 }
 
 namespace {

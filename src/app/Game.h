@@ -3,17 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Replay.h"
+#include <functional>
 #include "app/Report.h"
 #include "platform/Engine.h"
 
 namespace lh {
 
 class TypeRegistry;
-class Autoplayer;
-class ReplayPlayer;
-class ReplayRecorder;
-struct Replay;
 class RunStats;
 class HandFeedback;
 struct ProjectSettings;
@@ -38,16 +34,6 @@ public:
     void load();
     /// Only the project settings and the art made at start, for tests that build their own scene.
     void loadProject();
-    /// The built-in player takes the pointer from now on; `steady` leaves out its hand's error.
-    void enableAutoplay(bool steady = false);
-    /// Records this run; call before its first frame. `startFiles` are the data directory's
-    /// files as they were before the engine read them. The replay is kept in the data directory (and at
-    /// `path` when given) whenever the game saves.
-    void enableRecording(std::vector<Replay::StartFile> startFiles, std::string path = {});
-    /// Plays `replay` back; call before the first frame. The replay must outlive the game. The engine must
-    /// have been made with the replay's seed and a data directory holding its start files.
-    void startReplay(const Replay& replay);
-    const ReplayRecorder* recorder() const { return recorder_.get(); }
     /// The session begins in the daily course of `date` (YYYYMMDD); call before the first frame.
     void playDaily(uint32_t date);
     void run(uint64_t frames) { engine_->run(frames); }
@@ -56,20 +42,16 @@ public:
     void showPaused(bool paused);
     static constexpr const char* kPausedScreen = "Paused";
     const RunStats& stats() const { return *stats_; }
+    /// Runs whenever the game saves on going to the background or ending, after the session's
+    /// own save: what plays on top of the game keeps its files there too.
+    void addSuspendTask(std::function<void()> task) { suspendTasks_.push_back(std::move(task)); }
 
 private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<ProjectSettings> project_;
-    std::unique_ptr<Autoplayer> autoplayer_;
     std::unique_ptr<RunStats> stats_;
     std::unique_ptr<HandFeedback> feedback_;
-    std::unique_ptr<ReplayRecorder> recorder_;
-    std::string recordPath_;
-    std::unique_ptr<ReplayPlayer> player_;
-
-    /// The one input hook: the autoplayer or the replay feeds the pointer, then the recorder
-    /// takes what was fed.
-    void installInputHook();
+    std::vector<std::function<void()>> suspendTasks_;
 };
 
 }  // namespace lh

@@ -5,16 +5,16 @@
 #include <iterator>
 #include <string>
 
-#include "app/Motion.h"
 #include "app/Report.h"
 #include "course/BrainScript.h"
 #include "course/CoursePlace.h"
-#include "course/SessionData.h"
 #include "frog/PlayerScript.h"
+#include "objects/Motion.h"
 #include "platform/Engine.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Scene.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

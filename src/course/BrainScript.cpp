@@ -5,13 +5,13 @@
 #include <unordered_set>
 
 #include "course/ChunkTemplate.h"
-#include "course/DailyCourse.h"
-#include "course/DebugKeys.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
+#include "state/DailyCourse.h"
+#include "state/DebugKeys.h"
 
 namespace lh {
 

@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "course/BrainScript.h"
-#include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Scene.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

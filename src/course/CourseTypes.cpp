@@ -15,11 +15,9 @@
 #include "course/NemesisScript.h"
 #include "course/ResetGameScript.h"
 #include "course/ScorePop.h"
-#include "course/SessionData.h"
-#include "course/ShowPlayerData.h"
 #include "course/SpawnAFly.h"
+#include "course/TimeOfDay.h"
 #include "course/Variance.h"
-#include "frog/PlayerSpriteTemplate.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Picture.h"
@@ -28,14 +26,12 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
+#include "state/PlayerSpriteTemplate.h"
 
 namespace lh {
 
 void registerCourseTypes(TypeRegistry& types) {
-    types.add<SessionData>("SessionData")
-        .op("SaveHighscore", &SessionData::SaveHighscore)
-        .op("SaveSessionData", &SessionData::SaveSessionData)
-        .op("LoadSessionData", &SessionData::LoadSessionData);
+    types.add<TimeOfDay>("TimeOfDay");
 
     types.add<ResetGameScript>("ResetGameScript")
         .op("SetOverScreen", &ResetGameScript::SetOverScreen)
@@ -75,10 +71,6 @@ void registerCourseTypes(TypeRegistry& types) {
         .op("TweenComboUp", &ComboText::TweenComboUp)
         .op("TweenColors", &ComboText::TweenColors);
     types.add<ComboTime>("ComboTime");
-    types.add<ShowPlayerData>("ShowPlayerData")
-        .op("TweenUp", &ShowPlayerData::TweenUp)
-        .op("TweenDown", &ShowPlayerData::TweenDown)
-        .op("Close", &ShowPlayerData::Close);
 }
 
 }  // namespace lh

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "BuildSettings.h"
-#include "course/DailyStore.h"
 #include "course/GameOverCanvasScript.h"
 #include "course/GhostFrog.h"
-#include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Label.h"
+#include "state/DailyStore.h"
+#include "state/SessionData.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/Download.h"
 #endif

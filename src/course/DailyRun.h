@@ -1,9 +1,9 @@
 #pragma once
 #include <optional>
 
-#include "course/GhostPath.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Handle.h"
+#include "state/GhostPath.h"
 
 namespace lh {
 

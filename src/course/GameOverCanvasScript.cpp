@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "course/SessionData.h"
 #include "objects/LilypadScript.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiRect.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

@@ -1,11 +1,11 @@
 #include "course/GhostFrog.h"
 
-#include "frog/PlayerSpriteTemplate.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Services.h"
 #include "platform/ui/Label.h"
+#include "state/PlayerSpriteTemplate.h"
 
 namespace lh {
 

@@ -1,9 +1,9 @@
 #include "course/NemesisScript.h"
 
-#include "course/SessionData.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "course/DailyCourse.h"
-#include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
 #include "platform/render/Animator.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiRect.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
+#include "state/DailyCourse.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/scene/Behaviour.h"
 #include "platform/scene/Handle.h"
+#include "state/GameOverFlow.h"
 
 namespace lh {
 
@@ -11,7 +11,7 @@ class Animator;
 /// The game-over and restart flow: opens and closes the game-over screen, brings the frog back
 /// once per run after a watched advertisement, restarts the run by reloading the scene, and
 /// plays the screen transitions between the main screen and the challenges screen.
-class ResetGameScript : public Behaviour {
+class ResetGameScript : public GameOverFlow {
 public:
     /// Plays the fades between the screens.
     Ref<Animator> screenTransitions;
@@ -40,7 +40,8 @@ public:
     /// Shown in the offer's place once it is used up.
     EntityRef respawnUsedButton;
 
-    void SetOverScreen();
+    void SetOverScreen() override;
+    Entity* deathTriggerGroup() const override { return deathTriggers.get(); }
     void DisableGameOver();
     void RespawnPlayerMethod();
     void ResetGame();

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "course/SessionData.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Services.h"
 #include "platform/tween/TweenManager.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

@@ -1,11 +1,11 @@
 #include "course/SpawnAFly.h"
 
-#include "course/DailyCourse.h"
 #include "objects/FlyLogic.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
+#include "state/DailyCourse.h"
 
 namespace lh {
 

@@ -1,10 +1,10 @@
 #include "course/Variance.h"
 
-#include "course/DailyCourse.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Services.h"
+#include "state/DailyCourse.h"
 
 namespace lh {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "course/SessionData.h"
 #include "frog/AimLine.h"
 #include "frog/PlayerScript.h"
 #include "frog/RenderAimAssist.h"
@@ -18,7 +17,8 @@
 #include "platform/time/FrameTime.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/FloatingJoystick.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

@@ -2,13 +2,13 @@
 
 #include <iterator>
 
-#include "course/ResetGameScript.h"
-#include "course/SessionData.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Body.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
+#include "state/GameOverFlow.h"
+#include "state/SessionData.h"
 
 namespace lh {
 
@@ -54,7 +54,7 @@ void BodyScript::dress(int skin) {
 
 Routine BodyScript::killObject() {
     co_await wait(kGameOverDelay);
-    if (auto* reset = scene().find<ResetGameScript>()) reset->SetOverScreen();
+    if (auto* flow = scene().find<GameOverFlow>()) flow->SetOverScreen();
 }
 
 void BodyScript::fixedUpdate() {

@@ -2,17 +2,12 @@
 
 #include "frog/AnchorBehavior.h"
 #include "frog/BodyScript.h"
-#include "frog/CameraShake.h"
-#include "frog/ChangeCameraPerspective.h"
 #include "frog/DragNShoot.h"
 #include "frog/DrawTrajectoryScript.h"
-#include "frog/PlayerScript.h"
-#include "frog/PlayerSpriteTemplate.h"
-#include "frog/ProxySettings.h"
-#include "frog/CameraZoom.h"
 #include "frog/FlightTrace.h"
+#include "frog/PlayerScript.h"
+#include "frog/ProxySettings.h"
 #include "frog/RenderAimAssist.h"
-#include "frog/VerticalCameraPosition.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/SpringJoint.h"
@@ -21,6 +16,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/FloatingJoystick.h"
+#include "state/PlayerSpriteTemplate.h"
 
 namespace lh {
 
@@ -42,8 +38,6 @@ void registerFrogTypes(TypeRegistry& types) {
         .routine("CreateNewAnchor", &PlayerScript::CreateNewAnchor)
         .routine("resetIdle", &PlayerScript::resetIdle);
 
-    types.add<CameraZoom>("CameraZoom");
-
     types.add<FlightTrace>("FlightTrace");
 
     types.add<RenderAimAssist>("RenderAimAssist");
@@ -51,15 +45,9 @@ void registerFrogTypes(TypeRegistry& types) {
     types.add<DrawTrajectoryScript>("DrawTrajectoryScript");
     types.add<DragNShoot>("DragNShoot");
 
-    types.add<CameraShake>("CameraShake");
-
     types.add<BodyScript>("BodyScript")
         .op("TweenDestroy", &BodyScript::TweenDestroy)
         .routine("killObject", &BodyScript::killObject);
-
-    types.add<VerticalCameraPosition>("VerticalCameraPosition");
-    types.add<ChangeCameraPerspective>("ChangeCameraPerspective")
-        .op("Projection", &ChangeCameraPerspective::Projection);
 }
 
 }  // namespace lh

@@ -2,12 +2,8 @@
 
 #include <algorithm>
 
-#include "course/ResetGameScript.h"
-#include "course/SessionData.h"
 #include "frog/AimLine.h"
-#include "frog/CameraShake.h"
 #include "frog/FrogArt.h"
-#include "frog/PlayerSpriteTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Body.h"
@@ -19,7 +15,10 @@
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
 #include "platform/tween/TweenManager.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
+#include "state/GameOverFlow.h"
+#include "state/PlayerSpriteTemplate.h"
+#include "state/SessionData.h"
 
 namespace lh {
 
@@ -38,7 +37,6 @@ constexpr float kNewTargetDelay = 0.1f;
 // The next anchor: polled until the frog rests, then placed above it and a little nearer.
 constexpr float kRestPollInterval = 0.05f;
 constexpr float kRestSpeedSquared = 1e-10f;
-constexpr float kAnchorAbove = 0.55f;
 constexpr float kAnchorNearer = 0.16f;
 constexpr float kSuccessFaceTime = 0.55f;
 constexpr float kInvulnerableOpacity = 0.75f;
@@ -303,8 +301,8 @@ Entity* PlayerScript::mainCamera() const {
 }
 
 void PlayerScript::activateDeathTriggers() {
-    if (auto* reset = scene().find<ResetGameScript>())
-        if (Entity* triggers = reset->deathTriggers.get()) triggers->setActive(true);
+    if (auto* flow = scene().find<GameOverFlow>())
+        if (Entity* triggers = flow->deathTriggerGroup()) triggers->setActive(true);
 }
 
 Routine PlayerScript::NewTarget() {
@@ -340,7 +338,6 @@ void PlayerScript::cameraArrived(bool gentle, Entity* camera) {
     if (isVerticalCamera && camera)
         services().tweens->moveY(*camera, (rb ? rb->entity() : entity()).position().y, kCameraMoveTime)
             .ease(Ease::OutSine);
-    if (auto* shake = camera ? camera->get<CameraShake>() : nullptr) shake->originalPos = camera->position();
     if (entity().activeInHierarchy())
         startRoutine(CreateNewAnchor());
     else
@@ -360,7 +357,7 @@ Routine PlayerScript::CreateNewAnchor() {
             services().tweens->moveX(*cam, p.x + horizontalCameraOffset, kCameraMoveTime).ease(Ease::OutSine);
         isKnocked = false;
         if (auto* session = scene().find<SessionData>()) session->AnchorsSpawned += 1;
-        if (anchor) scene().instantiate(*anchor, {p.x, p.y + kAnchorAbove, p.z - kAnchorNearer}, entity().rotation());
+        if (anchor) scene().instantiate(*anchor, {p.x, p.y + PlayerScript::kAnchorAbove, p.z - kAnchorNearer}, entity().rotation());
     } else {
         startRoutine(CreateNewAnchor());
     }

@@ -18,6 +18,8 @@ class Sprite;
 /// landing on top or a knock-back from a wall, and the chain toward the next anchor begins.
 class PlayerScript : public Behaviour {
 public:
+    /// How high above a resting frog its next anchor is placed, in world units.
+    static constexpr float kAnchorAbove = 0.55f;
     /// How long the camera's moves after a landing take, in seconds.
     static constexpr float kCameraMoveTime = 0.25f;
 

@@ -10,7 +10,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Services.h"
 #include "platform/tween/TweenManager.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
 
 namespace lh {
 

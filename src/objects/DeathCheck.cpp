@@ -2,14 +2,14 @@
 
 #include <iterator>
 
-#include "course/ResetGameScript.h"
-#include "course/SessionData.h"
-#include "frog/CameraShake.h"
+#include "camera/CameraShake.h"
 #include "frog/PlayerScript.h"
+#include "objects/DeathWatcher.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Scene.h"
-#include "screens/AimPopUp.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
+#include "state/GameOverFlow.h"
+#include "state/SessionData.h"
 
 namespace lh {
 
@@ -52,8 +52,8 @@ const std::vector<std::string>& EnumNames<DeathCheck::death>::names() {
 bool DeathCheck::armed() const {
     // The course's death triggers come with their chunks, wherever those are placed; the
     // scene's switch group holds for all of them at once.
-    const auto* reset = scene().find<ResetGameScript>();
-    const Entity* group = reset ? reset->deathTriggers.get() : nullptr;
+    const auto* flow = scene().find<GameOverFlow>();
+    const Entity* group = flow ? flow->deathTriggerGroup() : nullptr;
     return !group || group->activeInHierarchy();
 }
 
@@ -76,7 +76,7 @@ void DeathCheck::killFrog(Entity& frog) {
     if (session && !isWater) countCause(*session);
     if (auto* shake = scene().find<CameraShake>()) shake->shakeDuration = kShakeSeconds;
     // Found only while the offer is open: a dead frog cannot take the power-up.
-    if (auto* offer = scene().find<AimPopUp>()) offer->SetActiveFalse();
+    if (auto* watcher = scene().find<DeathWatcher>()) watcher->frogDied();
     if (isWater) drown(player, session, frog);
 }
 
@@ -89,7 +89,7 @@ void DeathCheck::countCause(SessionData& session) const {
 void DeathCheck::drown(PlayerScript* player, SessionData* session, Entity& frog) {
     if (session) SaveObject::countUp(session->deathByWater);
     // No body timer runs for a drowning, so the screen opens here and now.
-    if (auto* reset = scene().find<ResetGameScript>()) reset->SetOverScreen();
+    if (auto* flow = scene().find<GameOverFlow>()) flow->SetOverScreen();
     if (player) player->KillPlayer(true);
     splashAt(frog.position().x);
     if (auto* audio = scene().find<AudioManager>()) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -11,7 +10,8 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Services.h"
 #include "platform/time/FrameTime.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

@@ -2,14 +2,14 @@
 
 #include "frog/PlayerScript.h"
 #include "objects/BeeLogic.h"
+#include "objects/CastleArrival.h"
 #include "objects/ChangeSpriteScript.h"
 #include "objects/ChompScript.h"
 #include "objects/CloudMovement.h"
 #include "objects/CloudUIMovement.h"
-#include "objects/FadeUnderRoof.h"
-#include "objects/CastleArrival.h"
 #include "objects/CrownLogic.h"
 #include "objects/DeathCheck.h"
+#include "objects/FadeUnderRoof.h"
 #include "objects/FishLogic.h"
 #include "objects/FlyLogic.h"
 #include "objects/LilypadScript.h"
@@ -18,22 +18,21 @@
 #include "objects/Parallax.h"
 #include "objects/ParentingObject.h"
 #include "objects/RopeBehavior.h"
-#include "objects/SpiderScript.h"
 #include "objects/SnailTrigger.h"
 #include "objects/SnailoLogic.h"
-#include "objects/Swoop.h"
+#include "objects/SpiderScript.h"
 #include "objects/Swing.h"
-#include "objects/TimeOfDay.h"
+#include "objects/Swoop.h"
 #include "objects/TireLogic.h"
 #include "objects/UnlockKingSkin.h"
 #include "objects/WaterFountain.h"
 #include "platform/assets/TypeRegistry.h"
-#include "platform/scene/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Picture.h"
 #include "platform/render/Sprite.h"
+#include "platform/scene/Scene.h"
 
 namespace lh {
 
@@ -74,7 +73,6 @@ void registerObjectTypes(TypeRegistry& types) {
     types.add<CloudUIMovement>("CloudUIMovement");
     types.add<FadeUnderRoof>("FadeUnderRoof");
     types.add<Parallax>("Parallax");
-    types.add<TimeOfDay>("TimeOfDay");
     types.add<MoveTexture>("MoveTexture");
     types.add<MovingPlatform>("MovingPlatform").op("TweenPlatform", &MovingPlatform::TweenPlatform);
     types.add<ParentingObject>("ParentingObject");

@@ -56,7 +56,7 @@ void SpiderScript::onTriggerEnter(Collider& other) {
     if (!other.entity().compareTag("Player") || !hitSpd) return;
     if (poff) scene().destroy(&scene().instantiate(*poff, entity().position(), entity().rotation()), kPuffLife);
     show(hitSpd);
-    startRoutine("ChangeDefault");
+    startRoutine(ChangeDefault());
 }
 
 Routine SpiderScript::ChangeDefault() {

@@ -1,11 +1,11 @@
 #include "objects/UnlockKingSkin.h"
 
-#include "course/SessionData.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Scene.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

@@ -10,10 +10,11 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioVoice.h"
 #include "platform/audio/ClipLibrary.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
-#include "platform/device/Device.h"
 #include "platform/net/HttpClient.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -24,13 +25,12 @@
 #include "platform/render/Window.h"
 #include "platform/review/LocalReviewService.h"
 #include "platform/scene/ProgramState.h"
+#include "platform/scene/RoutineScheduler.h"
 #include "platform/scene/Scene.h"
-#include "platform/core/Log.h"
 #include "platform/storage/CacheDir.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/storage/Storage.h"
 #include "platform/time/FrameTime.h"
-#include "platform/time/RoutineScheduler.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
 #ifdef __EMSCRIPTEN__
@@ -270,7 +270,8 @@ void Engine::frame() {
     p.renderer->render(*scene_);
     // A window's canvas takes a new size as it is drawn; headless, nothing draws it.
     if (headlessResized_) p.canvas.setScreenSize(p.renderer->screenSize());
-    duckUnderAdvertisement(dt);
+    // The game's own sound steps back while an advertisement has the screen.
+    p.audio->duck(services_.ads && services_.ads->isShowing(), dt);
     p.audio->update(p.time.frameCount, dt);
     // 11. End of frame.
     scene_->endFrame();
@@ -332,18 +333,6 @@ void Engine::resizeHeadless(PixelSize size) {
     if (parts_->window) return;
     parts_->renderer->setNullSize(size);
     headlessResized_ = true;
-}
-
-void Engine::duckUnderAdvertisement(float dt) {
-    // The game's own sound steps back while an advertisement has the screen, and comes back
-    // as gently once it has gone: never a jump in loudness.
-    const bool ad = services_.ads && services_.ads->isShowing();
-    const float target = ad ? kDuckedGain : 1.0f;
-    AudioSystem& audio = *parts_->audio;
-    const float now = audio.masterGain();
-    if (now == target) return;
-    const float step = (1.0f - kDuckedGain) * dt / kDuckSeconds;
-    audio.setMasterGain(now < target ? std::min(target, now + step) : std::max(target, now - step));
 }
 
 void Engine::fixedSteps() {

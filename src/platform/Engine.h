@@ -108,11 +108,6 @@ public:
 
 private:
     void fixedSteps();
-    void duckUnderAdvertisement(float dt);
-    /// Loudness of the game's own sound while an advertisement shows, and how long the step
-    /// down (or back up) takes, seconds.
-    static constexpr float kDuckedGain = 0.25f;
-    static constexpr float kDuckSeconds = 0.4f;
     /// A window's frame time: whole ticks since the last frame, capped.
     float measuredFrameTime();
     /// Waits until a replayed frame of `dt` seconds is due.

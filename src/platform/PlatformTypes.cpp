@@ -1,9 +1,9 @@
 #include "platform/PlatformTypes.h"
 
+#include "platform/PhysicsTypes.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioVoice.h"
-#include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/scene/Lifetime.h"
 #include "platform/ui/UiTypes.h"

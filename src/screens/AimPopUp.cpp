@@ -5,7 +5,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Label.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
 
 namespace lh {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/scene/Behaviour.h"
+#include "objects/DeathWatcher.h"
 #include "platform/scene/Handle.h"
 
 namespace lh {
@@ -11,7 +11,7 @@ class Label;
 /// The aim-assist offer: watch the house advertisement to the end and the aim line is shown
 /// for a while. It closes with the reward once the advertisement has finished, without it from
 /// its close button, and at once when the frog dies.
-class AimPopUp : public Behaviour {
+class AimPopUp : public DeathWatcher {
 public:
     static constexpr const char* kOfferText =
         "<color=#FFC360>WATCH AD</color>\nAnd get <color=#73FFA8>Aim-Assist</color> Power Up \nfor limited time!";
@@ -33,6 +33,7 @@ public:
     void TweenDownWithoutReward();
     /// Gone at once, without reward: the frog has died.
     void SetActiveFalse();
+    void frogDied() override { SetActiveFalse(); }
 
     void onEnable() override;
     void onDisable() override;

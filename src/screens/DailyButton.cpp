@@ -1,13 +1,13 @@
 #include "screens/DailyButton.h"
 
-#include "course/DailyCourse.h"
-#include "course/DailyStore.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "screens/StartScreenButtonAppear.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
+#include "state/DailyCourse.h"
+#include "state/DailyStore.h"
 
 namespace lh {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <optional>
 
-#include "course/DailyCourse.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Handle.h"
+#include "state/DailyCourse.h"
 
 namespace lh {
 

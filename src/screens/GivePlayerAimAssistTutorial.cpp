@@ -1,6 +1,5 @@
 #include "screens/GivePlayerAimAssistTutorial.h"
 
-#include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/physics/Body.h"
 #include "platform/scene/Scene.h"
@@ -8,7 +7,8 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

@@ -1,10 +1,10 @@
 #include "screens/SeasonalPopUp.h"
 
-#include "course/SessionData.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "course/SaveObject.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Handle.h"
+#include "state/SaveObject.h"
 
 namespace lh {
 

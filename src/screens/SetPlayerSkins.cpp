@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

@@ -1,6 +1,5 @@
 #include "screens/SettingsBehaviorScript.h"
 
-#include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -11,7 +10,8 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/UiImage.h"
 #include "screens/OverlayPage.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

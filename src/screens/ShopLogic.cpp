@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Entity.h"
@@ -11,7 +10,8 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
-#include "services/AudioManager.h"
+#include "sound/AudioManager.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

@@ -1,6 +1,6 @@
 #include "screens/SkinTables.h"
 
-#include "course/SaveObject.h"
+#include "state/SaveObject.h"
 
 namespace lh {
 

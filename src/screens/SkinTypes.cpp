@@ -1,6 +1,5 @@
 #include "screens/SkinTypes.h"
 
-#include "frog/PlayerSpriteTemplate.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/render/Picture.h"
 #include "platform/ui/Label.h"
@@ -8,6 +7,7 @@
 #include "screens/SetPlayerSkins.h"
 #include "screens/ShopLogic.h"
 #include "screens/ShopScreenFlow.h"
+#include "state/PlayerSpriteTemplate.h"
 
 namespace lh {
 

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "course/SessionData.h"
 #include "frog/AnchorBehavior.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/UiRect.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

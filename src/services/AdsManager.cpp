@@ -1,12 +1,12 @@
 #include "services/AdsManager.h"
 
 #include "course/ResetGameScript.h"
-#include "course/SessionData.h"
 #include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "screens/AimPopUp.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

@@ -3,11 +3,11 @@
 #include <charconv>
 
 #include "BuildSettings.h"
-#include "course/SessionData.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/ProgramState.h"
 #include "platform/scene/Scene.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

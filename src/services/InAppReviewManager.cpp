@@ -1,7 +1,7 @@
 #include "services/InAppReviewManager.h"
 
-#include "course/SessionData.h"
 #include "platform/scene/Scene.h"
+#include "state/SessionData.h"
 
 namespace lh {
 

@@ -3,9 +3,9 @@
 // lookups and the frame loop must not grow with entities a long run has switched off.
 #include <benchmark/benchmark.h>
 
+#include "platform/scene/RoutineScheduler.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameTime.h"
-#include "platform/time/RoutineScheduler.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "app/Game.h"
-#include "app/Motion.h"
 #include "course/BrainScript.h"
 #include "course/ChunkTemplate.h"
 #include "course/SpawnAFly.h"
@@ -18,6 +17,7 @@
 #include "objects/ChompScript.h"
 #include "objects/DeathCheck.h"
 #include "objects/FishLogic.h"
+#include "objects/Motion.h"
 #include "objects/SnailTrigger.h"
 #include "objects/SnailoLogic.h"
 #include "objects/SpiderScript.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/Autoplayer.h"
 #include "frog/AimLine.h"
+#include "pilot/Autoplayer.h"
 
 namespace chunkcheck {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/Replay.h"
+#include "pilot/Replay.h"
 
 namespace lh::fuzz {
 

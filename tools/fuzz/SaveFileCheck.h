@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "BuildSettings.h"
-#include "course/SaveObject.h"
-#include "course/SecureHelper.h"
+#include "state/SaveObject.h"
+#include "state/SecureHelper.h"
 
 namespace lh::fuzz {
 

@@ -17,6 +17,14 @@ void AudioSystem::setMasterGain(float gain) {
     applyMasterGain(gain);
 }
 
+void AudioSystem::duck(bool ducked, float dt) {
+    const float target = ducked ? kDuckedGain : 1.0f;
+    const float now = masterGain();
+    if (now == target) return;
+    const float step = (1.0f - kDuckedGain) * dt / kDuckSeconds;
+    setMasterGain(now < target ? std::min(target, now + step) : std::max(target, now - step));
+}
+
 std::unique_ptr<AudioSystem> makeAudioSystem(AudioMode mode, std::string waveFile) {
     std::string why;
     switch (mode) {

@@ -62,10 +62,16 @@ public:
     /// The record of plays and stops, for backends that keep one (null and capture), else null.
     virtual AudioEventLog* eventLog() { return nullptr; }
 
-    /// Scales everything the game plays, 0 to 1 (1: as mixed). The engine lowers it while an
-    /// advertisement has the screen.
+    /// Scales everything the game plays, 0 to 1 (1: as mixed).
     void setMasterGain(float gain);
     float masterGain() const { return masterGain_; }
+    /// Called every frame of `dt` seconds: while `ducked`, everything steps back to
+    /// `kDuckedGain`, and comes back as gently once it is not, never a jump in loudness (the
+    /// engine ducks while something else, an advertisement, has the screen and the ears).
+    void duck(bool ducked, float dt);
+    /// Loudness while ducked, and how long the step down (or back up) takes, seconds.
+    static constexpr float kDuckedGain = 0.25f;
+    static constexpr float kDuckSeconds = 0.4f;
 
 protected:
     virtual void applyMasterGain(float) {}

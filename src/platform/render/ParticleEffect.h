@@ -40,6 +40,7 @@ public:
     /// Particles stay where they were born when the entity moves; otherwise they move with it.
     bool worldSpace = true;
     std::string sortingLayer = "Default";
+    const std::string* sortingLayerName() const override { return &sortingLayer; }
     int order = 0;
     /// Oldest particles make room beyond this many.
     int maxParticles = 500;

@@ -19,6 +19,7 @@ public:
     Color color = Color::white();
     bool enabled = true;
     std::string sortingLayer = "Default";
+    const std::string* sortingLayerName() const override { return &sortingLayer; }
     int order = 0;
 
     /// The fields the data sets, by their keys.

@@ -21,6 +21,7 @@ public:
     bool visible = true;
     /// Drawing order: by sorting layer (the renderer's list), then `order`, then depth.
     std::string sortingLayer = "Default";
+    const std::string* sortingLayerName() const override { return &sortingLayer; }
     int order = 0;
     SpriteDrawMode drawMode = SpriteDrawMode::Simple;
     /// World size of the drawn area before the entity's scale; 0 on an axis means the picture's

@@ -1,9 +1,8 @@
 #include "platform/scene/Behaviour.h"
 
-#include "platform/assets/TypeRegistry.h"
 #include "platform/scene/Entity.h"
+#include "platform/scene/RoutineScheduler.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/RoutineScheduler.h"
 
 namespace lh {
 
@@ -30,15 +29,6 @@ void Behaviour::startRoutine(Routine routine) {
     // would have ended it at once.
     if (!entity().activeInHierarchy()) return;
     if (auto* r = services().routines) r->start(*this, std::move(routine));
-}
-
-bool Behaviour::startRoutine(std::string_view name) {
-    auto* types = services().types;
-    if (!types) return false;
-    auto routine = types->makeRoutine(*this, name);
-    if (!routine) return false;
-    startRoutine(std::move(*routine));
-    return true;
 }
 
 void Behaviour::stopAllRoutines() {

@@ -57,8 +57,6 @@ public:
     // Timed routines owned by this behaviour. They stop when the entity is deactivated or
     // destroyed. A started routine runs at once up to its first wait.
     void startRoutine(Routine routine);
-    /// Starts a routine registered under `name` for this behaviour's type; false if unknown.
-    bool startRoutine(std::string_view name);
     void stopAllRoutines();
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <typeinfo>
 
 #include "platform/scene/Object.h"
 
@@ -35,6 +36,13 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
+    /// A class this component is also found as by `Scene::find` and `findAll`: an interface,
+    /// itself a component class, that this one implements. A lower floor of the game declares
+    /// what it must reach on a floor above it this way, without naming the class up there.
+    virtual const std::type_info* alsoFoundAs() const { return nullptr; }
+    /// The sorting layer a drawn component names, for the loader to check; nullptr if none.
+    virtual const std::string* sortingLayerName() const { return nullptr; }
+
 protected:
     Behaviour* behaviour_ = nullptr;
 
@@ -44,6 +52,7 @@ private:
     Entity* entity_ = nullptr;
     std::string typeName_;
     int typeSlot_ = -1;  // the scene's index of this component's class, once it has been looked up
+    int interfaceSlot_ = -2;  // the same for `alsoFoundAs()`: -2 not looked up yet, -1 none
 };
 
 }  // namespace lh

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/RoutineScheduler.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/RoutineScheduler.h"
 
 namespace lh {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/scene/RoutineScheduler.h"
 #include "platform/time/FrameTime.h"
-#include "platform/time/RoutineScheduler.h"
 
 namespace lh {
 
@@ -39,6 +39,31 @@ std::vector<Component*>& Scene::byType(Component& c) {
     const auto slot = static_cast<size_t>(c.typeSlot_);
     if (slot >= byType_.size()) byType_.resize(slot + 1);
     return byType_[slot];
+}
+
+std::vector<Component*>* Scene::byInterface(Component& c) {
+    if (c.interfaceSlot_ == -2) {
+        const std::type_info* type = c.alsoFoundAs();
+        c.interfaceSlot_ = type ? static_cast<int>(slotOf(*type)) : -1;
+    }
+    if (c.interfaceSlot_ < 0) return nullptr;
+    const auto slot = static_cast<size_t>(c.interfaceSlot_);
+    if (slot >= byType_.size()) byType_.resize(slot + 1);
+    return &byType_[slot];
+}
+
+void Scene::index(Component& c) {
+    byType(c).push_back(&c);
+    if (auto* v = byInterface(c)) v->push_back(&c);
+}
+
+void Scene::unindex(Component& c) {
+    auto drop = [&c](std::vector<Component*>& v) {
+        auto pos = std::find(v.begin(), v.end(), &c);
+        if (pos != v.end()) v.erase(pos);
+    };
+    drop(byType(c));
+    if (auto* v = byInterface(c)) drop(*v);
 }
 
 Scene::Scene(Services& services) : services_(&services) {}
@@ -137,7 +162,7 @@ void Scene::onComponentAdded(Entity& e, Component& c) {
     if (b) b->awoken_ = true;
     c.awake();
     if (!e.activeInHierarchy_) return;
-    byType(c).push_back(&c);
+    index(c);
     if (b) {
         if (b->enabled_) {
             addActiveBehaviour(*b);
@@ -152,7 +177,7 @@ void Scene::onComponentAdded(Entity& e, Component& c) {
 
 void Scene::onEntityActivated(Entity& e) {
     ++activeEntityCount_;
-    for (auto& c : e.components_) byType(*c).push_back(c.get());
+    for (auto& c : e.components_) index(*c);
     byTag_[e.tag_].push_back(&e);
     if (!e.name_.empty()) byName_[e.name_].push_back(&e);
     enableComponents(e);
@@ -160,11 +185,7 @@ void Scene::onEntityActivated(Entity& e) {
 
 void Scene::onEntityDeactivated(Entity& e) {
     --activeEntityCount_;
-    for (auto& c : e.components_) {
-        auto& v = byType(*c);
-        auto pos = std::find(v.begin(), v.end(), c.get());
-        if (pos != v.end()) v.erase(pos);
-    }
+    for (auto& c : e.components_) unindex(*c);
     eraseOne(byTag_[e.tag_], &e);
     if (!e.name_.empty()) eraseOne(byName_[e.name_], &e);
     disableComponents(e);

@@ -137,6 +137,9 @@ private:
         return slot;
     }
     std::vector<Component*>& byType(Component& c);
+    std::vector<Component*>* byInterface(Component& c);
+    void index(Component& c);
+    void unindex(Component& c);
     std::vector<std::vector<Component*>> byType_;
     std::unordered_map<std::string, std::vector<Entity*>> byTag_;
     std::unordered_map<std::string, std::vector<Entity*>> byName_;

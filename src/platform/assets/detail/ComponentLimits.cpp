@@ -4,9 +4,6 @@
 
 #include "platform/assets/AssetLibrary.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/ParticleEffect.h"
-#include "platform/render/Polyline.h"
-#include "platform/render/Sprite.h"
 
 namespace lh {
 
@@ -36,18 +33,11 @@ std::optional<ComponentProblem> colliderProblem(const Collider& c) {
     return std::nullopt;
 }
 
-const std::string* sortingLayerOf(const Component& c) {
-    if (auto* s = dynamic_cast<const Sprite*>(&c)) return &s->sortingLayer;
-    if (auto* l = dynamic_cast<const Polyline*>(&c)) return &l->sortingLayer;
-    if (auto* p = dynamic_cast<const ParticleEffect*>(&c)) return &p->sortingLayer;
-    return nullptr;
-}
-
 }  // namespace
 
 std::optional<ComponentProblem> componentProblem(const Component& c, const AssetLibrary& assets) {
     if (auto* collider = dynamic_cast<const Collider*>(&c)) return colliderProblem(*collider);
-    if (const std::string* layer = sortingLayerOf(c))
+    if (const std::string* layer = c.sortingLayerName())
         if (std::string what = assets.layerProblem(*layer, true); !what.empty())
             return ComponentProblem{"sortingLayer", what};
     return std::nullopt;
