@@ -13,7 +13,7 @@ const FieldInfo* TypeInfo::field(std::string_view n) const {
     return nullptr;
 }
 
-void TypeInfo::addField(FieldInfo f) {
+void TypeInfo::addField(FieldInfo&& f) {
     if (field(f.name)) throw std::logic_error(name + ": a second field \"" + f.name + "\"");
     fields.push_back(std::move(f));
 }

@@ -48,7 +48,7 @@ struct TypeInfo {
 
     const FieldInfo* field(std::string_view n) const;
     /// Adds a field; throws std::logic_error if one of its key is already there.
-    void addField(FieldInfo f);
+    void addField(FieldInfo&& f);
 };
 
 template <class T>
@@ -204,7 +204,7 @@ private:
         using type = std::decay_t<V>;
     };
 
-    TypeBuilder& addField(FieldInfo f) {
+    TypeBuilder& addField(FieldInfo&& f) {
         info_->addField(std::move(f));
         return *this;
     }
