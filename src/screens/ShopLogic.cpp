@@ -9,6 +9,7 @@
 #include "platform/scene/Entity.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
 #include "services/AudioManager.h"
@@ -74,6 +75,43 @@ void ShopLogic::reportInvalid(RefreshStep step, const char* suffix) {
 }
 
 // ---- the per-frame refresh ----------------------------------------------------------------
+
+void ShopLogic::awake() {
+    makeEntries();
+}
+
+void ShopLogic::makeEntries() {
+    Entity* tiles = entries.get();
+    const SkinTable* t = table();
+    if (!tiles || !t || !entryTile || entryColumns < 1) return;
+    const auto& rows = t->rows();
+    const int count = static_cast<int>(rows.size());
+    for (int k = 0; k < count; ++k) {
+        const SkinRow& row = rows[static_cast<size_t>(k)];
+        const int column = k % entryColumns;
+        const int rowStart = k - column;
+        const int inRow = std::min(entryColumns, count - rowStart);
+        const float x = (static_cast<float>(column) - static_cast<float>(inRow - 1) / 2) * entryStep.x;
+        const float y = entryTop + static_cast<float>(k / entryColumns) * entryStep.y;
+
+        Entity& tile = scene().instantiate(*entryTile, tiles);
+        tile.setName("Entry " + std::to_string(row.number));
+        tile.setLocalPosition({x, y, 0});
+        if (auto* button = tile.get<Button>()) {
+            button->target = entity().ref();
+            button->argument = row.number;
+        }
+        const Picture* face = row.sprites().idle;
+        Entity* thumb = tile.childAny("Thumb");
+        Entity* silhouette = tile.childAny("Silhouette");
+        for (Entity* e : {thumb, silhouette})
+            if (UiImage* image = e ? e->get<UiImage>() : nullptr) image->picture = face;
+        show(thumb, !row.hiddenUntilWon);
+        show(silhouette, row.hiddenUntilWon);
+        // A skin every player has has nothing to unlock.
+        show(tile.childAny("Lock"), row.flag != nullptr);
+    }
+}
 
 void ShopLogic::onEnable() {
     if (const SkinTable* t = table(); t && itemDescriptions.size() < static_cast<size_t>(t->span()))

@@ -2,12 +2,14 @@
 #include <string>
 #include <vector>
 
+#include "frog/SkinTable.h"
+#include "platform/core/Math.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Handle.h"
-#include "frog/SkinTable.h"
 
 namespace lh {
 
+class EntityTemplate;
 class Label;
 class Picture;
 class SessionData;
@@ -40,10 +42,17 @@ public:
     /// On the select button: a tick for the skin worn, a padlock for a locked one.
     EntityRef wornMark;
     EntityRef lockedMark;
-    /// The entry tiles, "Entry N" by skin number; a tile's child "Worn" marks the skin worn, its
-    /// child "New" a skin won since the shop was last open, its child "Lock" a skin not won yet
-    /// and its child "Thumb" of a skin hidden until won is shown once it is.
+    /// The entry tiles, "Entry N" by skin number, made from `entryTile` for every skin of the
+    /// table when the shop is made; a tile's child "Worn" marks the skin worn, its child "New" a
+    /// skin won since the shop was last open, its child "Lock" a skin not won yet, and its
+    /// "Silhouette" stands for the "Thumb" of a skin hidden until won.
     EntityRef entries;
+    const EntityTemplate* entryTile = nullptr;
+    /// The tiles' grid: tiles per row, the step from one tile to the next and from one row to
+    /// the next, and the height of the first row. A row that is not full is centred.
+    int entryColumns = 5;
+    Vec2 entryStep{200, -180};
+    float entryTop = 0;
 
     /// Settings key of the skins the shop has shown as available, one bit per skin number.
     static constexpr const char* kSeenSkinsKey = "seenSkins";
@@ -65,6 +74,7 @@ public:
     /// Skins won since the shop was last open, by skin number; fixed when it opens.
     const Availability& newSkins() const { return newSkins_; }
 
+    void awake() override;
     void onEnable() override;
     void update() override;
 
@@ -73,6 +83,7 @@ private:
     const SkinTable* table() const;
     void showSkinState();
     void markNewSkins();
+    void makeEntries();
     Availability newSkins_{};
     SessionData* session() const;
     enum class RefreshStep : unsigned { Preview = 1, Descriptions = 2, Buttons = 4 };
