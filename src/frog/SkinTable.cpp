@@ -136,6 +136,7 @@ private:
         if (s.rule == SkinRule::Always) {
             if (!r.flag.empty()) fail(i, "flag", "a skin every player has keeps no flag");
         } else {
+            if (r.flag.empty()) fail(i, "flag", "a skin that is won keeps the win in a flag of the save record");
             s.flag = saveMember<bool>(r.flag);
             if (!s.flag) fail(i, "flag", "\"" + r.flag + "\" is not a skin flag of the save record");
         }
