@@ -70,9 +70,8 @@ M SaveObject::*saveMember(std::string_view key) {
 }
 
 bool isArtName(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) {
-        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_';
-    });
+    return !s.empty() && std::all_of(s.begin(), s.end(),
+                                     [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; });
 }
 
 class Reader {
@@ -128,8 +127,8 @@ public:
 
 private:
     void rule(size_t i, const RowRecord& r, SkinRow& s) const {
-        const auto* known = std::find_if(std::begin(kRules), std::end(kRules),
-                                         [&](const RuleName& n) { return r.rule == n.name; });
+        const auto* known =
+            std::find_if(std::begin(kRules), std::end(kRules), [&](const RuleName& n) { return r.rule == n.name; });
         if (known == std::end(kRules))
             fail(i, "rule", "expected \"always\", \"counter\", \"castle\" or \"month\", not \"" + r.rule + "\"");
         s.rule = known->rule;
