@@ -245,6 +245,13 @@ TEST_F(SkinShopTest, AFreshSaveShowsTheFreeEntriesSelectableAndTheRestLockedWith
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 12, 13})
         EXPECT_TRUE(at("Entries/Entry " + std::to_string(n) + "/Lock").activeSelf()) << n;
     EXPECT_FALSE(at("Entries/Entry 12/Thumb").activeSelf()) << "the seasonal skins show as silhouettes";
+    for (int n : {12, 13}) {
+        const Entity& silhouette = at("Entries/Entry " + std::to_string(n) + "/Silhouette");
+        EXPECT_TRUE(silhouette.activeInHierarchy()) << n;
+        const UiImage& image = must(silhouette.get<UiImage>());
+        ASSERT_NE(image.picture, nullptr) << n;
+        EXPECT_EQ(image.picture->name(), "art/frog/" + std::string(kSkinNames[static_cast<size_t>(n)]) + "/idle");
+    }
 }
 
 TEST_F(SkinShopTest, TheArrowsStepThroughEveryEntryRoundBothEnds) {

@@ -106,10 +106,13 @@ void ShopLogic::makeEntries() {
         Entity* silhouette = tile.childAny("Silhouette");
         for (Entity* e : {thumb, silhouette})
             if (UiImage* image = e ? e->get<UiImage>() : nullptr) image->picture = face;
+        // A tile keeps only the pieces its skin uses: a silhouette for a skin hidden until won, a
+        // padlock for a skin to win. The plain frog's tile has always carried a padlock too,
+        // hidden at the first refresh; it keeps it, so the screen holds what it always held.
         show(thumb, !row.hiddenUntilWon);
         show(silhouette, row.hiddenUntilWon);
-        // A skin every player has has nothing to unlock.
-        show(tile.childAny("Lock"), row.flag != nullptr);
+        if (!row.hiddenUntilWon) scene().destroy(silhouette);
+        if (!row.flag && &row != &t->plain()) scene().destroy(tile.childAny("Lock"));
     }
 }
 
