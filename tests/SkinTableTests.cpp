@@ -20,6 +20,7 @@
 #include "frog/SkinTable.h"
 #include "objects/CrownLogic.h"
 #include "platform/assets/AssetLibrary.h"
+#include "platform/physics/Body.h"
 #include "platform/render/Picture.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Entity.h"
@@ -67,12 +68,13 @@ const char* const kMintArt = R"({"name": "mint", "body": "#7FE0B5", "outline": "
 /// A game on a copy of the assets: the real table, or one with the mint skin added.
 class SkinTableTest : public ::testing::Test {
 protected:
-    void start(bool withMint) {
+    /// The assets with these rows added to the table and these to the art.
+    void start(std::initializer_list<const char*> rows = {}, std::initializer_list<const char*> art = {}) {
         fs::copy(LILYHOP_ASSET_DIR, assets.path(), fs::copy_options::recursive);
-        if (withMint) {
-            appendRow(assets / "data" / "skins.json", kMintRow);
-            appendRow(assets / "art" / "frog" / "skins.json", kMintArt);
-        }
+        for (const char* row : rows)
+            appendRow(assets / "data" / "skins.json", row);
+        for (const char* row : art)
+            appendRow(assets / "art" / "frog" / "skins.json", row);
         EngineOptions o;
         o.headless = true;
         o.assetDir = assets.string();
@@ -109,7 +111,7 @@ protected:
 };
 
 TEST_F(SkinTableTest, ASkinAddedAsOneRowIsShownWonWornAndKept) {
-    start(true);
+    start({kMintRow}, {kMintArt});
     play();
     ASSERT_EQ(table().span(), kMint + 1);
     flow().OpenChallenges();
@@ -178,8 +180,46 @@ TEST_F(SkinTableTest, ASkinAddedAsOneRowIsShownWonWornAndKept) {
     EXPECT_NE(scene().find<CrownLogic>(), nullptr);
 }
 
+// A second added skin, won at the castle gate, kept in the other spare flag.
+const char* const kKnightRow =
+    R"({"number": 15, "art": "knight", "title": "KNIGHT", "flag": "unlockKnight", "rule": "castle", "text": "k"})";
+const char* const kKnightArt = R"({"name": "knight", "body": "#8C9BAA"})";
+
+TEST_F(SkinTableTest, TheCastleAndTheMonthsWinTheSkinsTheirRowsName) {
+    start({kMintRow, kKnightRow}, {kMintArt, kKnightArt});
+    game->services().assets->loadSceneText(scene(), R"({"entities": [
+      {"name": "Main Camera", "position": [5, 0, -10], "components": [{"type": "Camera"}]},
+      {"name": "SessionData", "components": [{"type": "SessionData"}]},
+      {"name": "Floor", "position": [-20, -3, 0], "components": [{"type": "BoxCollider", "size": [4, 1]}]},
+      {"template": "templates/frog", "name": "Frog", "position": [-20, -2.25, 0]},
+      {"template": "chunks/castle/gate", "name": "Castle"}
+    ]})",
+                                           "castle.json");
+    frames(3);
+    Entity& gate = must(scene().findPath("Castle/Castle Trigger"));
+    Body& body = must(must(scene().findPath("Frog")).get<Body>());
+    body.setPosition({gate.position().x, gate.position().y});
+    body.setVelocity({0, 0});
+    frames(2);
+    EXPECT_TRUE(session().unlockKnight) << "the added castle skin";
+    EXPECT_TRUE(session().unlockKing);
+    EXPECT_FALSE(session().unlockAstronaut) << "a counter skin is not won at the castle";
+
+    // The months: October's pop-up wins October's skins and no others.
+    SaveObject record;
+    EXPECT_FALSE(table().monthWon(10, record));
+    EXPECT_TRUE(table().monthWon(5, record)) << "no skin to win in May";
+    table().winMonth(10, record);
+    EXPECT_TRUE(record.unlockHalloween);
+    EXPECT_FALSE(record.unlockSanta);
+    EXPECT_TRUE(table().monthWon(10, record));
+    EXPECT_FALSE(table().monthWon(12, record));
+    EXPECT_EQ(table().unlocked(&record)[15], false);
+    EXPECT_EQ(table().unlocked(&record)[16], false) << "one past the largest number is never a skin";
+}
+
 TEST_F(SkinTableTest, EveryTemplateThatNamesASpriteSetSharesTheTablesOwn) {
-    start(false);
+    start();
     play();
     for (const SkinRow& row : table().rows()) {
         SCOPED_TRACE(row.art);
@@ -202,7 +242,7 @@ std::string tableOf(const std::string& rows) {
 }
 
 TEST_F(SkinTableTest, ABadTableIsRefusedWithOneLineNamingTheFileAndThePlace) {
-    start(false);
+    start();
     const std::string plain = kPlainRow;
     const std::string blue = R"("art": "blue", "title": "B", "text": "t", "flag": "unlockBlue", )";
     struct Case {
