@@ -1,28 +1,12 @@
 #pragma once
+#include "frog/SkinTable.h"
 #include "platform/scene/Behaviour.h"
-#include "screens/SkinTables.h"
 
 namespace lh {
-
-class PlayerSpriteTemplate;
 
 /// Dresses the frog in the stored skin once, at the start of every run.
 class SetPlayerSkins : public Behaviour {
 public:
-    const PlayerSpriteTemplate* tempFrog = nullptr;
-    const PlayerSpriteTemplate* tempBlue = nullptr;
-    const PlayerSpriteTemplate* tempRed = nullptr;
-    const PlayerSpriteTemplate* tempBoot = nullptr;
-    const PlayerSpriteTemplate* tempChoco = nullptr;
-    const PlayerSpriteTemplate* tempKing = nullptr;
-    const PlayerSpriteTemplate* tempSkel = nullptr;
-    const PlayerSpriteTemplate* tempMetal = nullptr;
-    const PlayerSpriteTemplate* tempGold = nullptr;
-    const PlayerSpriteTemplate* tempFelix = nullptr;
-    const PlayerSpriteTemplate* tempMuikku = nullptr;
-    const PlayerSpriteTemplate* tempHalloween = nullptr;
-    const PlayerSpriteTemplate* tempSanta = nullptr;
-
     Availability GetUnlockedFrogs() const;
     /// The frog takes the session's chosen skin, if it is one it may wear.
     void ChangeItem();
