@@ -44,6 +44,9 @@ constexpr std::array<Flag, 10> kFlags = {{
     {&SaveObject::unlockSanta, 13},
 }};
 
+// The shop's entries, in the order they are stepped through.
+constexpr std::array<int, 13> kShopEntries = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13};
+
 // The skins' names in the art, by skin number.
 constexpr std::array<const char*, 14> kSkinNames = {"frog",  "blue",     "red",       "boot", "chocolate",
                                                     "king",  "skeleton", "metal",     "gold", "",
@@ -64,6 +67,7 @@ protected:
     }
 
     SessionData& session() { return must(scene().find<SessionData>()); }
+    const SkinTable& table() { return must(services().assets->get<SkinTable>(SkinTable::kName)); }
     ResetGameScript& flow() { return must(scene().find<ResetGameScript>()); }
     PlayerScript& frog() { return must(scene().find<PlayerScript>()); }
     Entity& shopScreen() { return must(scene().findPath("Game/Shop")); }
@@ -109,7 +113,7 @@ protected:
 // ---- availability -------------------------------------------------------------------------
 
 TEST_F(SkinShopTest, AvailabilityHasTheFreeSkinsFreshAndEverySkinOnceAllAreWon) {
-    EXPECT_EQ(unlockedFrogs(nullptr), only({0, 10, 11})) << "no session reads as a fresh one";
+    EXPECT_EQ(table().unlocked(nullptr), only({0, 10, 11})) << "no session reads as a fresh one";
     EXPECT_EQ(shop().GetUnlockedFrogs(), only({0, 10, 11}));
     EXPECT_EQ(must(scene().find<SetPlayerSkins>()).GetUnlockedFrogs(), only({0, 10, 11}));
 
@@ -118,7 +122,7 @@ TEST_F(SkinShopTest, AvailabilityHasTheFreeSkinsFreshAndEverySkinOnceAllAreWon) 
         SCOPED_TRACE(f.skin);
         SaveObject record;
         record.*f.flag = true;
-        EXPECT_EQ(unlockedFrogs(&record), only({0, 10, 11, f.skin}));
+        EXPECT_EQ(table().unlocked(&record), only({0, 10, 11, f.skin}));
     }
 
     for (const Flag& f : kFlags)
@@ -241,6 +245,13 @@ TEST_F(SkinShopTest, AFreshSaveShowsTheFreeEntriesSelectableAndTheRestLockedWith
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 12, 13})
         EXPECT_TRUE(at("Entries/Entry " + std::to_string(n) + "/Lock").activeSelf()) << n;
     EXPECT_FALSE(at("Entries/Entry 12/Thumb").activeSelf()) << "the seasonal skins show as silhouettes";
+    for (int n : {12, 13}) {
+        const Entity& silhouette = at("Entries/Entry " + std::to_string(n) + "/Silhouette");
+        EXPECT_TRUE(silhouette.activeInHierarchy()) << n;
+        const UiImage& image = must(silhouette.get<UiImage>());
+        ASSERT_NE(image.picture, nullptr) << n;
+        EXPECT_EQ(image.picture->name(), "art/frog/" + std::string(kSkinNames[static_cast<size_t>(n)]) + "/idle");
+    }
 }
 
 TEST_F(SkinShopTest, TheArrowsStepThroughEveryEntryRoundBothEnds) {
@@ -364,7 +375,7 @@ TEST_F(SkinShopTest, ChoosingALockedSkinChangesNothingAndAnAvailableOneIsWornAtO
     look(10);
     press(at("Card/Select"));
     EXPECT_EQ(session().currentSkin, 10);
-    EXPECT_EQ(frog().sprTemp, shop().tempFelix);
+    EXPECT_EQ(frog().sprTemp, &must(table().find(10)).sprites());
     EXPECT_EQ(frogSkin(), "felix");
 
     // Skin 12 once the October pop-up granted it: worn at once, and by the next run.
@@ -444,7 +455,7 @@ TEST_F(SkinShopTest, TheStoredSkinIsWornFromTheStartOfTheNextRunWhateverTheFileN
             EXPECT_TRUE(log.contains(c.logged));
         }
         if (c.stored == 0) {
-            EXPECT_EQ(frog().sprTemp, must(scene().find<SetPlayerSkins>()).tempFrog);
+            EXPECT_EQ(frog().sprTemp, &table().plain().sprites());
         }
 
         // The shop stands on a real entry and nothing won is lost.

@@ -13,6 +13,7 @@
 #include "frog/AnchorBehavior.h"
 #include "frog/FrogArt.h"
 #include "frog/FrogTypes.h"
+#include "frog/SkinTable.h"
 #include "objects/ObjectTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/AssetLibrary.h"
@@ -101,6 +102,9 @@ void Game::playDaily(uint32_t date) {
 void Game::loadProject() {
     Services& s = engine_->services();
     registerFrogArt(*s.pictures, s.assets->rootDir());
+    // Read here, once: a skin table that does not read stops the start with its one line.
+    SkinTable::addProviderTo(*s.assets);
+    s.assets->require<SkinTable>(SkinTable::kName);
     project_ = std::make_unique<ProjectSettings>(ProjectSettings::load(*s.assets));
     s.physics->setLayers(project_->layers, project_->ignoredLayerPairs);
     s.physics->setGravity(project_->gravity);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "frog/SkinTable.h"
 #include "objects/LilypadScript.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
@@ -17,23 +18,6 @@ namespace {
 constexpr float kSlideSeconds = 0.5f;
 constexpr const char* kBestCaption = "BEST";
 constexpr const char* kPreviousBestCaption = "PREVIOUS BEST";
-
-// The skin challenges in the order they are tested. The high-score ones read the best score
-// stored before this run: a run that first reaches 75 earns its skin at the next game over.
-struct Challenge {
-    bool SessionData::*flag;
-    int SessionData::*counter;
-    int threshold;
-};
-constexpr Challenge kChallenges[] = {
-    {&SessionData::unlockBlue, &SessionData::totalPlaytimes, 20},
-    {&SessionData::unlockRed, &SessionData::totalPlaytimes, 50},
-    {&SessionData::unlockBoot, &SessionData::totalJumps, 1988},
-    {&SessionData::unlockChocolate, &SessionData::totalFliesCollected, 50},
-    {&SessionData::unlockSkeleton, &SessionData::totalDeaths, 50},
-    {&SessionData::unlockMedal, &SessionData::highscore, 75},
-    {&SessionData::unlockGolden, &SessionData::highscore, 150},
-};
 }  // namespace
 
 void GameOverCanvasScript::onEnable() {
@@ -96,10 +80,13 @@ void GameOverCanvasScript::slideIn() {
 
 void GameOverCanvasScript::CheckForUnlocks() {
     SessionData* session = scene().find<SessionData>();
-    if (!session) return;
-    for (const Challenge& c : kChallenges) {
-        if (session->*c.flag || session->*c.counter < c.threshold) continue;
-        session->*c.flag = true;
+    const SkinTable* table = SkinTable::of(*this);
+    if (!session || !table) return;
+    // In the table's order. The high-score rules read the best score stored before this run: a
+    // run that first reaches 75 earns its skin at the next game over.
+    for (const SkinRow& row : table->rows()) {
+        if (row.rule != SkinRule::Counter || session->*row.flag || session->*row.counter < row.goal) continue;
+        session->*row.flag = true;
         session->isUnlockAquired = true;
     }
 }

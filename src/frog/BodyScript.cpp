@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "frog/SkinTable.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Body.h"
 #include "platform/render/Sprite.h"
@@ -20,18 +21,6 @@ constexpr float kHopImpulse = 10.0f;
 constexpr int kKickMin = -2;
 constexpr int kKickMaxExcluded = 2;
 constexpr float kDestroyAfter = 2.0f;
-
-// The dead-body picture of each skin number; 9 names no skin and wears the plain frog.
-constexpr const Picture* BodyScript::*kSkinPictures[] = {
-    &BodyScript::frog,  &BodyScript::blue,     &BodyScript::red,       &BodyScript::boot,   &BodyScript::chocolate,
-    &BodyScript::king,  &BodyScript::skeleton, &BodyScript::metal,     &BodyScript::golden, &BodyScript::frog,
-    &BodyScript::felix, &BodyScript::muikku,   &BodyScript::halloween, &BodyScript::santa,
-};
-constexpr int kSkinCount = static_cast<int>(std::size(kSkinPictures));
-
-constexpr int kBootSkin = 3;
-constexpr int kKingSkin = 5;
-constexpr int kSantaSkin = 13;
 }  // namespace
 
 void BodyScript::onEnable() {
@@ -40,16 +29,14 @@ void BodyScript::onEnable() {
 }
 
 void BodyScript::dress(int skin) {
-    // Unknown numbers keep the template's own picture and shed nothing.
-    if (skin < 0 || skin >= kSkinCount) return;
-    auto* sprite = entity().get<Sprite>();
-    if (const Picture* picture = this->*kSkinPictures[skin]; sprite && picture) sprite->picture = picture;
-
-    const EntityTemplate* item = skin == kBootSkin    ? dropBoot
-                                 : skin == kKingSkin  ? crown
-                                 : skin == kSantaSkin ? dropSantaHat
-                                                      : nullptr;
-    if (item) scene().instantiate(*item, entity().position(), entity().rotation());
+    // Unknown numbers keep the template's own picture and shed nothing; a number inside the
+    // table that names no skin wears the plain frog.
+    const SkinTable* table = SkinTable::of(*this);
+    if (!table || skin < 0 || skin >= table->span()) return;
+    const SkinRow* row = table->find(skin);
+    if (!row) row = &table->plain();
+    if (auto* sprite = entity().get<Sprite>(); sprite && row->dead) sprite->picture = row->dead;
+    if (row->item) scene().instantiate(*row->item, entity().position(), entity().rotation());
 }
 
 Routine BodyScript::killObject() {

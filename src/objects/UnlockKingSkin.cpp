@@ -1,5 +1,6 @@
 #include "objects/UnlockKingSkin.h"
 
+#include "frog/SkinTable.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
@@ -17,8 +18,11 @@ void UnlockKingSkin::onTriggerEnter(Collider& other) {
     // body of its own is scenery that wears the tag.
     if (!entering.compareTag("Player") || !entering.get<Body>()) return;
     // Not saved here, and no new-skin notice: the next save of the session (the game-over
-    // screen's) takes the flag to disk.
-    if (auto* session = scene().find<SessionData>()) session->unlockKing = true;
+    // screen's) takes the flag to disk. The skins won at the castle are the table's.
+    auto* session = scene().find<SessionData>();
+    if (const SkinTable* table = SkinTable::of(*this); session && table)
+        for (const SkinRow& row : table->rows())
+            if (row.rule == SkinRule::Castle) session->*row.flag = true;
     debugLog::line("King unlocked");
     scene().destroy(&entity());
 }

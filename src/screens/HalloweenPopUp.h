@@ -4,10 +4,10 @@
 
 namespace lh {
 
-/// The October pop-up: its hold wins skin 12.
+/// The October pop-up: its hold wins the skins of October (the Halloween frog).
 class HalloweenPopUp : public SeasonalPopUp {
 public:
-    HalloweenPopUp() : SeasonalPopUp(&SaveObject::unlockHalloween) {}
+    HalloweenPopUp() : SeasonalPopUp(10) {}
 };
 
 }  // namespace lh

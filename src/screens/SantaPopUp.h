@@ -4,10 +4,10 @@
 
 namespace lh {
 
-/// The December pop-up: its hold wins skin 13.
+/// The December pop-up: its hold wins the skins of December (the Santa frog).
 class SantaPopUp : public SeasonalPopUp {
 public:
-    SantaPopUp() : SeasonalPopUp(&SaveObject::unlockSanta) {}
+    SantaPopUp() : SeasonalPopUp(12) {}
 };
 
 }  // namespace lh

@@ -1,5 +1,6 @@
 #include "screens/SeasonalPopUp.h"
 
+#include "frog/SkinTable.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
@@ -39,11 +40,11 @@ void SeasonalPopUp::TweenOut() {
     tweens->kill(*panel);
     // The tween may end after this behaviour is gone: it keeps what it needs, not the behaviour.
     Scene* scene = &this->scene();
-    tweens->scale(*panel, 0.0f, kOutSeconds).ease(Ease::OutSine).onComplete([scene, panelRef = popup, skin = skin_] {
+    tweens->scale(*panel, 0.0f, kOutSeconds).ease(Ease::OutSine).onComplete([scene, panelRef = popup, month = month_] {
         if (SessionData* session = scene->find<SessionData>()) {
             session->isUnlockAquired = true;
             if (auto* audio = scene->find<AudioManager>()) audio->Play("Combo");
-            session->*skin = true;
+            if (const SkinTable* table = SkinTable::of(scene->services())) table->winMonth(month, *session);
             session->SaveSessionData();
         }
         if (Entity* e = panelRef.get()) e->setActive(false);

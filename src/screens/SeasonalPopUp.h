@@ -7,8 +7,9 @@
 namespace lh {
 
 /// A pop-up of a season: it scales in, and a hold of the pointer once it has been open for
-/// `kTapGuardFrames` frames closes it and wins the season's skin. Each season's pop-up is a type
-/// of its own only so that the screens' data can name it; they differ in the skin alone.
+/// `kTapGuardFrames` frames closes it and wins the skins the skin table gives for the season's
+/// month. Each season's pop-up is a type of its own only so that the screens' data can name it;
+/// they differ in the month alone.
 class SeasonalPopUp : public Behaviour {
 public:
     /// Frames after opening during which a held pointer does not close the pop-up.
@@ -47,11 +48,11 @@ public:
     }
 
 protected:
-    /// `skin` is the save's flag the pop-up wins.
-    explicit SeasonalPopUp(bool SaveObject::*skin) : skin_(skin) {}
+    /// `month` (1-12) is the month whose skins the pop-up wins.
+    explicit SeasonalPopUp(int month) : month_(month) {}
 
 private:
-    bool SaveObject::*skin_;
+    int month_;
     bool isClick = false;
 };
 

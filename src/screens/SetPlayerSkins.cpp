@@ -10,7 +10,8 @@
 namespace lh {
 
 Availability SetPlayerSkins::GetUnlockedFrogs() const {
-    return unlockedFrogs(scene().find<SessionData>());
+    const SkinTable* table = SkinTable::of(*this);
+    return table ? table->unlocked(scene().find<SessionData>()) : Availability{};
 }
 
 void SetPlayerSkins::start() {
@@ -19,24 +20,25 @@ void SetPlayerSkins::start() {
 
 void SetPlayerSkins::ChangeItem() {
     auto* player = scene().find<PlayerScript>();
-    if (!player) return;
+    const SkinTable* table = SkinTable::of(*this);
+    if (!player || !table) return;
     const SessionData* session = scene().find<SessionData>();
     const int n = session ? session->currentSkin : 0;
     if (n == 0) {
         // The frog was made in the plain skin; it takes this set the next time it appears.
-        player->sprTemp = tempFrog;
+        player->sprTemp = &table->plain().sprites();
         return;
     }
-    if (n < 0 || n >= kSkinTableSize) {
+    if (n < 0 || n >= table->span()) {
         debugLog::line("Invalid selected frog ID " + std::to_string(n));
         return;
     }
-    const auto i = static_cast<size_t>(n);
-    // A locked skin, 9 (no skin at all) or a set the scene lacks: the frog stays as it was made.
-    const PlayerSpriteTemplate* set = spriteSetsOf(*this)[i];
-    if (!GetUnlockedFrogs()[i] || !set) return;
-    player->sprTemp = set;
-    player->DoSpriteUpdate(set);
+    // A locked skin or a number without a skin (a hole in the table): the frog stays as it was
+    // made.
+    const SkinRow* row = table->find(n);
+    if (!row || !GetUnlockedFrogs()[static_cast<size_t>(n)]) return;
+    player->sprTemp = &row->sprites();
+    player->DoSpriteUpdate(&row->sprites());
 }
 
 }  // namespace lh

@@ -1,13 +1,14 @@
 #include "screens/ShopLogic.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 #include "frog/PlayerScript.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiImage.h"
 #include "sound/AudioManager.h"
@@ -24,13 +25,9 @@ constexpr Color kChooseCaption{1, 1, 1, 1};
 constexpr Color kWornCaption{0.24f, 0.49f, 0.19f, 1};
 constexpr Color kLockedCaption{0.36f, 0.42f, 0.49f, 1};
 
-constexpr int kHalloweenLockMark = 9;
-constexpr int kSantaLockMark = 10;
-constexpr int kSkinsWithOwnLockMark = 8;  // marks 1-8 belong to skins 1-8
-
 int bitsOf(const Availability& a) {
     int bits = 0;
-    for (int n = 0; n < kSkinTableSize; ++n)
+    for (int n = 0; n <= kMaxSkinNumber; ++n)
         if (a[static_cast<size_t>(n)]) bits |= 1 << n;
     return bits;
 }
@@ -39,74 +36,31 @@ void show(Entity* e, bool on) {
     if (e && e->activeSelf() != on) e->setActive(on);
 }
 
-bool inSkinTable(int n) {
-    return n >= 0 && n < kSkinTableSize;
+// The numbers the tables span, holes included; the availability has one slot more, which is
+// never available.
+bool inSkinTable(const SkinTable* table, int n) {
+    return table && n >= 0 && n < table->span();
+}
+bool inAvailability(const SkinTable* table, int n) {
+    return table && n >= 0 && n <= table->span();
 }
 
-std::string progress(const std::string& prefix, int value, const char* goal) {
-    return prefix + std::to_string(value) + goal;
+Entity* tileOf(Entity* tiles, int skin) {
+    return tiles ? tiles->childAny("Entry " + std::to_string(skin)) : nullptr;
 }
 }  // namespace
-
-std::vector<std::string> shopDescriptions(const SaveObject& r) {
-    const std::string gold = "Hand-carved from solid block of gold.\nIt's told to bring fortune to beholder.";
-    // Two friends of the pond that every player may wear: said, so that no one hunts for the
-    // rule that opens them.
-    const std::string everyones = "\n\n<color=#2E8B57>Free for everyone: a friend of the pond</color>";
-    return {
-        // 0
-        "Also known as Davud!",
-        "Also known as Davud!",
-        // 1
-        "Sky blue Davud",
-        progress("Sky blue Davud \n <color=orange> Play 20 Times to Unlock </color>\n\n", r.totalPlaytimes, " / 20"),
-        // 2
-        "Raspberry red Davud",
-        progress("Raspberry red Davud \n <color=orange> Play 50 Times to Unlock </color>\n\n", r.totalPlaytimes,
-                 " / 50"),
-        // 3
-        "Familiar and comfortable boot",
-        progress("Familiar and comfortable boot \n <color=orange> Jump 1988 times </color>\n\n", r.totalJumps,
-                 " / 1988"),
-        // 4
-        "Tasty snack enjoyed by Witches and Wizards",
-        progress("Tasty snack enjoyed by Witches and Wizards \n <color=orange> Collect 50 flies </color>\n\n",
-                 r.totalFliesCollected, " / 50"),
-        // 5
-        "Prince turned to frog by witch, now searching for love",
-        "Prince turned to frog by witch, now searching for love \n <color=orange> Reach to the Castle </color>",
-        // 6
-        "Risen from the grave",
-        progress("Risen from the grave \n <color=orange> Fail 50 times </color>\n\n", r.totalDeaths, " / 50"),
-        // 7
-        "Great as a paperweight!",
-        progress("Great as a paperweight! \n <color=orange> Get to 75 Highscore </color>\n\n", r.highscore, " / 75"),
-        // 8
-        gold,
-        progress(gold + " \n <color=orange> Get to 150 Highscore </color>\n\n", r.highscore, " / 150"),
-        // 9 names no skin
-        "",
-        "",
-        // 10 and 11 are always available
-        "Thinks it is a cat.\nLands on its feet, mostly." + everyones,
-        "Thinks it is a cat.\nLands on its feet, mostly." + everyones,
-        "Half frog, half fish.\nNever met a pond it didn't like." + everyones,
-        "Half frog, half fish.\nNever met a pond it didn't like." + everyones,
-        // 12
-        "Rises every october to wreack havoc among mortals",
-        "Rises every october to wreack havoc among mortals.\n<color=orange> Launch game in October</color>",
-        // 13
-        "Gives toys and coal to frogs all over the world",
-        "Gives toys and coal to frogs all over the world.\n<color=orange> Launch game in December</color>",
-    };
-}
 
 SessionData* ShopLogic::session() const {
     return scene().find<SessionData>();
 }
 
+const SkinTable* ShopLogic::table() const {
+    return SkinTable::of(*this);
+}
+
 Availability ShopLogic::GetUnlockedFrogs() const {
-    return unlockedFrogs(session());
+    const SkinTable* t = table();
+    return t ? t->unlocked(session()) : Availability{};
 }
 
 void ShopLogic::reportInvalid(RefreshStep step, const char* suffix) {
@@ -122,7 +76,49 @@ void ShopLogic::reportInvalid(RefreshStep step, const char* suffix) {
 
 // ---- the per-frame refresh ----------------------------------------------------------------
 
+void ShopLogic::awake() {
+    makeEntries();
+}
+
+void ShopLogic::makeEntries() {
+    Entity* tiles = entries.get();
+    const SkinTable* t = table();
+    if (!tiles || !t || !entryTile || entryColumns < 1) return;
+    const auto& rows = t->rows();
+    const int count = static_cast<int>(rows.size());
+    for (int k = 0; k < count; ++k) {
+        const SkinRow& row = rows[static_cast<size_t>(k)];
+        const int column = k % entryColumns;
+        const int rowStart = k - column;
+        const int inRow = std::min(entryColumns, count - rowStart);
+        const float x = (static_cast<float>(column) - static_cast<float>(inRow - 1) / 2) * entryStep.x;
+        const float y = entryTop + static_cast<float>(k / entryColumns) * entryStep.y;
+
+        Entity& tile = scene().instantiate(*entryTile, tiles);
+        tile.setName("Entry " + std::to_string(row.number));
+        tile.setLocalPosition({x, y, 0});
+        if (auto* button = tile.get<Button>()) {
+            button->target = entity().ref();
+            button->argument = row.number;
+        }
+        const Picture* face = row.sprites().idle;
+        Entity* thumb = tile.childAny("Thumb");
+        Entity* silhouette = tile.childAny("Silhouette");
+        for (Entity* e : {thumb, silhouette})
+            if (UiImage* image = e ? e->get<UiImage>() : nullptr) image->picture = face;
+        // A tile keeps only the pieces its skin uses: a silhouette for a skin hidden until won, a
+        // padlock for a skin to win. The plain frog's tile has always carried a padlock too,
+        // hidden at the first refresh; it keeps it, so the screen holds what it always held.
+        show(thumb, !row.hiddenUntilWon);
+        show(silhouette, row.hiddenUntilWon);
+        if (!row.hiddenUntilWon) scene().destroy(silhouette);
+        if (!row.flag && &row != &t->plain()) scene().destroy(tile.childAny("Lock"));
+    }
+}
+
 void ShopLogic::onEnable() {
+    if (const SkinTable* t = table(); t && itemDescriptions.size() < static_cast<size_t>(t->span()))
+        itemDescriptions.resize(static_cast<size_t>(t->span()));
     markNewSkins();
 }
 
@@ -133,19 +129,20 @@ void ShopLogic::markNewSkins() {
     // A player from before the shop kept count has seen what they own, unless a win is
     // still waiting to be shown; then only the skins every player has count as seen.
     const SessionData* s = session();
-    const int everyones = bitsOf(unlockedFrogs(nullptr));
+    const int everyones = table() ? table()->freeBits() : 0;
     const int fallback = s && s->isUnlockAquired ? everyones : now;
     const int seen = store ? store->getInt(kSeenSkinsKey, fallback) : now;
-    for (int n = 0; n < kSkinTableSize; ++n)
+    for (int n = 0; n <= kMaxSkinNumber; ++n)
         newSkins_[static_cast<size_t>(n)] = available[static_cast<size_t>(n)] && !(seen & (1 << n));
     if (store && seen != now) store->setInt(kSeenSkinsKey, now);
 }
 
 void ShopLogic::update() {
     const int n = selectedFrog;
-    if (n >= 0) {
+    if (inSkinTable(table(), n)) {
         const auto i = static_cast<size_t>(n);
-        if (Label* title = _title.get(); title && i < itemTitles.size()) title->setText(itemTitles[i]);
+        const SkinRow* row = table()->find(n);
+        if (Label* title = _title.get()) title->setText(row ? row->title : "");
         if (Label* desc = _description.get(); desc && i < itemDescriptions.size()) desc->setText(itemDescriptions[i]);
     }
     ChangeFrogPreview();
@@ -160,7 +157,7 @@ void ShopLogic::showSkinState() {
     const SessionData* s = session();
     const int worn = s ? s->currentSkin : 0;
     const int n = selectedFrog;
-    const bool open = n >= 0 && n < kAvailabilitySize && available[static_cast<size_t>(n)];
+    const bool open = inAvailability(table(), n) && available[static_cast<size_t>(n)];
     const bool wearing = open && n == worn;
     if (UiImage* image = selectImage.get()) {
         const Picture* look = wearing ? wornPicture : open ? selectPicture : lockedPicture;
@@ -170,9 +167,10 @@ void ShopLogic::showSkinState() {
         caption->setColor(wearing ? kWornCaption : open ? kChooseCaption : kLockedCaption);
     show(wornMark.get(), wearing);
     show(lockedMark.get(), !open);
-    if (Entity* tiles = entries.get()) {
-        for (int skin : kShopEntries) {
-            Entity* tile = tiles->childAny("Entry " + std::to_string(skin));
+    if (Entity* tiles = entries.get(); tiles && table()) {
+        for (const SkinRow& row : table()->rows()) {
+            const int skin = row.number;
+            Entity* tile = tileOf(tiles, skin);
             if (!tile) continue;
             show(tile->childAny("Worn"), skin == worn && available[static_cast<size_t>(skin)]);
             show(tile->childAny("New"), newSkins_[static_cast<size_t>(skin)] && skin != worn);
@@ -182,21 +180,19 @@ void ShopLogic::showSkinState() {
 
 void ShopLogic::ChangeFrogPreview() {
     const int n = selectedFrog;
-    if (!inSkinTable(n)) {
+    if (!inSkinTable(table(), n)) {
         reportInvalid(RefreshStep::Preview, " IN CHANGE FROG PREVIEW");
         return;
     }
-    const std::array<const Picture*, kSkinTableSize> previews = {
-        frog, blue, red, boot, chocolate, king, skeleton, metal, gold, nullptr, felix, muikku, halloween, santa};
-    if (UiImage* image = previewFrogSprite.get()) image->picture = previews[static_cast<size_t>(n)];
+    const SkinRow* row = table()->find(n);
+    if (UiImage* image = previewFrogSprite.get()) image->picture = row ? row->preview : nullptr;
 }
 
 void ShopLogic::SetItemDesc() {
     const SessionData* s = session();
     const SaveObject fresh;
-    const std::vector<std::string> texts = shopDescriptions(s ? static_cast<const SaveObject&>(*s) : fresh);
     const int n = selectedFrog;
-    if (!inSkinTable(n)) {
+    if (!inSkinTable(table(), n)) {
         reportInvalid(RefreshStep::Descriptions, " IN DESCRIPTIONS");
         return;
     }
@@ -204,12 +200,12 @@ void ShopLogic::SetItemDesc() {
     // The screen's list may be shorter than the skin numbers; it grows rather than being
     // written past its end.
     if (itemDescriptions.size() <= i) itemDescriptions.resize(i + 1);
-    itemDescriptions[i] = texts[2 * i + (GetUnlockedFrogs()[i] ? 0 : 1)];
+    itemDescriptions[i] = table()->description(n, s ? static_cast<const SaveObject&>(*s) : fresh);
 }
 
 void ShopLogic::ButtonChanges() {
     const int n = selectedFrog;
-    if (n < 0 || n >= kAvailabilitySize) {
+    if (!inAvailability(table(), n)) {
         reportInvalid(RefreshStep::Buttons, " IN BUTTON CHANGES");
         return;
     }
@@ -222,21 +218,15 @@ void ShopLogic::ButtonChange(bool isUnlocked) {
 }
 
 void ShopLogic::hideLockMarks() {
+    Entity* tiles = entries.get();
+    if (!tiles || !table()) return;
     const Availability available = GetUnlockedFrogs();
-    auto hide = [this](int mark) {
-        if (mark < static_cast<int>(lockIcons.size()))
-            if (UiImage* icon = lockIcons[static_cast<size_t>(mark)].get()) icon->entity().setActive(false);
-    };
-    hide(0);
-    for (int k = 1; k <= kSkinsWithOwnLockMark; ++k)
-        if (available[static_cast<size_t>(k)]) hide(k);
-    if (available[12]) {
-        hide(kHalloweenLockMark);
-        if (Entity* piece = halloweenSelect.get()) piece->setActive(true);
-    }
-    if (available[13]) {
-        hide(kSantaLockMark);
-        if (Entity* piece = santaSelect.get()) piece->setActive(true);
+    for (const SkinRow& row : table()->rows()) {
+        if (!available[static_cast<size_t>(row.number)]) continue;
+        Entity* tile = tileOf(tiles, row.number);
+        if (!tile) continue;
+        if (Entity* lock = tile->childAny("Lock")) lock->setActive(false);
+        if (Entity* thumb = row.hiddenUntilWon ? tile->childAny("Thumb") : nullptr) thumb->setActive(true);
     }
 }
 
@@ -248,13 +238,21 @@ void ShopLogic::ChangeSelectedFrog(int num) {
 }
 
 void ShopLogic::NextFrog() {
-    const auto* next = std::upper_bound(kShopEntries.begin(), kShopEntries.end(), selectedFrog);
-    ChangeSelectedFrog(next == kShopEntries.end() ? kShopEntries.front() : *next);
+    const SkinTable* t = table();
+    if (!t) return;
+    const auto& rows = t->rows();
+    const auto next =
+        std::find_if(rows.begin(), rows.end(), [this](const SkinRow& r) { return r.number > selectedFrog; });
+    ChangeSelectedFrog(next == rows.end() ? rows.front().number : next->number);
 }
 
 void ShopLogic::PreviousFrog() {
-    const auto* first = std::lower_bound(kShopEntries.begin(), kShopEntries.end(), selectedFrog);
-    ChangeSelectedFrog(first == kShopEntries.begin() ? kShopEntries.back() : *(first - 1));
+    const SkinTable* t = table();
+    if (!t) return;
+    const auto& rows = t->rows();
+    const auto first =
+        std::find_if(rows.begin(), rows.end(), [this](const SkinRow& r) { return r.number >= selectedFrog; });
+    ChangeSelectedFrog(first == rows.begin() ? rows.back().number : std::prev(first)->number);
 }
 
 void ShopLogic::ChangeItem() {
@@ -263,25 +261,25 @@ void ShopLogic::ChangeItem() {
     if (!player) return;
     debugLog::line("Changing if possible!");
     SessionData* s = session();
+    const SkinTable* t = table();
+    if (!t) return;
     const int n = selectedFrog;
     if (n == 0) {
-        player->sprTemp = tempFrog;
+        player->sprTemp = &t->plain().sprites();
         if (s) s->currentSkin = 0;
-        player->DoSpriteUpdate(tempFrog);
+        player->DoSpriteUpdate(player->sprTemp);
         return;
     }
-    if (!inSkinTable(n)) {
+    if (!inSkinTable(t, n)) {
         debugLog::line("Invalid selected frog ID " + std::to_string(n) + " IN CHANGE ITEM");
         return;
     }
-    const auto i = static_cast<size_t>(n);
-    const PlayerSpriteTemplate* set = spriteSetsOf(*this)[i];
-    // A skin whose sprite set the screen lacks is as good as locked: the frog would go on
-    // wearing one skin while the save file names another.
-    if (!GetUnlockedFrogs()[i] || !set) return;
+    // A hole in the table is no skin, as good as locked.
+    const SkinRow* row = t->find(n);
+    if (!row || !GetUnlockedFrogs()[static_cast<size_t>(n)]) return;
     if (s) s->currentSkin = n;
-    player->sprTemp = set;
-    player->DoSpriteUpdate(set);
+    player->sprTemp = &row->sprites();
+    player->DoSpriteUpdate(player->sprTemp);
 }
 
 }  // namespace lh

@@ -2,15 +2,16 @@
 #include <string>
 #include <vector>
 
+#include "frog/SkinTable.h"
+#include "platform/core/Math.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Handle.h"
-#include "screens/SkinTables.h"
 
 namespace lh {
 
+class EntityTemplate;
 class Label;
 class Picture;
-class PlayerSpriteTemplate;
 class SessionData;
 class UiImage;
 
@@ -30,43 +31,8 @@ public:
     Ref<Label> _button;
     /// The select button.
     EntityRef defaultButton;
-    /// By skin number.
-    std::vector<std::string> itemTitles;
-    /// By skin number; the entry being looked at is rewritten every frame.
+    /// By skin number; the entry being looked at is rewritten every frame and shown in the next.
     std::vector<std::string> itemDescriptions;
-    // Preview pictures, by skin.
-    const Picture* frog = nullptr;
-    const Picture* blue = nullptr;
-    const Picture* red = nullptr;
-    const Picture* boot = nullptr;
-    const Picture* chocolate = nullptr;
-    const Picture* king = nullptr;
-    const Picture* skeleton = nullptr;
-    const Picture* metal = nullptr;
-    const Picture* gold = nullptr;
-    const Picture* felix = nullptr;
-    const Picture* muikku = nullptr;
-    const Picture* halloween = nullptr;
-    const Picture* santa = nullptr;
-    // Sprite sets, by skin.
-    const PlayerSpriteTemplate* tempFrog = nullptr;
-    const PlayerSpriteTemplate* tempBlue = nullptr;
-    const PlayerSpriteTemplate* tempRed = nullptr;
-    const PlayerSpriteTemplate* tempBoot = nullptr;
-    const PlayerSpriteTemplate* tempChoco = nullptr;
-    const PlayerSpriteTemplate* tempKing = nullptr;
-    const PlayerSpriteTemplate* tempSkel = nullptr;
-    const PlayerSpriteTemplate* tempMetal = nullptr;
-    const PlayerSpriteTemplate* tempGold = nullptr;
-    const PlayerSpriteTemplate* tempFelix = nullptr;
-    const PlayerSpriteTemplate* tempMuikku = nullptr;
-    const PlayerSpriteTemplate* tempHalloween = nullptr;
-    const PlayerSpriteTemplate* tempSanta = nullptr;
-    /// Shop pieces shown once the seasonal skin 12 / 13 is won.
-    EntityRef halloweenSelect;
-    EntityRef santaSelect;
-    /// Lock marks: 0 for skin 0, 1-8 for skins 1-8, 9 for skin 12, 10 for skin 13.
-    std::vector<Ref<UiImage>> lockIcons;
     /// The select button's picture, and its three looks: a skin to choose, the skin being worn
     /// (nothing left to press for) and a locked skin (greyed, not something to press).
     Ref<UiImage> selectImage;
@@ -76,9 +42,17 @@ public:
     /// On the select button: a tick for the skin worn, a padlock for a locked one.
     EntityRef wornMark;
     EntityRef lockedMark;
-    /// The entry tiles, "Entry N" by skin number; a tile's child "Worn" marks the skin worn and
-    /// its child "New" a skin won since the shop was last open.
+    /// The entry tiles, "Entry N" by skin number, made from `entryTile` for every skin of the
+    /// table when the shop is made; a tile's child "Worn" marks the skin worn, its child "New" a
+    /// skin won since the shop was last open, its child "Lock" a skin not won yet, and its
+    /// "Silhouette" stands for the "Thumb" of a skin hidden until won.
     EntityRef entries;
+    const EntityTemplate* entryTile = nullptr;
+    /// The tiles' grid: tiles per row, the step from one tile to the next and from one row to
+    /// the next, and the height of the first row. A row that is not full is centred.
+    int entryColumns = 5;
+    Vec2 entryStep{200, -180};
+    float entryTop = 0;
 
     /// Settings key of the skins the shop has shown as available, one bit per skin number.
     static constexpr const char* kSeenSkinsKey = "seenSkins";
@@ -100,12 +74,16 @@ public:
     /// Skins won since the shop was last open, by skin number; fixed when it opens.
     const Availability& newSkins() const { return newSkins_; }
 
+    void awake() override;
     void onEnable() override;
     void update() override;
 
 private:
+    /// The skin table of the scene's assets, or null.
+    const SkinTable* table() const;
     void showSkinState();
     void markNewSkins();
+    void makeEntries();
     Availability newSkins_{};
     SessionData* session() const;
     enum class RefreshStep : unsigned { Preview = 1, Descriptions = 2, Buttons = 4 };
@@ -127,49 +105,18 @@ public:
             .field("_description", &ShopLogic::_description)
             .field("_button", &ShopLogic::_button)
             .field("defaultButton", &ShopLogic::defaultButton)
-            .field("itemTitles", &ShopLogic::itemTitles)
-            .field("itemDescriptions", &ShopLogic::itemDescriptions)
-            .field("frog", &ShopLogic::frog)
-            .field("blue", &ShopLogic::blue)
-            .field("red", &ShopLogic::red)
-            .field("boot", &ShopLogic::boot)
-            .field("chocolate", &ShopLogic::chocolate)
-            .field("king", &ShopLogic::king)
-            .field("skeleton", &ShopLogic::skeleton)
-            .field("metal", &ShopLogic::metal)
-            .field("gold", &ShopLogic::gold)
-            .field("felix", &ShopLogic::felix)
-            .field("muikku", &ShopLogic::muikku)
-            .field("halloween", &ShopLogic::halloween)
-            .field("santa", &ShopLogic::santa)
-            .field("tempFrog", &ShopLogic::tempFrog)
-            .field("tempBlue", &ShopLogic::tempBlue)
-            .field("tempRed", &ShopLogic::tempRed)
-            .field("tempBoot", &ShopLogic::tempBoot)
-            .field("tempChoco", &ShopLogic::tempChoco)
-            .field("tempKing", &ShopLogic::tempKing)
-            .field("tempSkel", &ShopLogic::tempSkel)
-            .field("tempMetal", &ShopLogic::tempMetal)
-            .field("tempGold", &ShopLogic::tempGold)
-            .field("tempFelix", &ShopLogic::tempFelix)
-            .field("tempMuikku", &ShopLogic::tempMuikku)
-            .field("tempHalloween", &ShopLogic::tempHalloween)
-            .field("tempSanta", &ShopLogic::tempSanta)
-            .field("halloweenSelect", &ShopLogic::halloweenSelect)
-            .field("santaSelect", &ShopLogic::santaSelect)
-            .field("lockIcons", &ShopLogic::lockIcons)
             .field("selectImage", &ShopLogic::selectImage)
             .field("selectPicture", &ShopLogic::selectPicture)
             .field("wornPicture", &ShopLogic::wornPicture)
             .field("lockedPicture", &ShopLogic::lockedPicture)
             .field("wornMark", &ShopLogic::wornMark)
             .field("lockedMark", &ShopLogic::lockedMark)
-            .field("entries", &ShopLogic::entries);
+            .field("entries", &ShopLogic::entries)
+            .field("entryTile", &ShopLogic::entryTile)
+            .field("entryColumns", &ShopLogic::entryColumns)
+            .field("entryStep", &ShopLogic::entryStep)
+            .field("entryTop", &ShopLogic::entryTop);
     }
 };
-
-/// The 28 description texts of the shop for a record's counters: text 2n for skin n when it is
-/// available, 2n + 1 when it is not.
-std::vector<std::string> shopDescriptions(const SaveObject& record);
 
 }  // namespace lh

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "BuildSettings.h"
+#include "frog/SkinTable.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/ProgramState.h"
@@ -86,13 +87,16 @@ void GetTimeFromServer::PopUp() {
     if (attemptDone) return;
     if (aquiredTime) {
         const SessionData* session = scene().find<SessionData>();
+        const SkinTable* table = SkinTable::of(*this);
+        // The pop-up is for a player who has not yet won the month's skins.
+        const bool open = session && table && !table->monthWon(receivedMonth_, *session);
         if (receivedMonth_ == kDecember) {
             debugLog::line("Showing santa popup due month");
-            if (session && !session->unlockSanta)
+            if (open)
                 if (Entity* e = santaPopUp.get()) e->setActive(true);
         } else if (receivedMonth_ == kOctober) {
             debugLog::line("Showing halloween popup due month");
-            if (session && !session->unlockHalloween)
+            if (open)
                 if (Entity* e = halloweenPopUp.get()) e->setActive(true);
         }
     }

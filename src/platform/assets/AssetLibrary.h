@@ -30,8 +30,8 @@ public:
 /// Every asset the game refers to by name, loaded on first use and kept.
 ///
 /// Names are paths under the asset directory without extension, with the folder saying the
-/// kind: "templates/anchor" (assets/templates/anchor.json), "data/skins/frog"
-/// (assets/data/skins/frog.json), "art/frog/idle" (a picture), "sounds/Jump" (a clip).
+/// kind: "templates/anchor" (assets/templates/anchor.json), "data/stages/stage0"
+/// (assets/data/stages/stage0.json), "art/frog/idle" (a picture), "sounds/Jump" (a clip).
 /// Other modules add providers for their asset types (pictures, clips).
 class AssetLibrary {
 public:

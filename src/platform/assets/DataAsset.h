@@ -7,7 +7,7 @@
 namespace lh {
 
 /// A stored record of field values that is not an entity, referred to by name
-/// ("data/skins/frog"). Loaded from assets/data/*.json.
+/// ("data/stages/stage0"). Loaded from assets/data/*.json.
 class DataAsset : public Object {
 public:
     const std::string& assetName() const { return assetName_; }
