@@ -47,7 +47,7 @@ struct TypeInfo {
     std::unordered_map<std::string, std::function<Routine(Object&)>> routines;
 
     const FieldInfo* field(std::string_view n) const;
-    /// Adds a field; throws std::logic_error if one of its key is already there.
+    /// Adds a field; throws std::logic_error if the type already has one of that key.
     void addField(FieldInfo&& f);
 };
 
