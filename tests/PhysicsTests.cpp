@@ -217,6 +217,45 @@ TEST(PhysicsBody, ACodeMovedParentCarriesItsBodyChildren) {
     EXPECT_NEAR(hb.position().x, 9, 1e-4);
 }
 
+// The benchmarks divide this count by the steps: each body or stand-alone shape that code put
+// somewhere new is one move, however many writes put it there; a shape riding on a moved body is
+// no move of its own, and what the simulation moves is none.
+TEST(PhysicsBody, CountsEachMoveByCodeOnceAndNothingTheSimulationMoves) {
+    Rig r;
+    r.ground();
+    Entity& faller = r.entity("faller", {0, 3});
+    Body& fallerBody = r.body(faller);
+    r.box(faller, {0.5f, 0.5f});
+    Entity& raft = r.entity("raft", {5, 1});
+    r.body(raft, BodyType::Kinematic);
+    r.box(raft, {1, 0.2f});
+    Entity& deck = r.entity("deck", {0, 0.3f}, &raft);
+    r.box(deck, {1, 0.4f}, true);
+    Entity& fly = r.entity("fly", {-5, 2});
+    r.box(fly, {0.3f, 0.3f}, true);
+    r.step();
+    const auto moves = [&] { return r.world.counts().codeMoves; };
+    const uint64_t before = moves();
+
+    r.step(10);
+    EXPECT_LT(fallerBody.position().y, 3) << "it fell";
+    EXPECT_EQ(moves(), before);
+
+    for (int i = 1; i <= 5; ++i) {
+        raft.setPosition({5 + 0.1f * static_cast<float>(i), 1, 0});
+        r.step();
+    }
+    EXPECT_EQ(moves(), before + 5);
+    fly.setPosition({-4, 2, 0});
+    fly.setPosition({-3, 2, 0});
+    r.step();
+    EXPECT_EQ(moves(), before + 6);
+    fallerBody.setPosition({0, 4});
+    EXPECT_EQ(moves(), before + 7);
+    r.step();
+    EXPECT_EQ(moves(), before + 7);
+}
+
 // ---- triggers -----------------------------------------------------------------------------------
 
 TEST(PhysicsTrigger, StaysEveryStepWhileOverlappingAlsoWhenTheBodySleeps) {

@@ -345,6 +345,7 @@ void PhysicsWorld::ShapeBuilder::follow(Collider& c, uint64_t version) {
     }
     if (c.ownBody_ && version != c.syncedVersion_) {
         teleport(c.ownBody_, e);
+        ++codeMoves;
         c.syncedVersion_ = version;
         contacts_.markDirty(c);
     }
@@ -426,6 +427,7 @@ void PhysicsWorld::ShapeBuilder::syncCollider(Collider& c, bool bodiesChanged) {
     }
     if (c.ownBody_ && version != c.syncedVersion_) {
         teleport(c.ownBody_, e);
+        ++codeMoves;
         c.syncedVersion_ = version;
         contacts_.markDirty(c);
     }

@@ -33,6 +33,8 @@ struct PhysicsWorld::ShapeBuilder {
     /// `syncCollider` for each of `live`, in order. Most colliders stand as they were built;
     /// those are told apart by a short look that leaves the full one to the rest.
     void syncLive(const std::vector<Collider*>& live, bool bodiesChanged);
+    /// Bodies of their own teleported after their stand-alone shapes, since the start.
+    uint64_t codeMoves = 0;
 
 private:
     /// What a short look at a collider finds, bodies aside.
