@@ -455,9 +455,12 @@ std::vector<Collider*> PhysicsWorld::overlapPoint(Vec2 p) const {
     box.lowerBound.Set(p.x - 1e-4f, p.y - 1e-4f);
     box.upperBound.Set(p.x + 1e-4f, p.y + 1e-4f);
     impl_->world.QueryAABB(&q, box);
+    impl_->contacts.searchAdrift(box, q.found);
     std::vector<Collider*> out;
     for (b2Fixture* f : q.found)
-        if (Collider* c = colliderOf(f); c && f->TestPoint(toB2(p))) out.push_back(c);
+        if (Collider* c = colliderOf(f);
+            c && f->GetShape()->TestPoint(ContactTracker::placementOf(*c), toB2(p)))
+            out.push_back(c);
     return Impl::sortedById(std::move(out));
 }
 
@@ -477,11 +480,12 @@ std::vector<Collider*> PhysicsWorld::overlapBox(Vec2 center, Vec2 size, float an
     box.ComputeAABB(&aabb, xf, 0);
     FixtureQuery q;
     impl_->world.QueryAABB(&q, aabb);
+    impl_->contacts.searchAdrift(aabb, q.found);
     std::vector<Collider*> out;
     for (b2Fixture* f : q.found) {
         Collider* c = colliderOf(f);
         if (!c || (li >= 0 && c->layerIndex_ != li)) continue;
-        if (b2TestOverlap(&box, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform())) out.push_back(c);
+        if (b2TestOverlap(&box, 0, f->GetShape(), 0, xf, ContactTracker::placementOf(*c))) out.push_back(c);
     }
     return Impl::sortedById(std::move(out));
 }
