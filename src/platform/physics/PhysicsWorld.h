@@ -30,7 +30,9 @@ struct RayHit {
 ///
 /// One `step` is one fixed step of 0.02 s:
 ///  1. bodies whose entity was moved by code (or whose ancestor moved) are teleported there;
-///     kinematic and static bodies and stand-alone colliders thereby follow their entity;
+///     kinematic and static bodies and stand-alone colliders thereby follow their entity (a
+///     stand-alone trigger that keeps moving is followed by its tests and queries alone, its
+///     library body catching up once it stands still: the library makes no contacts for it);
 ///  2. the simulation advances;
 ///  3. entities of dynamic bodies (and of kinematic bodies that moved under a velocity) are
 ///     put where their bodies went, parents before children;
