@@ -111,6 +111,7 @@ private:
     // the world reads it from here until it stands still again (see `ShapeBuilder`).
     bool adrift_ = false;
     float placedX_ = 0, placedY_ = 0, placedSin_ = 0, placedCos_ = 1;
+    float placedBox_[4] = {};  // its box there: lower x and y, upper x and y
     size_t adriftSlot_ = 0;  // its place in the world's list of such shapes
     bool live_ = false;   // in the world's list of colliders walked each step
     bool dirty_ = false;  // its overlaps are looked for again after the next step

@@ -85,7 +85,8 @@ b2Transform PhysicsWorld::ContactTracker::placementOf(const Collider& c) {
 b2AABB PhysicsWorld::ContactTracker::boxOf(const Collider& c) {
     if (!c.adrift_) return c.fixture_->GetAABB(0);
     b2AABB box;
-    c.fixture_->GetShape()->ComputeAABB(&box, placementOf(c), 0);
+    box.lowerBound.Set(c.placedBox_[0], c.placedBox_[1]);
+    box.upperBound.Set(c.placedBox_[2], c.placedBox_[3]);
     return box;
 }
 
@@ -98,6 +99,12 @@ void PhysicsWorld::ContactTracker::setAdrift(Collider& c) {
     c.placedY_ = p.y;
     c.placedSin_ = q.s;
     c.placedCos_ = q.c;
+    b2AABB box;
+    c.fixture_->GetShape()->ComputeAABB(&box, b2Transform(b2Vec2(p.x, p.y), q), 0);
+    c.placedBox_[0] = box.lowerBound.x;
+    c.placedBox_[1] = box.lowerBound.y;
+    c.placedBox_[2] = box.upperBound.x;
+    c.placedBox_[3] = box.upperBound.y;
     if (!c.adrift_) {
         c.adrift_ = true;
         c.adriftSlot_ = adrift.size();
