@@ -149,12 +149,12 @@ int main(int argc, char** argv) {
 
     std::vector<double> game, bare, inPlace, ratios;
     // Each part of the game's step, in the order of `StepParts`.
-    constexpr double lh::PhysicsWorld::StepParts::* kParts[] = {
-        &lh::PhysicsWorld::StepParts::bodies,   &lh::PhysicsWorld::StepParts::shapes,
-        &lh::PhysicsWorld::StepParts::library,  &lh::PhysicsWorld::StepParts::entities,
-        &lh::PhysicsWorld::StepParts::pairs,    &lh::PhysicsWorld::StepParts::events};
-    constexpr const char* kPartNames[] = {"bodies moved by code", "shapes", "library", "entities written",
-                                          "pairs", "events"};
+    constexpr double lh::PhysicsWorld::StepParts::*kParts[] = {
+        &lh::PhysicsWorld::StepParts::bodies,  &lh::PhysicsWorld::StepParts::shapes,
+        &lh::PhysicsWorld::StepParts::library, &lh::PhysicsWorld::StepParts::entities,
+        &lh::PhysicsWorld::StepParts::pairs,   &lh::PhysicsWorld::StepParts::events};
+    constexpr const char* kPartNames[] = {"bodies moved by code", "shapes", "library",
+                                          "entities written",     "pairs",  "events"};
     std::vector<double> parts[std::size(kParts)];
     size_t bodies = 0, shapes = 0;
     for (const Moment& m : taken) {

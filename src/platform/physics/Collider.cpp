@@ -60,9 +60,8 @@ void Collider::onDestroy() {
 }
 
 bool Collider::overlapsPoint(Vec2 worldPoint) const {
-    return fixture_ &&
-           fixture_->GetShape()->TestPoint(PhysicsWorld::ContactTracker::placementOf(*this),
-                                           b2Vec2(worldPoint.x, worldPoint.y));
+    return fixture_ && fixture_->GetShape()->TestPoint(PhysicsWorld::ContactTracker::placementOf(*this),
+                                                       b2Vec2(worldPoint.x, worldPoint.y));
 }
 
 }  // namespace lh

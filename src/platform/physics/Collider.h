@@ -112,7 +112,8 @@ private:
     bool adrift_ = false;
     float placedX_ = 0, placedY_ = 0, placedSin_ = 0, placedCos_ = 1;
     float placedBox_[4] = {};  // its box there: lower x and y, upper x and y
-    size_t adriftSlot_ = 0;  // its place in the world's list of such shapes
+    size_t adriftSlot_ = 0;    // its place in the world's list of such shapes
+
     bool live_ = false;   // in the world's list of colliders walked each step
     bool dirty_ = false;  // its overlaps are looked for again after the next step
     int countedLayer_ = -1;        // the layer it is counted on as a shape, -1: none
