@@ -268,6 +268,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     for (Collider* c : impl_->colliders) {
         c->fixture_ = nullptr;
+        c->adrift_ = false;
         c->ownBody_ = nullptr;
         c->body_ = nullptr;
         c->world_ = nullptr;
