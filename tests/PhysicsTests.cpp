@@ -217,6 +217,54 @@ TEST(PhysicsBody, ACodeMovedParentCarriesItsBodyChildren) {
     EXPECT_NEAR(hb.position().x, 9, 1e-4);
 }
 
+// The benchmarks divide this count by the steps: each body or stand-alone solid shape that code
+// put somewhere new is one teleport, however many writes put it there; a shape riding on a moved
+// body is none of its own, nor is what the simulation moves. A stand-alone trigger is moved in
+// the library's world only once it stands still.
+TEST(PhysicsBody, CountsEachTeleportByCodeOnceAndNothingTheSimulationMoves) {
+    Rig r;
+    r.ground();
+    Entity& faller = r.entity("faller", {0, 3});
+    Body& fallerBody = r.body(faller);
+    r.box(faller, {0.5f, 0.5f});
+    Entity& raft = r.entity("raft", {5, 1});
+    r.body(raft, BodyType::Kinematic);
+    r.box(raft, {1, 0.2f});
+    Entity& deck = r.entity("deck", {0, 0.3f}, &raft);
+    r.box(deck, {1, 0.4f}, true);
+    Entity& post = r.entity("post", {-8, 2});
+    r.box(post, {0.3f, 1});
+    Entity& fly = r.entity("fly", {-5, 2});
+    r.box(fly, {0.3f, 0.3f}, true);
+    r.step();
+    const auto moves = [&] { return r.world.counts().codeMoves; };
+    const uint64_t before = moves();
+
+    r.step(10);
+    EXPECT_LT(fallerBody.position().y, 3) << "it fell";
+    EXPECT_EQ(moves(), before);
+
+    for (int i = 1; i <= 5; ++i) {
+        raft.setPosition({5 + 0.1f * static_cast<float>(i), 1, 0});
+        r.step();
+    }
+    EXPECT_EQ(moves(), before + 5);
+    post.setPosition({-8, 3, 0});
+    post.setPosition({-7, 3, 0});
+    r.step();
+    EXPECT_EQ(moves(), before + 6);
+    fallerBody.setPosition({0, 4});
+    EXPECT_EQ(moves(), before + 7);
+
+    for (int i = 1; i <= 5; ++i) {
+        fly.setPosition({-5 + 0.1f * static_cast<float>(i), 2, 0});
+        r.step();
+    }
+    EXPECT_EQ(moves(), before + 7);
+    r.step(3);
+    EXPECT_EQ(moves(), before + 8) << "the fly's body, once, where the fly stopped";
+}
+
 // ---- triggers -----------------------------------------------------------------------------------
 
 TEST(PhysicsTrigger, StaysEveryStepWhileOverlappingAlsoWhenTheBodySleeps) {
@@ -302,6 +350,46 @@ TEST(PhysicsTrigger, WhateverMovesIntoAStaticAreaEntersIt) {
         EXPECT_EQ(r.log.count("area exit mover"), 1);
         EXPECT_EQ(r.log.count("mover exit area"), 1);
     }
+}
+
+// A trigger standing on its own that code moves every step (a hovering fly) is not teleported in
+// the library's world each time; every query and every pair still finds it where it is, not
+// where its body was left, among enough shapes that the searches go through the library's tree.
+TEST(PhysicsTrigger, ATriggerMovedEveryStepIsFoundWhereItIs) {
+    Rig r;
+    for (int i = 0; i < 10; ++i) {
+        Entity& far = r.entity("far " + std::to_string(i), {static_cast<float>(i), 20});
+        r.box(far, {0.5f, 0.5f}, true);
+    }
+    Entity& fly = r.entity("fly", {0, 0});
+    BoxCollider& box = r.box(fly, {0.5f, 0.5f}, true);
+    r.record(fly);
+    Entity& frog = r.entity("frog", {3, 0});
+    r.body(frog, BodyType::Dynamic, 1, 0);
+    r.box(frog, {0.5f, 0.5f});
+    r.step();
+    const uint64_t teleports = r.world.counts().codeMoves;
+
+    auto has = [](const std::vector<Collider*>& found, const Collider* c) {
+        return std::find(found.begin(), found.end(), c) != found.end();
+    };
+    for (int i = 1; i <= 14; ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        const Vec2 at{0.3f * static_cast<float>(i), 0};
+        fly.setPosition(Vec3(at));
+        frog.setPosition({3, 0.001f * static_cast<float>(i), 0});  // looked at from its side too
+        r.step();
+        EXPECT_TRUE(box.overlapsPoint(at + Vec2{0.2f, 0}));
+        EXPECT_FALSE(box.overlapsPoint(at - Vec2{0.3f, 0}));
+        EXPECT_TRUE(has(r.world.overlapPoint(at), &box));
+        EXPECT_FALSE(has(r.world.overlapPoint(at - Vec2{0.4f, 0}), &box));
+        EXPECT_TRUE(has(r.world.overlapBox(at + Vec2{0.3f, 0}, {0.2f, 0.2f}), &box));
+        EXPECT_FALSE(has(r.world.overlapBox(at + Vec2{0.6f, 0}, {0.2f, 0.2f}), &box));
+    }
+    EXPECT_EQ(r.log.count("fly enter frog"), 1);
+    EXPECT_EQ(r.log.count("fly stay frog"), 2);
+    EXPECT_EQ(r.log.count("fly exit frog"), 1);
+    EXPECT_EQ(r.world.counts().codeMoves, teleports + 14) << "the frog's only";
 }
 
 // Pairs of shapes that cannot move are looked at when they are made, moved or rebuilt, never

@@ -9,7 +9,8 @@
 // world (the world as the run has grown it), printed beside the rebuilt one: the steps that
 // time it are left out of the game's median, the clock's reads being no part of the game. The
 // whole headless frame (the autoplayer's time aside, as the game's report counts it) is weighed
-// against the same bare step.
+// against the same bare step. The steps that time the library also time each part of the game's
+// step around it, printed as medians: where the cost above the library lies.
 //
 // Exit status: 0 when the game's fixed step costs at most `--limit` times the bare step.
 #include <CLI/CLI.hpp>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -44,6 +46,7 @@ struct Moment {
     std::vector<double> game;
     std::vector<double> bare;
     std::vector<double> inPlace;
+    std::vector<lh::PhysicsWorld::StepParts> parts;
     int steps = 0;
 };
 
@@ -112,10 +115,12 @@ int main(int argc, char** argv) {
             physics.setTimingLibraryStep(false);
             if (!timedInside) steps.push_back({engine.frameCount(), us});
             if (!current) return;
-            if (timedInside)
+            if (timedInside) {
                 current->inPlace.push_back(physics.lastLibraryStepMicros());
-            else
+                current->parts.push_back(physics.lastStepParts());
+            } else {
                 current->game.push_back(us);
+            }
             const auto begin = Clock::now();
             bare->step();
             current->bare.push_back(micros(Clock::now() - begin));
@@ -130,7 +135,7 @@ int main(int argc, char** argv) {
         for (uint64_t f = 1; f <= frames; ++f) {
             if (f % every == 0 && !current) {
                 const lh::PhysicsSnapshot snap = physics.snapshot();
-                taken.push_back({f, snap.bodies.size(), snap.shapeCount(), {}, {}, {}, 0});
+                taken.push_back({f, snap.bodies.size(), snap.shapeCount(), {}, {}, {}, {}, 0});
                 current = &taken.back();
                 prepare();
             }
@@ -143,8 +148,19 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(dataDir);
 
     std::vector<double> game, bare, inPlace, ratios;
+    // Each part of the game's step, in the order of `StepParts`.
+    constexpr double lh::PhysicsWorld::StepParts::*kParts[] = {
+        &lh::PhysicsWorld::StepParts::bodies,  &lh::PhysicsWorld::StepParts::shapes,
+        &lh::PhysicsWorld::StepParts::library, &lh::PhysicsWorld::StepParts::entities,
+        &lh::PhysicsWorld::StepParts::pairs,   &lh::PhysicsWorld::StepParts::events};
+    constexpr const char* kPartNames[] = {"bodies moved by code", "shapes", "library",
+                                          "entities written",     "pairs",  "events"};
+    std::vector<double> parts[std::size(kParts)];
     size_t bodies = 0, shapes = 0;
     for (const Moment& m : taken) {
+        for (const lh::PhysicsWorld::StepParts& p : m.parts)
+            for (size_t i = 0; i < std::size(kParts); ++i)
+                parts[i].push_back(p.*kParts[i]);
         game.insert(game.end(), m.game.begin(), m.game.end());
         bare.insert(bare.end(), m.bare.begin(), m.bare.end());
         inPlace.insert(inPlace.end(), m.inPlace.begin(), m.inPlace.end());
@@ -173,6 +189,10 @@ int main(int argc, char** argv) {
     std::printf("bare physics step of the same world:                      median %.2f us\n", b);
     std::printf("the library's step inside the game's world:               median %.2f us\n", median(inPlace));
     std::printf("ratio game / bare: %.2f (median of the per-snapshot ratios: %.2f)\n", ratio, median(ratios));
+    std::printf("the game's step in parts, medians of the steps that time the library (us):");
+    for (size_t i = 0; i < std::size(kParts); ++i)
+        std::printf("%s %s %.2f", i ? "," : "", kPartNames[i], median(parts[i]));
+    std::printf("\n");
     std::vector<double> frameUs;
     frameUs.reserve(frameMillis.size());
     for (float ms : frameMillis)
@@ -182,9 +202,10 @@ int main(int argc, char** argv) {
                 b > 0 ? frame / b : 0.0);
     std::printf(
         "at the end: %zu bodies in the physics library's world, %zu bodies and %zu of %zu colliders walked "
-        "each step, %zu trigger pairs; %.2f trigger overlap tests a step\n",
+        "each step, %zu trigger pairs; %.2f trigger overlap tests and %.2f teleports by code a step\n",
         end.box2dBodies, end.liveBodies, end.liveColliders, end.colliders, end.triggerPairs,
-        steps.empty() ? 0.0 : static_cast<double>(end.overlapTests) / static_cast<double>(steps.size()));
+        steps.empty() ? 0.0 : static_cast<double>(end.overlapTests) / static_cast<double>(steps.size()),
+        steps.empty() ? 0.0 : static_cast<double>(end.codeMoves) / static_cast<double>(steps.size()));
     std::printf("fixed step, last 10%% of frames / first 10%%: %.2f us / %.2f us = %.2f\n", l, e, e > 0 ? l / e : 0.0);
     return ratio <= limit ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/ContactTracker.h"
 #include "platform/scene/Entity.h"
 #include "platform/scene/Services.h"
 
@@ -59,7 +60,8 @@ void Collider::onDestroy() {
 }
 
 bool Collider::overlapsPoint(Vec2 worldPoint) const {
-    return fixture_ && fixture_->TestPoint(b2Vec2(worldPoint.x, worldPoint.y));
+    return fixture_ && fixture_->GetShape()->TestPoint(PhysicsWorld::ContactTracker::placementOf(*this),
+                                                       b2Vec2(worldPoint.x, worldPoint.y));
 }
 
 }  // namespace lh

@@ -106,6 +106,14 @@ private:
     Vec2 builtScale_{1, 1};
     std::string layerName_;
     int layerIndex_ = 0;
+    // A trigger on a body of its own that code keeps moving is left where it was in the library's
+    // world, which makes no contacts for it: its place is kept here, and every test and query of
+    // the world reads it from here until it stands still again (see `ShapeBuilder`).
+    bool adrift_ = false;
+    float placedX_ = 0, placedY_ = 0, placedSin_ = 0, placedCos_ = 1;
+    float placedBox_[4] = {};  // its box there: lower x and y, upper x and y
+    size_t adriftSlot_ = 0;    // its place in the world's list of such shapes
+
     bool live_ = false;   // in the world's list of colliders walked each step
     bool dirty_ = false;  // its overlaps are looked for again after the next step
     int countedLayer_ = -1;        // the layer it is counted on as a shape, -1: none

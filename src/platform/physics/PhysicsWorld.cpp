@@ -65,6 +65,7 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
     // A body came or went: colliders look for their nearest body again at the next step.
     bool bodiesChanged = true;
     std::vector<std::pair<int, Body*>> moving;
+    uint64_t codeMoves = 0;  // teleports of bodies, those of stand-alone shapes counted by `shapes`
 
     ShapeBuilder shapes;
     ContactTracker contacts;
@@ -205,6 +206,7 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2DestructionListener {
             b->applySettings();
             if (e.transformVersion() != b->syncedVersion_ || e.parent() != b->syncedParent_) {
                 teleport(b->body_, e);
+                ++codeMoves;
                 b->syncedVersion_ = e.transformVersion();
                 b->syncedParent_ = e.parent();
                 markShapesDirty(*b);
@@ -266,6 +268,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
     for (Collider* c : impl_->colliders) {
         c->fixture_ = nullptr;
+        c->adrift_ = false;
         c->ownBody_ = nullptr;
         c->body_ = nullptr;
         c->world_ = nullptr;
@@ -333,9 +336,32 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
 }
 
 void PhysicsWorld::step(Scene&) {
+    // Benchmarks time each part; the game's own steps read no clock.
+    if (timingLibraryStep_)
+        runStep<true>();
+    else
+        runStep<false>();
+}
+
+template <bool kTimed>
+void PhysicsWorld::runStep() {
     Impl& m = *impl_;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point mark;
+    if constexpr (kTimed) mark = Clock::now();
+    auto part = [&](double& into) {
+        if constexpr (kTimed) {
+            const Clock::time_point now = Clock::now();
+            into = std::chrono::duration<double, std::micro>(now - mark).count();
+            mark = now;
+        } else {
+            (void)into;
+        }
+    };
+
     if (!m.parking.empty()) m.parkBodies();
     m.syncBodiesFromEntities();
+    part(lastStepParts_.bodies);
     const bool bodiesChanged = m.bodiesChanged;
     m.bodiesChanged = false;
     m.shapes.syncLive(m.liveColliders, bodiesChanged);
@@ -349,22 +375,20 @@ void PhysicsWorld::step(Scene&) {
             b->preY_ = p.y;
             b->preAngle_ = b->body_->GetAngle();
         }
+    part(lastStepParts_.shapes);
 
     m.contacts.inStep = true;
-    if (timingLibraryStep_) {
-        const auto begin = std::chrono::steady_clock::now();
-        m.world.Step(FrameTime::kFixedStep, kVelocityIterations, kPositionIterations);
-        lastLibraryStepMicros_ =
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
-    } else {
-        m.world.Step(FrameTime::kFixedStep, kVelocityIterations, kPositionIterations);
-    }
+    m.world.Step(FrameTime::kFixedStep, kVelocityIterations, kPositionIterations);
     m.contacts.inStep = false;
+    part(lastStepParts_.library);
 
     m.syncEntitiesFromBodies();
+    part(lastStepParts_.entities);
     m.contacts.collectContacts(m.world);
     m.contacts.collectTriggers(m.world);
+    part(lastStepParts_.pairs);
     m.contacts.dispatch();
+    part(lastStepParts_.events);
 }
 
 PhysicsWorld::Counts PhysicsWorld::counts() const {
@@ -376,6 +400,7 @@ PhysicsWorld::Counts PhysicsWorld::counts() const {
     c.colliders = m.colliders.size();
     c.triggerPairs = m.contacts.openTriggerPairs();
     c.overlapTests = m.contacts.overlapTests;
+    c.codeMoves = m.codeMoves + m.shapes.codeMoves;
     return c;
 }
 
@@ -431,9 +456,12 @@ std::vector<Collider*> PhysicsWorld::overlapPoint(Vec2 p) const {
     box.lowerBound.Set(p.x - 1e-4f, p.y - 1e-4f);
     box.upperBound.Set(p.x + 1e-4f, p.y + 1e-4f);
     impl_->world.QueryAABB(&q, box);
+    impl_->contacts.searchAdrift(box, q.found);
     std::vector<Collider*> out;
     for (b2Fixture* f : q.found)
-        if (Collider* c = colliderOf(f); c && f->TestPoint(toB2(p))) out.push_back(c);
+        if (Collider* c = colliderOf(f);
+            c && f->GetShape()->TestPoint(ContactTracker::placementOf(*c), toB2(p)))
+            out.push_back(c);
     return Impl::sortedById(std::move(out));
 }
 
@@ -453,11 +481,12 @@ std::vector<Collider*> PhysicsWorld::overlapBox(Vec2 center, Vec2 size, float an
     box.ComputeAABB(&aabb, xf, 0);
     FixtureQuery q;
     impl_->world.QueryAABB(&q, aabb);
+    impl_->contacts.searchAdrift(aabb, q.found);
     std::vector<Collider*> out;
     for (b2Fixture* f : q.found) {
         Collider* c = colliderOf(f);
         if (!c || (li >= 0 && c->layerIndex_ != li)) continue;
-        if (b2TestOverlap(&box, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform())) out.push_back(c);
+        if (b2TestOverlap(&box, 0, f->GetShape(), 0, xf, ContactTracker::placementOf(*c))) out.push_back(c);
     }
     return Impl::sortedById(std::move(out));
 }
@@ -493,6 +522,7 @@ void PhysicsWorld::unparkBody(Body& b) {
 }
 
 void PhysicsWorld::bodyMoved(Body& b) {
+    ++impl_->codeMoves;
     impl_->markShapesDirty(b);
 }
 

@@ -30,7 +30,9 @@ struct RayHit {
 ///
 /// One `step` is one fixed step of 0.02 s:
 ///  1. bodies whose entity was moved by code (or whose ancestor moved) are teleported there;
-///     kinematic and static bodies and stand-alone colliders thereby follow their entity;
+///     kinematic and static bodies and stand-alone colliders thereby follow their entity (a
+///     stand-alone trigger that keeps moving is followed by its tests and queries alone, its
+///     library body catching up once it stands still: the library makes no contacts for it);
 ///  2. the simulation advances;
 ///  3. entities of dynamic bodies (and of kinematic bodies that moved under a velocity) are
 ///     put where their bodies went, parents before children;
@@ -100,10 +102,21 @@ public:
     /// The bodies now in the simulation, their shapes, state and springs, as plain data.
     PhysicsSnapshot snapshot() const;
     /// While on, each step times the physics library's own step inside it (benchmarks: what the
-    /// library costs in the world the game has grown, beside a world rebuilt from a snapshot).
+    /// library costs in the world the game has grown, beside a world rebuilt from a snapshot),
+    /// and each part of the step around it.
     void setTimingLibraryStep(bool on) { timingLibraryStep_ = on; }
     /// The library's share of the last step, in microseconds, while timing is on.
-    double lastLibraryStepMicros() const { return lastLibraryStepMicros_; }
+    double lastLibraryStepMicros() const { return lastStepParts_.library; }
+    /// The parts of the last step in the order they run, in microseconds, while timing is on.
+    struct StepParts {
+        double bodies = 0;    // bodies put where code moved their entities (phase 1)
+        double shapes = 0;    // colliders rebuilt or moved, the spring, the poses kept (phase 1)
+        double library = 0;   // the library's own step (phase 2)
+        double entities = 0;  // entities put where their bodies went (phase 3)
+        double pairs = 0;     // touching and trigger pairs found (phase 4)
+        double events = 0;    // the events delivered (phase 4)
+    };
+    const StepParts& lastStepParts() const { return lastStepParts_; }
 
     /// What the world holds and what a step walks.
     struct Counts {
@@ -113,6 +126,7 @@ public:
         size_t colliders = 0;      // every collider not yet destroyed, active or not
         size_t triggerPairs = 0;   // open pairs with a trigger
         uint64_t overlapTests = 0;  // exact shape overlap tests for triggers, since the start
+        uint64_t codeMoves = 0;     // bodies and stand-alone shapes teleported where code put them, since the start
     };
     Counts counts() const;
 
@@ -139,11 +153,14 @@ private:
     void addJoint(SpringJoint& j);
     void removeJoint(SpringJoint& j);
     void syncJoint(SpringJoint& j);
+    /// `step`, with each part timed into `lastStepParts_` when `kTimed`.
+    template <bool kTimed>
+    void runStep();
 
     std::unique_ptr<Impl> impl_;
     Vec3 generalGravity_{0, -9.81f, 0};
     bool timingLibraryStep_ = false;
-    double lastLibraryStepMicros_ = 0;
+    StepParts lastStepParts_;
 };
 
 }  // namespace lh

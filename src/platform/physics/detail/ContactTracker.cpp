@@ -73,6 +73,54 @@ Vec2 PhysicsWorld::ContactTracker::velocityOf(const Collider& c) {
     return fromB2(c.fixture_->GetBody()->GetLinearVelocity());
 }
 
+b2Transform PhysicsWorld::ContactTracker::placementOf(const Collider& c) {
+    if (!c.adrift_) return c.fixture_->GetBody()->GetTransform();
+    b2Transform xf;
+    xf.p.Set(c.placedX_, c.placedY_);
+    xf.q.s = c.placedSin_;
+    xf.q.c = c.placedCos_;
+    return xf;
+}
+
+b2AABB PhysicsWorld::ContactTracker::boxOf(const Collider& c) {
+    if (!c.adrift_) return c.fixture_->GetAABB(0);
+    b2AABB box;
+    box.lowerBound.Set(c.placedBox_[0], c.placedBox_[1]);
+    box.upperBound.Set(c.placedBox_[2], c.placedBox_[3]);
+    return box;
+}
+
+void PhysicsWorld::ContactTracker::setAdrift(Collider& c) {
+    const Entity& e = c.entity();
+    const Vec3 p = e.position();
+    // As the library places a body it is given: the same rotation to the bit.
+    const b2Rot q(degToRad(e.rotation()));
+    c.placedX_ = p.x;
+    c.placedY_ = p.y;
+    c.placedSin_ = q.s;
+    c.placedCos_ = q.c;
+    b2AABB box;
+    c.fixture_->GetShape()->ComputeAABB(&box, b2Transform(b2Vec2(p.x, p.y), q), 0);
+    c.placedBox_[0] = box.lowerBound.x;
+    c.placedBox_[1] = box.lowerBound.y;
+    c.placedBox_[2] = box.upperBound.x;
+    c.placedBox_[3] = box.upperBound.y;
+    if (!c.adrift_) {
+        c.adrift_ = true;
+        c.adriftSlot_ = adrift.size();
+        adrift.push_back(&c);
+    }
+    markDirty(c);
+}
+
+void PhysicsWorld::ContactTracker::endAdrift(Collider& c) {
+    if (!c.adrift_) return;
+    c.adrift_ = false;
+    adrift[c.adriftSlot_] = adrift.back();
+    adrift[c.adriftSlot_]->adriftSlot_ = c.adriftSlot_;
+    adrift.pop_back();
+}
+
 void PhysicsWorld::ContactTracker::markDirty(Collider& c) {
     if (c.dirty_) return;
     c.dirty_ = true;
@@ -326,6 +374,21 @@ constexpr size_t kDirectCandidates = 8;
 constexpr float kTouchRoom = 0.05f;
 }  // namespace
 
+void PhysicsWorld::ContactTracker::searchAdrift(const b2AABB& box, std::vector<b2Fixture*>& found) const {
+    if (adrift.empty()) return;
+    // What the tree found of them is where they were; where they are is here. A little room, as
+    // the tree's boxes have, keeps shapes that only touch.
+    std::erase_if(found, [](b2Fixture* f) {
+        const Collider* c = colliderOf(f);
+        return c && c->adrift_;
+    });
+    b2AABB wide = box;
+    wide.lowerBound -= b2Vec2(kTouchRoom, kTouchRoom);
+    wide.upperBound += b2Vec2(kTouchRoom, kTouchRoom);
+    for (Collider* c : adrift)
+        if (c->fixture_->GetBody()->IsEnabled() && b2TestOverlap(wide, boxOf(*c))) found.push_back(c->fixture_);
+}
+
 void PhysicsWorld::ContactTracker::LayerCount::move(int layer, int by) {
     if (layer < 0 || layer >= PhysicsWorld::kMaxLayers) return;
     onLayer[layer] += by;
@@ -401,18 +464,18 @@ void PhysicsWorld::ContactTracker::lookFrom(b2World& world, Collider& d) {
     if (candidates <= kDirectCandidates) {
         // Shapes that only touch still overlap for the library's exact test, as they do for
         // its tree, whose boxes are larger than the shapes: a little room keeps them.
-        b2AABB box = fd->GetAABB(0);
+        b2AABB box = boxOf(d);
         box.lowerBound -= b2Vec2(kTouchRoom, kTouchRoom);
         box.upperBound += b2Vec2(kTouchRoom, kTouchRoom);
         for (uint32_t bits = meeting; bits; bits &= bits - 1) {
             const int layer = std::countr_zero(bits);
             for (Collider* o : lists[layer])
-                if (o != &d && o->fixture_ && o->fixture_->GetBody()->IsEnabled() &&
-                    b2TestOverlap(box, o->fixture_->GetAABB(0)))
+                if (o != &d && o->fixture_ && o->fixture_->GetBody()->IsEnabled() && b2TestOverlap(box, boxOf(*o)))
                     query.found.push_back(o->fixture_);
         }
     } else {
-        world.QueryAABB(&query, fd->GetAABB(0));
+        world.QueryAABB(&query, boxOf(d));
+        searchAdrift(boxOf(d), query.found);
     }
     for (b2Fixture* fo : query.found) {
         if (fo->GetBody() == bd) continue;  // shapes of one body never pair
@@ -423,8 +486,7 @@ void PhysicsWorld::ContactTracker::lookFrom(b2World& world, Collider& d) {
         auto it = triggerSlots.find(key);
         if (it != triggerSlots.end() && triggerPool[it->second].seen == stamp) continue;  // looked at from o
         ++overlapTests;
-        if (!b2TestOverlap(fd->GetShape(), 0, fo->GetShape(), 0, bd->GetTransform(), fo->GetBody()->GetTransform()))
-            continue;
+        if (!b2TestOverlap(fd->GetShape(), 0, fo->GetShape(), 0, placementOf(d), placementOf(*o))) continue;
         if (it != triggerSlots.end()) {
             triggerPool[it->second].seen = stamp;
             continue;

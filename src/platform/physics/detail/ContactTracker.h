@@ -64,6 +64,21 @@ struct PhysicsWorld::ContactTracker : b2ContactListener {
 
     static Vec2 velocityOf(const Collider& c);
 
+    /// Where the collider's shape is and its box there: where code last put it when it is adrift,
+    /// else where the library has it.
+    static b2Transform placementOf(const Collider& c);
+    static b2AABB boxOf(const Collider& c);
+    /// The trigger on a body of its own is now where its entity is, its body left behind.
+    void setAdrift(Collider& c);
+    /// Its body is where the shape is again (or gone): it leaves the list.
+    void endAdrift(Collider& c);
+    /// The triggers adrift: the library's tree does not know where they are, so every search of
+    /// it also looks through these.
+    std::vector<Collider*> adrift;
+    /// Takes the triggers adrift out of what a search of the tree over `box` found, and adds
+    /// those whose box, where they are, meets it.
+    void searchAdrift(const b2AABB& box, std::vector<b2Fixture*>& found) const;
+
     size_t openTriggerPairs() const { return triggerSlots.size(); }
     uint64_t overlapTests = 0;
     /// Shapes and trigger shapes in the world on each layer, and the layers that have any.

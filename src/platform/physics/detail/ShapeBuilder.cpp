@@ -215,6 +215,7 @@ Body* PhysicsWorld::ShapeBuilder::nearestBody(const Collider& c) {
 }
 
 void PhysicsWorld::ShapeBuilder::destroyShape(Collider& c) {
+    contacts_.endAdrift(c);
     if (c.ownBody_) {
         world_.DestroyBody(c.ownBody_);  // takes the fixture with it
     } else if (c.fixture_ && c.body_ && c.body_->body_) {
@@ -343,11 +344,30 @@ void PhysicsWorld::ShapeBuilder::follow(Collider& c, uint64_t version) {
         }
         c.chainVersion_ = version;
     }
-    if (c.ownBody_ && version != c.syncedVersion_) {
-        teleport(c.ownBody_, e);
-        c.syncedVersion_ = version;
-        contacts_.markDirty(c);
+    if (c.ownBody_ && version != c.syncedVersion_) moveOwnBody(c, version);
+}
+
+// A trigger has no contacts in the library's world, and its overlaps are found by the game's own
+// tests: moving its body each step would only keep the library's tree up to date, at the price of
+// a teleport (its box taken out of the tree and put back, its pairs looked for anew). It is left
+// adrift instead, its place kept for the tests, and its body is moved once it stands still. A
+// solid shape is teleported at once.
+void PhysicsWorld::ShapeBuilder::moveOwnBody(Collider& c, uint64_t version) {
+    c.syncedVersion_ = version;
+    if (c.builtTrigger_ && c.fixture_) {
+        contacts_.setAdrift(c);
+        return;
     }
+    teleport(c.ownBody_, c.entity());
+    ++codeMoves;
+    contacts_.markDirty(c);
+}
+
+void PhysicsWorld::ShapeBuilder::settle(Collider& c) {
+    if (!c.adrift_) return;
+    contacts_.endAdrift(c);
+    teleport(c.ownBody_, c.entity());
+    ++codeMoves;
 }
 
 void PhysicsWorld::ShapeBuilder::syncLive(const std::vector<Collider*>& live, bool bodiesChanged) {
@@ -366,6 +386,7 @@ void PhysicsWorld::ShapeBuilder::syncLive(const std::vector<Collider*>& live, bo
         uint64_t version = 0;
         switch (look(c, version)) {
             case Look::AsBuilt:
+                if (c.adrift_) settle(c);
                 break;
             case Look::Carried:
                 follow(c, version);
@@ -424,11 +445,10 @@ void PhysicsWorld::ShapeBuilder::syncCollider(Collider& c, bool bodiesChanged) {
         }
         c.layerSeen_ = Entity::layersChanged();
     }
-    if (c.ownBody_ && version != c.syncedVersion_) {
-        teleport(c.ownBody_, e);
-        c.syncedVersion_ = version;
-        contacts_.markDirty(c);
-    }
+    if (c.ownBody_ && version != c.syncedVersion_)
+        moveOwnBody(c, version);
+    else
+        settle(c);
 }
 
 }  // namespace lh

@@ -33,6 +33,9 @@ struct PhysicsWorld::ShapeBuilder {
     /// `syncCollider` for each of `live`, in order. Most colliders stand as they were built;
     /// those are told apart by a short look that leaves the full one to the rest.
     void syncLive(const std::vector<Collider*>& live, bool bodiesChanged);
+    /// Bodies of their own teleported after their stand-alone shapes (a trigger's once it stands
+    /// still), since the start.
+    uint64_t codeMoves = 0;
 
 private:
     /// What a short look at a collider finds, bodies aside.
@@ -50,6 +53,11 @@ private:
     void buildOn(Collider& c, Body* body, bool report, bool layerKnown);
     /// `syncCollider` for a collider whose look found it carried.
     void follow(Collider& c, uint64_t version);
+    /// The collider's own body follows its entity: a trigger's is left adrift, a solid one's
+    /// teleported.
+    void moveOwnBody(Collider& c, uint64_t version);
+    /// A trigger adrift that stood still for a step: its body is moved to it.
+    void settle(Collider& c);
     static void rememberChain(Collider& c);
     /// True if the entity and its ancestors are those remembered; `version` is their summed
     /// transform version either way.
