@@ -418,6 +418,28 @@ TEST_F(RenderTest, AnOpaquePictureRasterisesOpaqueToItsEdgesAtAnyScale) {
     }
 }
 
+/// The day sky's bands each stop a little below the next band's edge, so that rasterising it does
+/// not paint most of it five times over; the next band must still cover every pixel the one
+/// above leaves, at every scale a window gives it, or the sky shows a hole.
+TEST(RenderPictures, TheDaySkyIsOpaqueEverywhereAtEveryScale) {
+    PictureLibrary library(LILYHOP_ASSET_DIR);
+    const Picture& sky = library.require("art/backdrop/sky");
+    for (float scale : {0.25f, 0.5f, 0.9275f, 1.0f, 1.2667f}) {
+        std::string error;
+        sdl::SurfacePtr s = sdl::rasterise(sky, scale, 4096, error);
+        ASSERT_TRUE(s) << error;
+        int seeThrough = 0, firstRow = -1;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                if (static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3] != 255) {
+                    ++seeThrough;
+                    if (firstRow < 0) firstRow = y;
+                }
+        EXPECT_EQ(seeThrough, 0) << "at " << scale << " (" << s->w << " x " << s->h << "), the first at row "
+                                 << firstRow;
+    }
+}
+
 /// Pieces laid edge to edge, whether the tiles of one sprite or two sprites meeting at a
 /// shared world x, must cover every pixel between them at any scale the window gives, and at
 /// any camera height: a one-pixel gap shows the black behind as a line through the water.
