@@ -41,6 +41,7 @@ bool plausible(const std::vector<float>& samples) {
 // The music is wanted a moment after the first frame, not for it: while it is made, the thread
 // that opens the window and builds the first frame, and those making the sounds that frame
 // needs, go first wherever the machine has fewer cores free than threads that want one.
+#ifndef __EMSCRIPTEN__
 constexpr int kMusicNiceness = 10;
 
 void yieldToTheStart() {
@@ -49,6 +50,7 @@ void yieldToTheStart() {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kMusicNiceness);
 #endif
 }
+#endif
 
 }  // namespace
 
