@@ -1001,9 +1001,24 @@ TEST_F(RenderTest, PicturesAFrameLacksAreRasterisedSideBySideAndAllDrawnInThatFr
     EXPECT_EQ(together->rasterCount(), 5u);
     EXPECT_EQ(together->capture()->rgba, first.rgba);
 
-    size_t kept = 0;
-    for ([[maybe_unused]] const auto& f : fs::directory_iterator(dir.path())) ++kept;
-    EXPECT_EQ(kept, 5u) << "each raster made on a worker is kept on disk";
+    // The rasters go to the disk once their frame is shown, beside the frames that follow.
+    together->finishRasterCacheWrites();
+    auto filesIn = [](const fs::path& folder) {
+        size_t n = 0;
+        for ([[maybe_unused]] const auto& f : fs::directory_iterator(folder)) ++n;
+        return n;
+    };
+    EXPECT_EQ(filesIn(dir.path()), 5u) << "each raster made on a worker is kept on disk";
+    {
+        // A renderer that goes right after its first frame still leaves every raster it made.
+        test::TempDir other("gone-after-one-frame");
+        CacheDir otherCache(other.string());
+        auto once = Renderer::makeOffscreen(kW, kH);
+        once->setRasterCache(&otherCache);
+        once->render(scene);
+        once.reset();
+        EXPECT_EQ(filesIn(other.path()), 5u);
+    }
     auto fromDisk = Renderer::makeOffscreen(kW, kH);
     fromDisk->setRasterCache(&cache);
     fromDisk->render(scene);
