@@ -418,6 +418,34 @@ TEST_F(RenderTest, AnOpaquePictureRasterisesOpaqueToItsEdgesAtAnyScale) {
     }
 }
 
+/// Every `$name` token becomes its palette colour, and nothing else in the text changes: a `$`
+/// that starts no name stays, wherever it stands.
+TEST(RenderPictures, PaletteTokensAreReplacedAndEverythingElseKept) {
+    PictureLibrary library(LILYHOP_ASSET_DIR);
+    const std::string water = library.applyPalette("$water", "t");
+    const std::string lily = library.applyPalette("$lily", "t");
+    ASSERT_EQ(water.size(), 7u);
+    ASSERT_EQ(lily.size(), 7u);
+    struct Case {
+        std::string text, becomes;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"no tokens at all", "no tokens at all"},
+        {"fill=\"$water\"", "fill=\"" + water + "\""},
+        {"$water", water},
+        {"$water$lily", water + lily},
+        {"$$water", "$" + water},
+        {"a $ b", "a $ b"},
+        {"costs $5", "costs $5"},
+        {"ends with $", "ends with $"},
+        {"$water, then $lily.", water + ", then " + lily + "."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(library.applyPalette(c.text, "t"), c.becomes) << c.text;
+    EXPECT_THROW(library.applyPalette("fill=\"$noSuchColour\"", "t"), LoadError);
+}
+
 /// The day sky's bands each stop a little below the next band's edge, so that rasterising it does
 /// not paint most of it five times over; the next band must still cover every pixel the one
 /// above leaves, at every scale a window gives it, or the sky shows a hole.
