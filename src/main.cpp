@@ -273,6 +273,8 @@ int main(int argc, char** argv) {
                 // What the frame asked of SDL, for a bare program to draw as much.
                 if (game.services().renderer) std::fputs(game.services().renderer->drawLog().c_str(), stdout);
                 std::fflush(stdout);
+                // The next start finds the rasters this one made, as after a run played on.
+                if (game.services().renderer) game.services().renderer->finishRasterCacheWrites();
                 // Only the time to the first frame is wanted: no tear-down, no save.
                 std::_Exit(0);
             });

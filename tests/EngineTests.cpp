@@ -1,18 +1,23 @@
 // The frame as a whole: what runs in which order, and what survives what.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Must.h"
 #include "TempDir.h"
 #include "platform/Engine.h"
 #include "platform/ads/AdService.h"
+#include "platform/assets/AssetLibrary.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/PictureLibrary.h"
 #include "platform/scene/RoutineScheduler.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/FrameSamples.h"
@@ -237,6 +242,70 @@ TEST_F(EngineTest, AWaitLastsItsFullTimeFromWhicheverHandlerStartsIt) {
         ASSERT_GE(probe.resumedAt, 0) << "the wait never ended";
         EXPECT_GE(probe.resumedAt - probe.startedAt, 0.4 - 1e-6);
         EXPECT_LT(probe.resumedAt - probe.startedAt, 0.4 + 1.0 / 60);
+    }
+}
+
+}  // namespace
+}  // namespace lh
+
+namespace lh {
+namespace {
+
+// A window opened by SDL's offscreen video driver, which needs no display.
+std::unique_ptr<Engine> windowedEngine(const std::string& dataDir, EngineOptions o) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    struct Unset {
+        ~Unset() { unsetenv("SDL_VIDEODRIVER"); }
+    } unset;
+    o.headless = false;
+    o.dataDir = dataDir;
+    o.windowAtScreenSize = true;
+    return std::make_unique<Engine>(std::move(o));
+}
+
+TEST(EnginePictures, AWindowedEngineMakesTheGamesPicturesBesideItsWindowAndAHeadlessOneLeavesThem) {
+    const std::string kSvg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>";
+    const std::thread::id self = std::this_thread::get_id();
+    std::thread::id madeOn;
+    int calls = 0;
+    EngineOptions o;
+    o.makePictures = [&](PictureLibrary& pictures, const std::string& assetDir) {
+        ++calls;
+        madeOn = std::this_thread::get_id();
+        EXPECT_EQ(assetDir, LILYHOP_ASSET_DIR);
+        pictures.fromSvgText("test/made-beside-the-window", kSvg);
+    };
+    {
+        test::TempDir data("headless-pictures");
+        Engine headless(o);
+        EXPECT_FALSE(headless.picturesMade());
+        EXPECT_EQ(calls, 0) << "headless, the game makes its pictures at load";
+    }
+    test::TempDir data("windowed-pictures");
+    std::unique_ptr<Engine> windowed;
+    try {
+        windowed = windowedEngine(data.string(), o);
+    } catch (const std::runtime_error& e) {
+        GTEST_SKIP() << "no offscreen window here: " << e.what();
+    }
+    EXPECT_TRUE(windowed->picturesMade());
+    EXPECT_EQ(calls, 1);
+    EXPECT_NE(madeOn, self) << "made on a thread of their own";
+    std::string error;
+    EXPECT_NE(windowed->services().pictures->find("test/made-beside-the-window", error), nullptr) << error;
+}
+
+TEST(EnginePictures, APictureThatFailsBesideTheWindowFailsTheEngine) {
+    EngineOptions o;
+    o.makePictures = [](PictureLibrary&, const std::string&) { throw LoadError("art/frog/skins.json: no skins"); };
+    test::TempDir data("failing-pictures");
+    try {
+        windowedEngine(data.string(), o);
+        ADD_FAILURE() << "the engine was made without its pictures";
+    } catch (const LoadError& e) {
+        EXPECT_STREQ(e.what(), "art/frog/skins.json: no skins");
+    } catch (const std::runtime_error& e) {
+        GTEST_SKIP() << "no offscreen window here: " << e.what();
     }
 }
 

@@ -52,9 +52,14 @@ TEST(FrogArt, EverySkinInEveryPoseIsOnePictureSizeWithTheBodyAtItsPivot) {
             EXPECT_FLOAT_EQ(p.pivot().x, 0.5f);
             EXPECT_FLOAT_EQ(p.pivot().y, 0.5f);
             EXPECT_EQ(p.svgText().find('$'), std::string::npos) << "palette token left in the picture";
+            // The pictures are composed side by side: each name holds its own skin and pose.
+            EXPECT_EQ(p.svgText(), pictures.applyPalette(frogSvg(skin, pose), "frog"));
             faces.insert(frogSvg(skin, pose));
         }
         EXPECT_EQ(faces.size(), kFrogPoses.size()) << skin.name << ": two poses compose the same picture";
+        EXPECT_EQ(pictures.require("art/frog/" + skin.name + "/preview").svgText(),
+                  pictures.applyPalette(frogPreviewSvg(skin), "frog"))
+            << skin.name;
     }
     for (const std::string& item : frogItemNames()) {
         const Picture& p = pictures.require("art/frog/items/" + item);

@@ -418,6 +418,56 @@ TEST_F(RenderTest, AnOpaquePictureRasterisesOpaqueToItsEdgesAtAnyScale) {
     }
 }
 
+/// Every `$name` token becomes its palette colour, and nothing else in the text changes: a `$`
+/// that starts no name stays, wherever it stands.
+TEST(RenderPictures, PaletteTokensAreReplacedAndEverythingElseKept) {
+    PictureLibrary library(LILYHOP_ASSET_DIR);
+    const std::string water = library.applyPalette("$water", "t");
+    const std::string lily = library.applyPalette("$lily", "t");
+    ASSERT_EQ(water.size(), 7u);
+    ASSERT_EQ(lily.size(), 7u);
+    struct Case {
+        std::string text, becomes;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"no tokens at all", "no tokens at all"},
+        {"fill=\"$water\"", "fill=\"" + water + "\""},
+        {"$water", water},
+        {"$water$lily", water + lily},
+        {"$$water", "$" + water},
+        {"a $ b", "a $ b"},
+        {"costs $5", "costs $5"},
+        {"ends with $", "ends with $"},
+        {"$water, then $lily.", water + ", then " + lily + "."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(library.applyPalette(c.text, "t"), c.becomes) << c.text;
+    EXPECT_THROW(library.applyPalette("fill=\"$noSuchColour\"", "t"), LoadError);
+}
+
+/// The day sky's bands each stop a little below the next band's edge, so that rasterising it does
+/// not paint most of it five times over; the next band must still cover every pixel the one
+/// above leaves, at every scale a window gives it, or the sky shows a hole.
+TEST(RenderPictures, TheDaySkyIsOpaqueEverywhereAtEveryScale) {
+    PictureLibrary library(LILYHOP_ASSET_DIR);
+    const Picture& sky = library.require("art/backdrop/sky");
+    for (float scale : {0.25f, 0.5f, 0.9275f, 1.0f, 1.2667f}) {
+        std::string error;
+        sdl::SurfacePtr s = sdl::rasterise(sky, scale, 4096, error);
+        ASSERT_TRUE(s) << error;
+        int seeThrough = 0, firstRow = -1;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                if (static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3] != 255) {
+                    ++seeThrough;
+                    if (firstRow < 0) firstRow = y;
+                }
+        EXPECT_EQ(seeThrough, 0) << "at " << scale << " (" << s->w << " x " << s->h << "), the first at row "
+                                 << firstRow;
+    }
+}
+
 /// Pieces laid edge to edge, whether the tiles of one sprite or two sprites meeting at a
 /// shared world x, must cover every pixel between them at any scale the window gives, and at
 /// any camera height: a one-pixel gap shows the black behind as a line through the water.
@@ -979,9 +1029,24 @@ TEST_F(RenderTest, PicturesAFrameLacksAreRasterisedSideBySideAndAllDrawnInThatFr
     EXPECT_EQ(together->rasterCount(), 5u);
     EXPECT_EQ(together->capture()->rgba, first.rgba);
 
-    size_t kept = 0;
-    for ([[maybe_unused]] const auto& f : fs::directory_iterator(dir.path())) ++kept;
-    EXPECT_EQ(kept, 5u) << "each raster made on a worker is kept on disk";
+    // The rasters go to the disk once their frame is shown, beside the frames that follow.
+    together->finishRasterCacheWrites();
+    auto filesIn = [](const fs::path& folder) {
+        size_t n = 0;
+        for ([[maybe_unused]] const auto& f : fs::directory_iterator(folder)) ++n;
+        return n;
+    };
+    EXPECT_EQ(filesIn(dir.path()), 5u) << "each raster made on a worker is kept on disk";
+    {
+        // A renderer that goes right after its first frame still leaves every raster it made.
+        test::TempDir other("gone-after-one-frame");
+        CacheDir otherCache(other.string());
+        auto once = Renderer::makeOffscreen(kW, kH);
+        once->setRasterCache(&otherCache);
+        once->render(scene);
+        once.reset();
+        EXPECT_EQ(filesIn(other.path()), 5u);
+    }
     auto fromDisk = Renderer::makeOffscreen(kW, kH);
     fromDisk->setRasterCache(&cache);
     fromDisk->render(scene);

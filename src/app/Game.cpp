@@ -54,10 +54,18 @@ EngineOptions withGamePlacements(EngineOptions options) {
     return options;
 }
 
+// The frog's skins composed as pictures: a windowed engine makes them while its window opens.
+EngineOptions withFrogArt(EngineOptions options) {
+    options.makePictures = [](PictureLibrary& pictures, const std::string& assetDir) {
+        registerFrogArt(pictures, assetDir);
+    };
+    return options;
+}
+
 }  // namespace
 
 Game::Game(EngineOptions options)
-    : engine_(std::make_unique<Engine>(withGamePlacements(std::move(options)))),
+    : engine_(std::make_unique<Engine>(withFrogArt(withGamePlacements(std::move(options))))),
       stats_(std::make_unique<RunStats>()),
       feedback_(std::make_unique<HandFeedback>()) {
     Services& s = engine_->services();
@@ -101,7 +109,7 @@ void Game::playDaily(uint32_t date) {
 
 void Game::loadProject() {
     Services& s = engine_->services();
-    registerFrogArt(*s.pictures, s.assets->rootDir());
+    if (!engine_->picturesMade()) registerFrogArt(*s.pictures, s.assets->rootDir());
     // Read here, once: a skin table that does not read stops the start with its one line.
     SkinTable::addProviderTo(*s.assets);
     s.assets->require<SkinTable>(SkinTable::kName);

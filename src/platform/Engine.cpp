@@ -1,6 +1,8 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <exception>
+#include <system_error>
 #include <thread>
 
 #include "platform/ads/LocalAdService.h"
@@ -91,6 +93,32 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std
     // meanwhile, the music last, which the first frame does not wait for (it starts when made).
     // Headless runs keep the one thread they always had, and every sound from the first frame.
     if (!options_.headless) p.clips.prefetchMusicLast(assetDir, p.audio.get());
+    // The game's own pictures, made meanwhile too; nothing else touches the library until the
+    // renderer is there.
+    std::thread makingPictures;
+    std::exception_ptr picturesFailed;
+    // A window that fails to open throws past the join below: the thread is waited for then.
+    struct JoinAtEnd {
+        std::thread& thread;
+        ~JoinAtEnd() {
+            if (thread.joinable()) thread.join();
+        }
+    } joinAtEnd{makingPictures};
+#ifndef __EMSCRIPTEN__
+    if (!options_.headless && options_.makePictures) {
+        try {
+            makingPictures = std::thread([&, assetDir] {
+                try {
+                    options_.makePictures(*p.pictures, assetDir);
+                } catch (...) {
+                    picturesFailed = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the game makes them at load as headless.
+        }
+    }
+#endif
 
     if (options_.headless) {
         p.renderer = options_.offscreen ? Renderer::makeOffscreen(options_.screenWidth, options_.screenHeight)
@@ -102,6 +130,11 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), parts_(std
         p.renderer = Renderer::makeForWindow(*p.window);
     }
     p.renderer->setRasterCache(p.cache.get());
+    if (makingPictures.joinable()) {
+        makingPictures.join();
+        if (picturesFailed) std::rethrow_exception(picturesFailed);
+        picturesMade_ = true;
+    }
 
     services_.random = &p.random;
     services_.state = &p.state;

@@ -17,6 +17,7 @@ namespace lh {
 
 class Scene;
 class InputScript;
+class PictureLibrary;
 class Window;
 struct FrameTime;
 
@@ -39,6 +40,12 @@ struct EngineOptions {
     std::vector<std::string> adPlacements;
     /// A PEM file of certificates the HTTP client trusts besides the system's.
     std::string httpCaFile;
+    /// Pictures the game makes at load (given the picture library and the asset directory). A
+    /// window takes a while to open, mostly in the display's and the driver's own work: a windowed
+    /// engine makes them on a thread of its own meanwhile, and the library is its alone until the
+    /// renderer is made; an error it throws comes out of the engine's construction. Headless
+    /// engines leave it to the game (`picturesMade` stays false).
+    std::function<void(PictureLibrary&, const std::string& assetDir)> makePictures;
 };
 
 /// Owns every platform kind and runs the frame in the order the game relies on:
@@ -105,6 +112,8 @@ public:
     const std::vector<float>& frameMillis() const { return frameMillis_.samples(); }
     uint64_t frameCount() const;
     bool screenshot(const std::string& pngPath);
+    /// The options' pictures were made while the window opened.
+    bool picturesMade() const { return picturesMade_; }
 
 private:
     void fixedSteps();
@@ -118,6 +127,7 @@ private:
     void pace(std::chrono::steady_clock::time_point frameBegin);
 
     EngineOptions options_;
+    bool picturesMade_ = false;
     Services services_;
     struct Parts;
     std::unique_ptr<Parts> parts_;

@@ -1,8 +1,12 @@
 // The skins of art/frog/skins.json, checked against the accessories and the palette, and
 // every skin composed in every pose into the picture library.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "frog/FrogArt.h"
 #include "frog/art/FrogAccessories.h"
@@ -144,6 +148,45 @@ std::vector<FrogSkin> readSkins(const std::string& assetDir,
     return skins;
 }
 
+/// One picture of the frog to compose: a skin in a pose, or the skin's preview.
+struct Composed {
+    std::string name;
+    const FrogSkin* skin;
+    FrogPose pose;
+    bool preview;
+    std::string svg;
+};
+
+// Composing a hundred-odd pictures as text takes several milliseconds of every start before its
+// first frame, and each depends on its skin and pose alone: a few threads share them. The
+// library still takes them one after another, in the same order, on the caller's thread.
+constexpr size_t kComposeHelpers = 3;
+constexpr size_t kPicturesPerHelper = 16;
+
+void compose(std::vector<Composed>& pictures) {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < pictures.size();) {
+            Composed& c = pictures[i];
+            c.svg = c.preview ? frogPreviewSvg(*c.skin) : frogSvg(*c.skin, c.pose);
+        }
+    };
+    std::vector<std::thread> helpers;
+#ifndef __EMSCRIPTEN__
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t count = std::min({kComposeHelpers, cores - 1, pictures.size() / kPicturesPerHelper});
+    try {
+        for (size_t k = 0; k < count; ++k)
+            helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: this one composes the rest.
+    }
+#endif
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+}
+
 }  // namespace
 
 std::vector<FrogSkin> loadFrogSkins(const std::string& assetDir) {
@@ -156,12 +199,16 @@ void registerFrogArt(PictureLibrary& pictures, const std::string& assetDir) {
     const std::vector<FrogSkin> skins =
         readSkins(assetDir, [&pictures](const std::string& name) { return pictures.paletteColor(name).has_value(); });
     const PictureOptions options{100, {0.5f, 0.5f}};
+    std::vector<Composed> composed;
     for (const FrogSkin& skin : skins)
         for (FrogPose pose : kFrogPoses)
-            pictures.fromSvgText("art/frog/" + skin.name + "/" + std::string(frogPoseName(pose)), frogSvg(skin, pose),
-                                 options);
+            composed.push_back(
+                {"art/frog/" + skin.name + "/" + std::string(frogPoseName(pose)), &skin, pose, false, {}});
     for (const FrogSkin& skin : skins)
-        pictures.fromSvgText("art/frog/" + skin.name + "/preview", frogPreviewSvg(skin), options);
+        composed.push_back({"art/frog/" + skin.name + "/preview", &skin, FrogPose::Idle, true, {}});
+    compose(composed);
+    for (const Composed& c : composed)
+        pictures.fromSvgText(c.name, c.svg, options);
     for (const std::string& item : frogItemNames())
         pictures.fromSvgText("art/frog/items/" + item, frogItemSvg(item));
     // The dots of the last flight's trace: 0.09 units across, white for the sprite to tint.

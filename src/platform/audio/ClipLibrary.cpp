@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/detail/DataText.h"
@@ -33,6 +37,20 @@ bool plausible(const std::vector<float>& samples) {
         if (!std::isfinite(v) || std::fabs(v) > 1.0f) return false;
     return true;
 }
+
+// The music is wanted a moment after the first frame, not for it: while it is made, the thread
+// that opens the window and builds the first frame, and those making the sounds that frame
+// needs, go first wherever the machine has fewer cores free than threads that want one.
+#ifndef __EMSCRIPTEN__
+constexpr int kMusicNiceness = 10;
+
+void yieldToTheStart() {
+#ifdef __linux__
+    // On Linux a thread has a niceness of its own.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kMusicNiceness);
+#endif
+}
+#endif
 
 }  // namespace
 
@@ -103,7 +121,10 @@ void ClipLibrary::prefetchMusicLast(std::string assetDir, AudioSystem* audio) {
         // The music from now on, beside the rest; the first reference waits for the rest only.
         std::thread music;
         if (error.empty()) {
-            music = std::thread([this] { makeLate(); });
+            music = std::thread([this] {
+                yieldToTheStart();
+                makeLate();
+            });
             error = makeSoon();
             if (!error.empty()) {
                 music.join();

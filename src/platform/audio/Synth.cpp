@@ -376,7 +376,9 @@ float edge(int64_t i, int64_t count) {
 
 /// Renders one layer sounding for `gate` seconds (then its release) at `offset` samples into
 /// `out`. `baseHz` scales relative frequencies. With `wrap` the tail continues at the start.
-void renderLayer(const SynthLayer& L, float baseHz, float gate, float level, std::vector<float>& out, int64_t offset,
+/// Everything it calls per sample is built into its loop (the envelope above all): the same
+/// arithmetic in the same order, so the same samples, without a call for each.
+[[gnu::flatten]] void renderLayer(const SynthLayer& L, float baseHz, float gate, float level, std::vector<float>& out, int64_t offset,
                  bool wrap) {
     const float fs = static_cast<float>(kSynthRate);
     const float total = gate + L.envelope.release;
@@ -385,6 +387,9 @@ void renderLayer(const SynthLayer& L, float baseHz, float gate, float level, std
     if (size == 0) return;
     offset += static_cast<int64_t>(std::llround(L.start * fs));
 
+    // Only the first and last few milliseconds of a layer fade in and out; between them its
+    // fade is exactly 1, and the samples there skip working it out.
+    const int64_t fadeLength = std::min(count / 2, samplesFor(kEdgeFadeSeconds));
     const bool whiteNoise = L.wave == Waveform::Noise && L.frequency.start <= 0;
     Noise noise{L.seed * 2654435761u + 12345u};
     float held = noise.next(), target = noise.next();  // interpolated noise: from held to target
@@ -444,7 +449,8 @@ void renderLayer(const SynthLayer& L, float baseHz, float gate, float level, std
             }
         }
 
-        float amp = L.envelope.at(t, gate) * level * edge(i, count);
+        float amp = L.envelope.at(t, gate) * level;
+        if (i < fadeLength || i >= count - fadeLength) amp *= edge(i, count);
         if (L.tremoloDepth > 0) amp *= 1 - L.tremoloDepth * (0.5f - 0.5f * std::cos(kTwoPi * L.tremoloRate * t));
         out[at] += x * amp;
     }

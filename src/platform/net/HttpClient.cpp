@@ -5,6 +5,7 @@
 #include <unordered_map>
 #else
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -43,14 +44,74 @@ constexpr std::uintmax_t kCaFileLimit = 1 << 20;
 // How long the worker sleeps when nothing is happening; a new request or the end wakes it.
 constexpr int kIdlePollMs = 1000;
 
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-    ~CurlGlobal() { curl_global_cleanup(); }
+/// libcurl, loaded by the first client's worker thread rather than linked: the library and the
+/// two dozen it brings (TLS, compression, name lookup, Kerberos, LDAP ...) took about 4 ms to map
+/// and start before every start's first line ran, and a game that asks no server never uses them.
+struct Curl {
+    std::string problem;  // empty: loaded, every function found
+    void* library = nullptr;
+    CURLcode (*global_init)(long) = nullptr;
+    void (*global_cleanup)() = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+    CURLM* (*multi_init)() = nullptr;
+    CURLMcode (*multi_add_handle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multi_remove_handle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multi_perform)(CURLM*, int*) = nullptr;
+    CURLMsg* (*multi_info_read)(CURLM*, int*) = nullptr;
+    CURLMcode (*multi_poll)(CURLM*, curl_waitfd[], unsigned int, int, int*) = nullptr;
+    CURLMcode (*multi_wakeup)(CURLM*) = nullptr;
+    CURLMcode (*multi_cleanup)(CURLM*) = nullptr;
+    curl_slist* (*slist_append)(curl_slist*, const char*) = nullptr;
+
+    Curl() {
+        library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            problem = "libcurl cannot be loaded: ";
+            problem += why ? why : "not found";
+            return;
+        }
+        find(global_init, "curl_global_init");
+        find(global_cleanup, "curl_global_cleanup");
+        find(easy_init, "curl_easy_init");
+        find(easy_setopt, "curl_easy_setopt");
+        find(easy_getinfo, "curl_easy_getinfo");
+        find(easy_cleanup, "curl_easy_cleanup");
+        find(easy_strerror, "curl_easy_strerror");
+        find(multi_init, "curl_multi_init");
+        find(multi_add_handle, "curl_multi_add_handle");
+        find(multi_remove_handle, "curl_multi_remove_handle");
+        find(multi_perform, "curl_multi_perform");
+        find(multi_info_read, "curl_multi_info_read");
+        find(multi_poll, "curl_multi_poll");
+        find(multi_wakeup, "curl_multi_wakeup");
+        find(multi_cleanup, "curl_multi_cleanup");
+        find(slist_append, "curl_slist_append");
+        if (problem.empty()) global_init(CURL_GLOBAL_DEFAULT);
+    }
+    ~Curl() {
+        if (problem.empty()) global_cleanup();
+        // The library stays mapped: handlers it registered may still run at exit.
+    }
+
+    template <typename F>
+    void find(F& f, const char* name) {
+        f = reinterpret_cast<F>(dlsym(library, name));
+        if (f || !problem.empty()) return;
+        problem = "libcurl has no ";
+        problem += name;
+    }
 };
 
-void ensureCurl() {
-    // Not thread-safe in libcurl: done once, on the thread that makes the first client.
-    static CurlGlobal global;
+/// Loaded and set up once, by the first worker that asks (global set-up is not thread-safe in
+/// libcurl; a function-local static is made once whichever thread comes first).
+const Curl& curl() {
+    static Curl loaded;
+    return loaded;
 }
 
 bool startsWithHttps(std::string_view url) {
@@ -116,19 +177,44 @@ struct HttpClient::Worker {
     std::vector<Ended> finished;  // ended, not yet completed
     size_t pendingCount = 0;
 
+    // Set by the worker thread under `mutex` once curl is there (or cannot be): until then a
+    // request waits in `incoming`, and nobody wakes the worker.
+    bool started = false;
+
     explicit Worker(HttpClientOptions o) : options(std::move(o)) {
-        ensureCurl();
-        extraCerts = loadCertificates(options.caFile);
-        multi = curl_multi_init();
-        thread = std::thread([this] { run(); });
+        thread = std::thread([this] {
+            if (start()) run();
+        });
     }
 
     ~Worker() {
         stopping = true;
-        curl_multi_wakeup(multi);
+        {
+            std::lock_guard lock(mutex);
+            if (started && multi) curl().multi_wakeup(multi);
+        }
         thread.join();
-        curl_multi_cleanup(multi);
+        if (multi) curl().multi_cleanup(multi);
     }
+
+    /// On the worker thread: loads curl and the extra certificates. False when curl is not to
+    /// be had; every request then ends with the reason.
+    bool start() {
+        const Curl& api = curl();
+        if (api.problem.empty()) {
+            extraCerts = loadCertificates(options.caFile);
+            multi = api.multi_init();
+        }
+        std::lock_guard lock(mutex);
+        started = true;
+        if (multi) return true;
+        problem = api.problem.empty() ? "curl has no multi handle" : api.problem;
+        for (auto& t : incoming)
+            finished.push_back({t->op, HttpResponse{false, 0, {}, problem}, t->request.url});
+        incoming.clear();
+        return false;
+    }
+    std::string problem;  // why no request can be made, once started without curl
 
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
@@ -165,34 +251,34 @@ struct HttpClient::Worker {
 
     void configure(Transfer& t) {
         CURL* e = t.easy;
-        curl_easy_setopt(e, CURLOPT_URL, t.request.url.c_str());
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl().easy_setopt(e, CURLOPT_URL, t.request.url.c_str());
+        curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
+        curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl().easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
+        curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!extraCerts.empty()) {
-            curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &Worker::onSslContext);
-            curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, this);
+            curl().easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &Worker::onSslContext);
+            curl().easy_setopt(e, CURLOPT_SSL_CTX_DATA, this);
         }
-        curl_easy_setopt(e, CURLOPT_PROXY, "");
-        curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+        curl().easy_setopt(e, CURLOPT_PROXY, "");
+        curl().easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
         // The request line and Host: no Accept, no agent, no cookies.
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, acceptOff());
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(e, CURLOPT_HTTPHEADER, acceptOff());
+        curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         const long ms = std::max(1L, static_cast<long>(t.request.timeoutSeconds * 1000.0f));
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms);
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limit));
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Worker::onBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Worker::onHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+        curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, ms);
+        curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limit));
+        curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &Worker::onBody);
+        curl().easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &Worker::onHeader);
+        curl().easy_setopt(e, CURLOPT_HEADERDATA, &t);
+        curl().easy_setopt(e, CURLOPT_PRIVATE, &t);
     }
 
     static curl_slist* acceptOff() {
-        static curl_slist* list = curl_slist_append(nullptr, "Accept:");
+        static curl_slist* list = curl().slist_append(nullptr, "Accept:");
         return list;
     }
 
@@ -202,37 +288,41 @@ struct HttpClient::Worker {
             {
                 std::lock_guard lock(mutex);
                 for (auto& t : incoming) {
-                    t->easy = curl_easy_init();
+                    t->easy = curl().easy_init();
                     configure(*t);
-                    curl_multi_add_handle(multi, t->easy);
+                    curl().multi_add_handle(multi, t->easy);
                     live.push_back(std::move(t));
                 }
                 incoming.clear();
             }
             int running = 0;
-            curl_multi_perform(multi, &running);
+            curl().multi_perform(multi, &running);
             int queued = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            while (CURLMsg* msg = curl().multi_info_read(multi, &queued)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 Transfer* t = nullptr;
-                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+                curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
                 finish(*t, msg->data.result);
-                curl_multi_remove_handle(multi, t->easy);
-                curl_easy_cleanup(t->easy);
+                curl().multi_remove_handle(multi, t->easy);
+                curl().easy_cleanup(t->easy);
                 live.erase(std::find_if(live.begin(), live.end(), [t](const auto& p) { return p.get() == t; }));
             }
-            curl_multi_poll(multi, nullptr, 0, kIdlePollMs, nullptr);
+            curl().multi_poll(multi, nullptr, 0, kIdlePollMs, nullptr);
         }
         for (auto& t : live) {
-            curl_multi_remove_handle(multi, t->easy);
-            curl_easy_cleanup(t->easy);
+            curl().multi_remove_handle(multi, t->easy);
+            curl().easy_cleanup(t->easy);
         }
     }
 
     /// Called with the client's lock held.
     void submit(std::unique_ptr<Transfer> t) {
+        if (started && !multi) {
+            finished.push_back({t->op, HttpResponse{false, 0, {}, problem}, t->request.url});
+            return;
+        }
         incoming.push_back(std::move(t));
-        curl_multi_wakeup(multi);
+        if (started) curl().multi_wakeup(multi);
     }
 
     /// What went wrong in words the log can use: curl's own text says what curl met ("Out of
@@ -244,7 +334,7 @@ struct HttpClient::Worker {
         if (code == CURLE_UNSUPPORTED_PROTOCOL) {
             // Following a redirect, curl has moved its address on to where it was sent.
             char* at = nullptr;
-            curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &at);
+            curl().easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &at);
             const std::string to = at ? at : "";
             if (!to.empty() && to != t.request.url) {
                 std::string scheme = to.substr(0, std::min(to.find(':'), size_t{16}));
@@ -253,12 +343,12 @@ struct HttpClient::Worker {
                 return scheme == "http" ? "redirect to plain http refused" : "redirect to " + scheme + " refused";
             }
         }
-        return curl_easy_strerror(code);
+        return curl().easy_strerror(code);
     }
 
     void finish(Transfer& t, CURLcode code) {
         HttpResponse r;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+        curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
         if (t.tooLong || code == CURLE_FILESIZE_EXCEEDED)
             r.error = "the reply is longer than " + std::to_string(t.limit) + " bytes";
         else if (code != CURLE_OK)

@@ -400,9 +400,13 @@ std::string PictureLibrary::applyPalette(std::string_view svg, std::string_view 
     std::string out;
     out.reserve(svg.size());
     for (size_t i = 0; i < svg.size(); ++i) {
-        char c = svg[i];
-        if (c != '$' || i + 1 >= svg.size() || !isNameStart(svg[i + 1])) {
-            out += c;
+        // The text up to the next `$` goes across whole: a picture is mostly not tokens.
+        const size_t dollar = std::min(svg.find('$', i), svg.size());
+        out.append(svg, i, dollar - i);
+        i = dollar;
+        if (i >= svg.size()) break;
+        if (i + 1 >= svg.size() || !isNameStart(svg[i + 1])) {
+            out += '$';
             continue;
         }
         size_t end = i + 1;

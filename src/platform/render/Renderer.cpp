@@ -696,9 +696,12 @@ void Renderer::render(Scene& scene) {
     // For the software renderer this is where the queued drawing reaches the pixels.
     SDL_RenderPresent(r);
     m.releaseViewport();
+    m.textures.frameShown();
 }
 
 void Renderer::setRasterCache(const CacheDir* cache) { impl_->textures.setDiskCache(cache); }
+
+void Renderer::finishRasterCacheWrites() { impl_->textures.finishDiskWrites(); }
 
 void Renderer::keepNextFrame() { impl_->keepNext = true; }
 

@@ -85,8 +85,12 @@ public:
     void keepNextFrame();
     /// Window backend: wait for the display's refresh before showing a frame, or not.
     void setVSync(bool on);
-    /// Where rasters of vector pictures are kept between runs (null: nowhere). Not owned.
+    /// Where rasters of vector pictures are kept between runs (null: nowhere). Not owned. The
+    /// rasters a frame makes go there once the frame is shown, on a thread of their own.
     void setRasterCache(const CacheDir* cache);
+    /// Waits until every raster made so far is in the raster cache (or failed to get there):
+    /// for a program about to end without tearing the renderer down.
+    void finishRasterCacheWrites();
     /// Offscreen backend: draw only the frames asked for with keepNextFrame. A headless run that
     /// writes one screenshot need not paint in software every frame before it; cameras still get
     /// the screen's size every frame, as with the null backend.

@@ -54,7 +54,7 @@ uint32_t getU32(std::string_view in, size_t at) {
 
 }  // namespace
 
-sdl::SurfacePtr TextureCache::rasterOf(const Picture& pic, float scale, std::string& error) {
+sdl::SurfacePtr TextureCache::rasterOf(const Picture& pic, float scale, std::string& error, std::string& writeKey) {
     if (!disk_ || !pic.isVector()) return sdl::rasterise(pic, scale, maxTextureSide_, error);
     const int width = sdl::rasterWidth(pic, scale, maxTextureSide_);
     const std::string key = diskKey(pic, width);
@@ -82,19 +82,91 @@ sdl::SurfacePtr TextureCache::rasterOf(const Picture& pic, float scale, std::str
     sdl::SurfacePtr s = sdl::rasterise(pic, scale, maxTextureSide_, error);
     // Rasters of one frame may be made side by side: each write takes its place in the budget
     // first.
-    if (s && diskWrites_.fetch_add(1) < kMaxDiskWritesPerRun) {
-        std::string payload;
-        payload.reserve(8 + static_cast<size_t>(s->w) * s->h * 4);
-        putU32(payload, static_cast<uint32_t>(s->w));
-        putU32(payload, static_cast<uint32_t>(s->h));
-        for (int y = 0; y < s->h; ++y)
-            payload.append(static_cast<const char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                           static_cast<size_t>(s->w) * 4);
-        if (!disk_->write(kDiskKind, key, payload)) --diskWrites_;
-    } else if (s) {
+    if (s && diskWrites_.fetch_add(1) < kMaxDiskWritesPerRun)
+        writeKey = key;
+    else if (s)
         --diskWrites_;
-    }
     return s;
+}
+
+TextureCache::~TextureCache() {
+    clear();
+}
+
+void TextureCache::keepOnDisk(std::string writeKey, sdl::SurfacePtr surface) {
+    toWrite_.push_back({std::move(writeKey), std::move(surface)});
+}
+
+void TextureCache::nextFrame() {
+    ++frame_;
+    // A raster made for a frame that did not draw it is still the one the next start wants.
+    for (Prepared& p : prepared_)
+        if (p.surface && !p.writeKey.empty()) keepOnDisk(std::move(p.writeKey), std::move(p.surface));
+    prepared_.clear();
+}
+
+void TextureCache::writeBehind() {
+    for (;;) {
+        DiskWrite w;
+        {
+            std::unique_lock<std::mutex> lock(writeMutex_);
+            writeWake_.wait(lock, [&] { return !writing_.empty() || stopWriter_; });
+            if (writing_.empty()) return;
+            w = std::move(writing_.front());
+            writing_.pop_front();
+            writerBusy_ = true;
+        }
+        const SDL_Surface& s = *w.surface;
+        std::string payload;
+        payload.reserve(8 + static_cast<size_t>(s.w) * s.h * 4);
+        putU32(payload, static_cast<uint32_t>(s.w));
+        putU32(payload, static_cast<uint32_t>(s.h));
+        for (int y = 0; y < s.h; ++y)
+            payload.append(static_cast<const char*>(s.pixels) + static_cast<size_t>(y) * s.pitch,
+                           static_cast<size_t>(s.w) * 4);
+        if (!disk_ || !disk_->write(kDiskKind, w.key, payload)) --diskWrites_;
+        w.surface.reset();
+        {
+            std::lock_guard<std::mutex> lock(writeMutex_);
+            writerBusy_ = false;
+        }
+        writeDone_.notify_all();
+    }
+}
+
+void TextureCache::frameShown() {
+    if (toWrite_.empty()) return;
+    {
+        std::lock_guard<std::mutex> lock(writeMutex_);
+        for (DiskWrite& w : toWrite_)
+            writing_.push_back(std::move(w));
+        toWrite_.clear();
+        stopWriter_ = false;
+    }
+#ifndef __EMSCRIPTEN__
+    if (!writer_.joinable()) {
+        try {
+            writer_ = std::thread([this] { writeBehind(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the rasters are written here and now.
+        }
+    }
+#endif
+    if (writer_.joinable()) {
+        writeWake_.notify_one();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(writeMutex_);
+        stopWriter_ = true;
+    }
+    writeBehind();
+}
+
+void TextureCache::finishDiskWrites() {
+    frameShown();
+    std::unique_lock<std::mutex> lock(writeMutex_);
+    writeDone_.wait(lock, [&] { return writing_.empty() && !writerBusy_; });
 }
 
 float TextureCache::rasterScale(const Picture& pic, float neededScale) {
@@ -152,7 +224,7 @@ void TextureCache::prepare(const std::vector<Request>& requests) {
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i; (i = next++) < jobs.size();)
-            jobs[i].surface = rasterOf(*jobs[i].picture, jobs[i].scale, jobs[i].error);
+            jobs[i].surface = rasterOf(*jobs[i].picture, jobs[i].scale, jobs[i].error, jobs[i].writeKey);
     };
     const size_t cores = std::max(2u, std::thread::hardware_concurrency());
     const size_t helpers = std::min({jobs.size() - 1, cores - 1, kMaxRasterHelpers});
@@ -176,6 +248,14 @@ void TextureCache::attach(SDL_Renderer* renderer, int maxTextureSide) {
 }
 
 void TextureCache::clear() {
+    nextFrame();
+    finishDiskWrites();
+    {
+        std::lock_guard<std::mutex> lock(writeMutex_);
+        stopWriter_ = true;
+    }
+    writeWake_.notify_all();
+    if (writer_.joinable()) writer_.join();
     prepared_.clear();
     rasters_.clear();
     softDisc_.reset();
@@ -192,7 +272,7 @@ SDL_Texture* TextureCache::textureFor(const Picture& pic, float neededScale) {
         return best->texture.get();
     }
     if (failed_.count(pic.version())) return nullptr;
-    std::string err;
+    std::string err, writeKey;
     sdl::SurfacePtr s;
     auto made = std::find_if(prepared_.begin(), prepared_.end(), [&](const Prepared& p) {
         return p.picture == &pic && p.version == pic.version() && p.scale == scale;
@@ -200,14 +280,18 @@ SDL_Texture* TextureCache::textureFor(const Picture& pic, float neededScale) {
     if (made != prepared_.end()) {
         s = std::move(made->surface);
         err = std::move(made->error);
+        writeKey = std::move(made->writeKey);
         prepared_.erase(made);
     } else {
-        s = rasterOf(pic, scale, err);
+        s = rasterOf(pic, scale, err, writeKey);
     }
     sdl::TexturePtr t;
+    int madeWidth = 0;
     if (s) {
         t.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
         if (!t) err = SDL_GetError();
+        madeWidth = s->w;
+        if (!writeKey.empty()) keepOnDisk(std::move(writeKey), std::move(s));
     }
     if (!t) {
         failed_.insert(pic.version());
@@ -223,7 +307,8 @@ SDL_Texture* TextureCache::textureFor(const Picture& pic, float neededScale) {
     }
     Raster r;
     r.texture = std::move(t);
-    r.scale = s ? static_cast<float>(s->w) / static_cast<float>(std::max(1, pic.pixelSize().width)) : scale;
+    r.scale =
+        madeWidth > 0 ? static_cast<float>(madeWidth) / static_cast<float>(std::max(1, pic.pixelSize().width)) : scale;
     r.version = pic.version();
     r.lastUsed = frame_;
     list.push_back(std::move(r));

@@ -3,9 +3,13 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -23,16 +27,20 @@ class Picture;
 /// will not rasterise is reported once per version.
 class TextureCache {
 public:
+    ~TextureCache();
     void attach(SDL_Renderer* renderer, int maxTextureSide);
     /// Rasters of vector pictures are looked for here before rasterising, and kept here after.
     void setDiskCache(const CacheDir* cache) { disk_ = cache; }
-    /// Frees every texture; call before the renderer goes.
+    /// Frees every texture; call before the renderer goes. Waits for the rasters still being
+    /// written to the disk cache.
     void clear();
+    /// The frame is shown: the rasters it made start going to the disk cache, on a thread of
+    /// their own (the frame that needed them did not wait for the disk).
+    void frameShown();
+    /// Waits until every raster made so far is in the disk cache (or failed to get there).
+    void finishDiskWrites();
     /// A new frame begins: rasters used from now on are stamped with it.
-    void nextFrame() {
-        ++frame_;
-        prepared_.clear();
-    }
+    void nextFrame();
 
     /// The texture of `pic` for `neededScale` raster pixels per picture pixel, or nullptr.
     SDL_Texture* textureFor(const Picture& pic, float neededScale);
@@ -61,7 +69,14 @@ private:
         uint64_t lastUsed = 0;
     };
 
-    sdl::SurfacePtr rasterOf(const Picture& pic, float scale, std::string& error);
+    /// A raster for `pic` from the disk cache, or made afresh; then `writeKey` is set when the
+    /// raster is to be kept on disk once the frame is shown (handed to keepOnDisk).
+    sdl::SurfacePtr rasterOf(const Picture& pic, float scale, std::string& error, std::string& writeKey);
+    /// Holds a raster made this frame until frameShown writes it to the disk cache.
+    void keepOnDisk(std::string writeKey, sdl::SurfacePtr surface);
+    /// The writer's loop: writes what is queued, waiting for more, until the queue is empty and
+    /// it is told to stop.
+    void writeBehind();
     /// The scale a raster is made at for `neededScale`.
     static float rasterScale(const Picture& pic, float neededScale);
     /// The kept raster that serves `scale`, if any.
@@ -74,10 +89,24 @@ private:
         float scale = 1;
         sdl::SurfacePtr surface;
         std::string error;
+        std::string writeKey;  // set: the raster goes to the disk cache under this key
+    };
+    struct DiskWrite {
+        std::string key;
+        sdl::SurfacePtr surface;
     };
 
     const CacheDir* disk_ = nullptr;
     std::atomic<size_t> diskWrites_{0};
+    // Rasters of the frame being drawn, not yet handed to the writer.
+    std::vector<DiskWrite> toWrite_;
+    // The writer's queue; it ends when the queue is empty and `stopWriter_` set.
+    std::mutex writeMutex_;
+    std::condition_variable writeWake_, writeDone_;
+    std::deque<DiskWrite> writing_;
+    bool writerBusy_ = false;
+    bool stopWriter_ = false;
+    std::thread writer_;
     std::vector<Prepared> prepared_;
     SDL_Renderer* renderer_ = nullptr;
     int maxTextureSide_ = 4096;
