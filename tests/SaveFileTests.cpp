@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <limits>
 #include <string>
@@ -25,6 +26,7 @@
 #include "Unprivileged.h"
 #include "platform/Engine.h"
 #include "platform/assets/AssetLibrary.h"
+#include "platform/assets/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/SettingsStore.h"
@@ -33,6 +35,7 @@
 #include "state/SaveObject.h"
 #include "state/SecureHelper.h"
 #include "state/SessionData.h"
+#include "state/StateTypes.h"
 
 namespace lh {
 namespace {
@@ -78,7 +81,7 @@ std::string unscrambled(std::string_view bytes, int key = build::saveKey) {
 }
 
 /// Every saved field of a session by name: a comparison independent of the code under test.
-std::string savedFields(const SessionData& s) {
+std::string savedFields(const SaveObject& s) {
     std::ostringstream o;
     o << "gameversion=" << s.gameversion << " totalJumps=" << s.totalJumps
       << " totalSuccesfulJumps=" << s.totalSuccesfulJumps << " totalFliesCollected=" << s.totalFliesCollected
@@ -151,7 +154,7 @@ protected:
 };
 
 /// Distinct values in every saved field, so that a field written under another's key shows.
-void fillSession(SessionData& s) {
+void fillSession(SaveObject& s) {
     s.gameversion = "1.4 \"beta\"";
     s.totalJumps = 1988;
     s.totalSuccesfulJumps = 1500;
@@ -266,6 +269,46 @@ TEST(SaveRecord, ScramblingIsAnXorOfTheKeysLow16Bits) {
         EXPECT_EQ(r.toSaveFile(other).value(), file) << other;
         ASSERT_TRUE(SaveObject::fromSaveFile(file, other));
     }
+}
+
+// The file's bytes are a stored format: a record with a distinct value in every member saves
+// the very bytes it always did (same keys, same order, same scrambling), and reads back whole.
+TEST(SaveRecord, AFullRecordSavesTheSameBytesAndReadsBackWhole) {
+    SaveObject r;
+    fillSession(r);
+    struct Case {
+        int key;
+        const char* sha256;  // of the file's bytes
+    };
+    const Case cases[] = {
+        {1279848461, "e858f0a41bdf1e40aa8490115bf2d176605da3cbe1fa130a7176006e34dc3e61"},
+        {0x1234, "dba84024ccfdc03c227412b52591e64428688fdba94169011ae03e5ad40e616f"},
+    };
+    for (const auto& [key, sha256] : cases) {
+        SCOPED_TRACE(key);
+        const std::string bytes = r.toSaveFile(key).value();
+        EXPECT_EQ(unscrambled(bytes, key), kFullJson);
+        EXPECT_EQ(SecureHelper::Hash(bytes), sha256);
+        const std::optional<SaveObject> back = SaveObject::fromSaveFile(bytes, key);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(savedFields(*back), savedFields(r));
+    }
+}
+
+// The session's scene data can set every member the file saves, under the file's key.
+TEST(SaveRecord, TheSessionsDataSetsEverySavedMember) {
+    TypeRegistry types;
+    registerStateTypes(types);
+    const TypeInfo* session = types.find<SessionData>();
+    ASSERT_TRUE(session);
+    const std::regex key(R"re("(\w+)":)re");
+    int saved = 0;
+    for (auto it = std::sregex_iterator(kFreshJson.begin(), kFreshJson.end(), key); it != std::sregex_iterator();
+         ++it) {
+        ++saved;
+        EXPECT_TRUE(session->field((*it)[1].str())) << (*it)[1];
+    }
+    EXPECT_EQ(saved, 30);
 }
 
 TEST(SaveRecord, HashIsSha256InLowercaseHex) {

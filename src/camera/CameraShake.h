@@ -25,6 +25,15 @@ public:
     void awake() override;
     void onEnable() override;
     void update() override;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("camTransform", &CameraShake::camTransform)
+            .field("shakeDuration", &CameraShake::shakeDuration)
+            .field("shakeAmount", &CameraShake::shakeAmount)
+            .field("decreaseFactor", &CameraShake::decreaseFactor);
+    }
 };
 
 }  // namespace lh

@@ -10,17 +10,11 @@
 namespace lh {
 
 void registerCameraTypes(TypeRegistry& types) {
-    types.add<CameraZoom>("CameraZoom")
-        .field("closeScale", &CameraZoom::closeScale)
-        .field("widenRate", &CameraZoom::widenRate)
-        .field("closeInRate", &CameraZoom::closeInRate);
-    types.add<CameraShake>("CameraShake")
-        .field("camTransform", &CameraShake::camTransform)
-        .field("shakeDuration", &CameraShake::shakeDuration)
-        .field("shakeAmount", &CameraShake::shakeAmount)
-        .field("decreaseFactor", &CameraShake::decreaseFactor);
+    types.add<CameraZoom>("CameraZoom");
+    types.add<CameraShake>("CameraShake");
     types.add<VerticalCameraPosition>("VerticalCameraPosition");
-    types.add<ChangeCameraPerspective>("ChangeCameraPerspective").op("Projection", &ChangeCameraPerspective::Projection);
+    types.add<ChangeCameraPerspective>("ChangeCameraPerspective")
+        .op("Projection", &ChangeCameraPerspective::Projection);
 }
 
 }  // namespace lh

@@ -21,6 +21,14 @@ public:
     float closeInRate = 3;
 
     void lateUpdate() override;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("closeScale", &CameraZoom::closeScale)
+            .field("widenRate", &CameraZoom::widenRate)
+            .field("closeInRate", &CameraZoom::closeInRate);
+    }
 };
 
 }  // namespace lh

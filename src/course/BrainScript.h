@@ -12,7 +12,6 @@ namespace lh {
 class ChunkTemplate;
 class EntityTemplate;
 class Scene;
-class TypeRegistry;
 
 /// The course spawner. Places chunks one after another, each with its origin on the "End"
 /// marker of the one before, draws the next chunk from the list of the current difficulty
@@ -51,7 +50,6 @@ private:
     const ChunkTemplate* cavern_biome = nullptr;
     const ChunkTemplate* cavern_transition_biome = nullptr;
     const ChunkTemplate* rocky_biome = nullptr;
-    friend void registerCourseTypes(TypeRegistry& types);
 
 public:
     void Spawn();
@@ -93,6 +91,26 @@ private:
     };
     std::vector<SwitchedOff> switchedOff_;
     std::deque<float> chunkStarts_;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("template", &BrainScript::template_)
+            .field("allTemplates", &BrainScript::allTemplates)
+            .field("debugMode", &BrainScript::debugMode)
+            .field("defaultChunk", &BrainScript::defaultChunk)
+            .field("chunks", &BrainScript::chunks)
+            .field("next_to_spawn", &BrainScript::next_to_spawn)
+            .field("spawn_vector", &BrainScript::spawn_vector)
+            .field("previous_position", &BrainScript::previous_position)
+            .field("chunks_spawned", &BrainScript::chunks_spawned)
+            .field("current_chunk", &BrainScript::current_chunk)
+            .field("repeatSpawn", &BrainScript::repeatSpawn)
+            .field("cavern_biome", &BrainScript::cavern_biome)
+            .field("cavern_transition_biome", &BrainScript::cavern_transition_biome)
+            .field("rocky_biome", &BrainScript::rocky_biome);
+    }
 };
 
 /// Checks a spawner's chunk library against the limits its schedule relies on: at least seven

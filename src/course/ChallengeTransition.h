@@ -18,6 +18,12 @@ public:
     void enableWindowBack();
     /// The challenges window takes the game window's place.
     void disableWindow();
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("gameWind", &ChallengeTransition::gameWind).field("challengeWind", &ChallengeTransition::challengeWind);
+    }
 };
 
 }  // namespace lh

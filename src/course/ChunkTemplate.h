@@ -13,6 +13,12 @@ class ChunkTemplate : public DataAsset {
 public:
     /// The chunks of the stage, drawn from with equal chances.
     std::vector<const EntityTemplate*> Chunks;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("Chunks", &ChunkTemplate::Chunks);
+    }
 };
 
 }  // namespace lh

@@ -18,6 +18,14 @@ public:
     float scale = 1;
 
     void update() override;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("combo", &ComboTime::combo)
+            .field("_comboTime", &ComboTime::_comboTime)
+            .field("scale", &ComboTime::scale);
+    }
 };
 
 }  // namespace lh

@@ -4,8 +4,6 @@
 
 namespace lh {
 
-class TypeRegistry;
-
 /// The point marker on a platform: a trigger over the platform's top. The frog coming to rest
 /// inside it (on a moving platform: merely being inside) counts the platform once: a point, the
 /// respawn point moves to the checkpoint, every marker still left behind scores as jumped over,
@@ -19,7 +17,6 @@ private:
     int chunksAhead(float frogX) const;
     /// Counted already: a marker counts once.
     bool isThisTriggered = false;
-    friend void registerCourseTypes(TypeRegistry& types);
 
 public:
     /// Where the frog comes back after a death once this platform is counted.
@@ -28,6 +25,14 @@ public:
     void CheckForPreviousPoints();
 
     void onTriggerStay(Collider& other) override;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("isMovingPlatform", &CountingPointsScript::isMovingPlatform)
+            .field("isThisTriggered", &CountingPointsScript::isThisTriggered)
+            .field("checkpoint", &CountingPointsScript::checkpoint);
+    }
 };
 
 }  // namespace lh

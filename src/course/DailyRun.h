@@ -8,7 +8,6 @@
 namespace lh {
 
 class Scene;
-class TypeRegistry;
 
 /// The daily run's side of the play scene. In a daily run it says which day it is and the
 /// day's best where the high score stands, sets the ghost of the day's best on its path,
@@ -44,7 +43,13 @@ private:
     // The frog is given the platform it starts on: a run is one once it has jumped.
     int jumpsAtStart_ = 0;
     bool overOpen_ = false;
-    friend void registerCourseTypes(TypeRegistry& types);
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("shareButton", &DailyRun::shareButton);
+    }
 };
 
 /// Keeps the run of the scene as the day's best if it is a better daily run: for the program

@@ -18,6 +18,13 @@ public:
 
 private:
     void switchOff(Entity& e, float frogX);
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("instances", &DisableObjects::instances);
+    }
 };
 
 /// The furthest x an entity's tree reaches, world units: its entities' positions and the

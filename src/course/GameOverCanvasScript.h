@@ -7,7 +7,6 @@ namespace lh {
 
 class Button;
 class Label;
-class TypeRegistry;
 
 /// The game-over screen: each time it opens it slides its panel in, shows the run's score, the
 /// stored high score and the run's flies, awards the skins whose challenges are met, saves the
@@ -48,7 +47,21 @@ private:
 
     /// Read from data and not used.
     bool isPlayerUsedAimAssist = false;
-    friend void registerCourseTypes(TypeRegistry& types);
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("bg", &GameOverCanvasScript::bg)
+            .field("aimButton", &GameOverCanvasScript::aimButton)
+            .field("scoreUI", &GameOverCanvasScript::scoreUI)
+            .field("highUI", &GameOverCanvasScript::highUI)
+            .field("newBest", &GameOverCanvasScript::newBest)
+            .field("highCaption", &GameOverCanvasScript::highCaption)
+            .field("newSkinNotice", &GameOverCanvasScript::newSkinNotice)
+            .field("collectedFlies", &GameOverCanvasScript::collectedFlies)
+            .field("isPlayerUsedAimAssist", &GameOverCanvasScript::isPlayerUsedAimAssist);
+    }
 };
 
 }  // namespace lh

@@ -45,6 +45,16 @@ private:
     std::optional<GhostPath> path_;
     uint64_t frame_ = 0;
     int32_t shownScore_ = -1;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("sprTemp", &GhostFrog::sprTemp)
+            .field("frog", &GhostFrog::frog)
+            .field("scoreLabel", &GhostFrog::scoreLabel)
+            .field("opacity", &GhostFrog::opacity);
+    }
 };
 
 }  // namespace lh

@@ -29,6 +29,17 @@ public:
 
 private:
     void followCamera();
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("text", &HighTextScript::text)
+            .field("rise", &HighTextScript::rise)
+            .field("duration", &HighTextScript::duration)
+            .field("holdShare", &HighTextScript::holdShare)
+            .field("popFrom", &HighTextScript::popFrom);
+    }
 };
 
 }  // namespace lh

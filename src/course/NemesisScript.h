@@ -8,7 +8,6 @@ namespace lh {
 
 class Label;
 class Picture;
-class TypeRegistry;
 class UiImage;
 
 /// The player's nemesis on the game-over screen: the cause of death that has killed them most
@@ -26,7 +25,6 @@ public:
 private:
     /// Shows the nemesis's caption.
     Ref<Label> desc;
-    friend void registerCourseTypes(TypeRegistry& types);
 
 public:
     /// The death counts by nemesis index, refilled at every showing.
@@ -41,6 +39,16 @@ public:
     static const char* caption(int index);
 
     void onEnable() override;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("polaroid", &NemesisScript::polaroid)
+            .field("killers", &NemesisScript::killers)
+            .field("desc", &NemesisScript::desc)
+            .field("deathTypes", &NemesisScript::deathTypes)
+            .field("val", &NemesisScript::val);
+    }
 };
 
 }  // namespace lh

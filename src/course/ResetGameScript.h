@@ -7,7 +7,6 @@
 namespace lh {
 
 class Animator;
-class TypeRegistry;
 
 /// The game-over and restart flow: opens and closes the game-over screen, brings the frog back
 /// once per run after a watched advertisement, restarts the run by reloading the scene, and
@@ -25,7 +24,6 @@ public:
 private:
     /// The sliding panel of the game-over screen, parked below the screen while it is closed.
     EntityRef overScreenBackground;
-    friend void registerCourseTypes(TypeRegistry& types);
 
 public:
     /// The frog, found by its tag at the start.
@@ -69,6 +67,23 @@ private:
     std::string anchorName_;
     // The challenges screen now open lies over the game-over card, not in the main screen's place.
     bool fromGameOver_ = false;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("screenTransitions", &ResetGameScript::screenTransitions)
+            .field("overScreen", &ResetGameScript::overScreen)
+            .field("mainScreen", &ResetGameScript::mainScreen)
+            .field("challengeScreen", &ResetGameScript::challengeScreen)
+            .field("overScreenBackground", &ResetGameScript::overScreenBackground)
+            .field("player", &ResetGameScript::player)
+            .field("anchor", &ResetGameScript::anchor)
+            .field("deathTriggers", &ResetGameScript::deathTriggers)
+            .field("isRespawnUsed", &ResetGameScript::isRespawnUsed)
+            .field("adRespawnButton", &ResetGameScript::adRespawnButton)
+            .field("respawnUsedButton", &ResetGameScript::respawnUsedButton);
+    }
 };
 
 }  // namespace lh

@@ -18,6 +18,13 @@ public:
 private:
     void pop();
     int shown_ = 0;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("popScale", &ScorePop::popScale).field("popSeconds", &ScorePop::popSeconds);
+    }
 };
 
 }  // namespace lh

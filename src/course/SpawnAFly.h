@@ -24,6 +24,18 @@ public:
 
 private:
     const EntityTemplate* choose();
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("weight", &SpawnAFly::weight)
+            .field("minimumRequirement", &SpawnAFly::minimumRequirement)
+            .field("fly", &SpawnAFly::fly)
+            .field("aviator", &SpawnAFly::aviator)
+            .field("allowSpecialFlySpawn", &SpawnAFly::allowSpecialFlySpawn)
+            .field("disableMovement", &SpawnAFly::disableMovement);
+    }
 };
 
 }  // namespace lh

@@ -49,6 +49,18 @@ private:
     // What was shown last: a frog at rest on a course that has not grown needs no new tint.
     Light shown_;
     int shownChunks_ = -1;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("veil", &TimeOfDay::veil)
+            .field("duskSky", &TimeOfDay::duskSky)
+            .field("nightSky", &TimeOfDay::nightSky)
+            .field("moon", &TimeOfDay::moon)
+            .field("fireflies", &TimeOfDay::fireflies)
+            .field("water", &TimeOfDay::water);
+    }
 };
 
 }  // namespace lh

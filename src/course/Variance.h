@@ -23,6 +23,16 @@ public:
 
     void onEnable() override;
     void update() override;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("obstacles", &Variance::obstacles)
+            .field("i", &Variance::i)
+            .field("isEnabled", &Variance::isEnabled)
+            .field("req", &Variance::req)
+            .field("maxReq", &Variance::maxReq);
+    }
 };
 
 }  // namespace lh

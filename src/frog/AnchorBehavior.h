@@ -68,6 +68,29 @@ private:
     bool springing_ = false;
     int springSteps_ = 0;
     void feedAimLine(Entity* frog);
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("isProxyEnabled", &AnchorBehavior::isProxyEnabled)
+            .field("proxy", &AnchorBehavior::proxy)
+            .field("joystick", &AnchorBehavior::joystick)
+            .field("mousePosition", &AnchorBehavior::mousePosition)
+            .field("distance", &AnchorBehavior::distance)
+            .field("rb", &AnchorBehavior::rb)
+            .field("hookRb", &AnchorBehavior::hookRb)
+            .field("sj", &AnchorBehavior::sj)
+            .field("maxDragDistance", &AnchorBehavior::maxDragDistance)
+            .field("line", &AnchorBehavior::line)
+            .field("lrb", &AnchorBehavior::lrb)
+            .field("isHeld", &AnchorBehavior::isHeld)
+            .field("isFree", &AnchorBehavior::isFree)
+            .field("isZoomed", &AnchorBehavior::isZoomed)
+            .field("isShot", &AnchorBehavior::isShot)
+            .field("testMode", &AnchorBehavior::testMode)
+            .field("age", &AnchorBehavior::age);
+    }
 };
 
 }  // namespace lh

@@ -29,6 +29,15 @@ public:
 
 private:
     void dress(int skin);
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("rb", &BodyScript::rb)
+            .field("facing", &BodyScript::facing)
+            .field("isDone", &BodyScript::isDone);
+    }
 };
 
 }  // namespace lh

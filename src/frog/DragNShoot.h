@@ -28,6 +28,19 @@ public:
 
 private:
     bool pointOnDragPlane(Vec3& out) const;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("power", &DragNShoot::power)
+            .field("rb", &DragNShoot::rb)
+            .field("minPower", &DragNShoot::minPower)
+            .field("maxPower", &DragNShoot::maxPower)
+            .field("force", &DragNShoot::force)
+            .field("startPoint", &DragNShoot::startPoint)
+            .field("endPoint", &DragNShoot::endPoint);
+    }
 };
 
 }  // namespace lh

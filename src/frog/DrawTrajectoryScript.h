@@ -28,6 +28,14 @@ public:
     void HideLine();
 
     void awake() override;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("line", &DrawTrajectoryScript::line)
+            .field("_lineSegmentCount", &DrawTrajectoryScript::_lineSegmentCount)
+            .field("_linePoints", &DrawTrajectoryScript::_linePoints);
+    }
 };
 
 }  // namespace lh

@@ -40,6 +40,12 @@ private:
     float elapsed_ = 0;  // seconds of the flight so far
     Vec3 seat_;          // where the frog waited before it
 
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("dot", &FlightTrace::dot).field("opacity", &FlightTrace::opacity).field("fade", &FlightTrace::fade);
+    }
 };
 
 }  // namespace lh

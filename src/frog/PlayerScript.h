@@ -144,6 +144,38 @@ private:
     uint64_t rodeInStep_ = 0;
     bool bouncing_ = false;
     float crouch_ = 0;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("sprTemp", &PlayerScript::sprTemp)
+            .field("target", &PlayerScript::target)
+            .field("pivot", &PlayerScript::pivot)
+            .field("rb", &PlayerScript::rb)
+            .field("respawnVector", &PlayerScript::respawnVector)
+            .field("anchor", &PlayerScript::anchor)
+            .field("idle", &PlayerScript::idle)
+            .field("jump", &PlayerScript::jump)
+            .field("fall", &PlayerScript::fall)
+            .field("fallOhno", &PlayerScript::fallOhno)
+            .field("succesful", &PlayerScript::succesful)
+            .field("defaultIdle", &PlayerScript::defaultIdle)
+            .field("idleOhno", &PlayerScript::idleOhno)
+            .field("landingPt", &PlayerScript::landingPt)
+            .field("wallPt", &PlayerScript::wallPt)
+            .field("isVerticalCamera", &PlayerScript::isVerticalCamera)
+            .field("iframes", &PlayerScript::iframes)
+            .field("horizontalCameraOffset", &PlayerScript::horizontalCameraOffset)
+            .field("body", &PlayerScript::body)
+            .field("respawnParticles", &PlayerScript::respawnParticles)
+            .field("isMovementAllowed", &PlayerScript::isMovementAllowed)
+            .field("isAimAssist", &PlayerScript::isAimAssist)
+            .field("aimLine", &PlayerScript::aimLine)
+            .field("assistedJumps", &PlayerScript::assistedJumps)
+            .field("assistFactor", &PlayerScript::assistFactor)
+            .field("aimUI", &PlayerScript::aimUI);
+    }
 };
 
 }  // namespace lh

@@ -12,6 +12,12 @@ class ProxySettings : public Behaviour {
 public:
     /// The anchor whose proxy point this is.
     Ref<AnchorBehavior> anc;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("anc", &ProxySettings::anc);
+    }
 };
 
 }  // namespace lh

@@ -25,6 +25,12 @@ public:
 
     void start() override;
     void update() override;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("positionCount", &RenderAimAssist::positionCount).field("offset", &RenderAimAssist::offset);
+    }
 };
 
 }  // namespace lh

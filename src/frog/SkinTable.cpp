@@ -23,27 +23,37 @@ struct RowRecord : Object {
     int goal = 0;
     int month = 0;
     bool hiddenUntilWon = false;
+
+    /// The fields a row sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("number", &RowRecord::number)
+            .field("art", &RowRecord::art)
+            .field("title", &RowRecord::title)
+            .field("text", &RowRecord::text)
+            .field("lockedText", &RowRecord::lockedText)
+            .field("rule", &RowRecord::rule)
+            .field("flag", &RowRecord::flag)
+            .field("counter", &RowRecord::counter)
+            .field("goal", &RowRecord::goal)
+            .field("month", &RowRecord::month)
+            .field("item", &RowRecord::item)
+            .field("hiddenUntilWon", &RowRecord::hiddenUntilWon);
+    }
 };
 
 struct TableRecord : DataAsset {
     std::vector<RowRecord> skins;
+
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("skins", &TableRecord::skins);
+    }
 };
 
 void registerRecordTypes(TypeRegistry& types) {
-    types.add<RowRecord>("SkinRow")
-        .field("number", &RowRecord::number)
-        .field("art", &RowRecord::art)
-        .field("title", &RowRecord::title)
-        .field("text", &RowRecord::text)
-        .field("lockedText", &RowRecord::lockedText)
-        .field("rule", &RowRecord::rule)
-        .field("flag", &RowRecord::flag)
-        .field("counter", &RowRecord::counter)
-        .field("goal", &RowRecord::goal)
-        .field("month", &RowRecord::month)
-        .field("item", &RowRecord::item)
-        .field("hiddenUntilWon", &RowRecord::hiddenUntilWon);
-    types.add<TableRecord>("SkinTable").field("skins", &TableRecord::skins);
+    types.add<RowRecord>("SkinRow");
+    types.add<TableRecord>("SkinTable");
 }
 
 struct RuleName {

@@ -9,7 +9,6 @@ class BoxCollider;
 class FlyLogic;
 class ParticleEffect;
 class Swoop;
-class TypeRegistry;
 
 /// A bee hovering on its figure-eight. The frog coming into its alarm area startles it; a
 /// second later it dives at the frog in one swoop, sting out, then flies up out of the picture
@@ -42,7 +41,6 @@ public:
 private:
     bool oneAndDone = false;
     bool sfxDone = false;
-    friend void registerObjectTypes(TypeRegistry& types);
 
 public:
     Routine EnableSwoop();
@@ -56,6 +54,22 @@ public:
 private:
     void startle();
     void playState(const char* state);
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("isTriggered", &BeeLogic::isTriggered)
+            .field("bee", &BeeLogic::bee)
+            .field("pollen", &BeeLogic::pollen)
+            .field("beeAnim", &BeeLogic::beeAnim)
+            .field("box", &BeeLogic::box)
+            .field("moving", &BeeLogic::moving)
+            .field("parts", &BeeLogic::parts)
+            .field("code", &BeeLogic::code)
+            .field("oneAndDone", &BeeLogic::oneAndDone)
+            .field("sfxDone", &BeeLogic::sfxDone);
+    }
 };
 
 }  // namespace lh

@@ -29,6 +29,15 @@ public:
 
 private:
     void unroll(Entity& banner, float delay);
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("banners", &CastleArrival::banners)
+            .field("confetti", &CastleArrival::confetti)
+            .field("fanfare", &CastleArrival::fanfare);
+    }
 };
 
 }  // namespace lh

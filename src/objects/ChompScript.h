@@ -7,7 +7,6 @@ namespace lh {
 class Animator;
 class EntityTemplate;
 class ParticleEffect;
-class TypeRegistry;
 
 /// A biting plant. An ordinary chomper bites `WaitTime` seconds after the frog comes into its
 /// sensing area; a red one bites by itself, over and over. Its kill area is on only from a bite
@@ -31,7 +30,6 @@ private:
     /// Physics steps the frog has spent in the sensing area since the last drop; kept when it
     /// leaves, so the count goes on at its next stay.
     float buffer = 0;
-    friend void registerObjectTypes(TypeRegistry& types);
 
 public:
     /// Red chomper: bites by itself in a cycle and plays the red states.
@@ -63,6 +61,20 @@ private:
     void play(const char* ordinary, const char* red);
     void setKillArea(bool on);
     bool listenerNear() const;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("animator", &ChompScript::animator)
+            .field("deathTrigger", &ChompScript::deathTrigger)
+            .field("chompParticle", &ChompScript::chompParticle)
+            .field("salvia", &ChompScript::salvia)
+            .field("WaitTime", &ChompScript::WaitTime)
+            .field("sweat", &ChompScript::sweat)
+            .field("buffer", &ChompScript::buffer)
+            .field("isAlwaysChomping", &ChompScript::isAlwaysChomping);
+    }
 };
 
 }  // namespace lh

@@ -22,6 +22,12 @@ public:
     float current = 0;
 
     void update() override;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("speed", &CloudMovement::speed).field("current", &CloudMovement::current);
+    }
 };
 
 }  // namespace lh

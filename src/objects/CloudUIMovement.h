@@ -13,6 +13,12 @@ public:
     float current = 0;
 
     void update() override;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("speed", &CloudUIMovement::speed).field("current", &CloudUIMovement::current);
+    }
 };
 
 }  // namespace lh

@@ -37,6 +37,15 @@ private:
     void countCause(SessionData& session) const;
     void drown(PlayerScript* player, SessionData* session, Entity& frog);
     void splashAt(float x);
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("waterSplash", &DeathCheck::waterSplash)
+            .field("isWater", &DeathCheck::isWater)
+            .field("deathType", &DeathCheck::deathType);
+    }
 };
 
 template <class E>

@@ -22,6 +22,13 @@ public:
 
 private:
     std::vector<std::pair<float, float>> spans_;  // kept from frame to frame
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("roofTag", &FadeUnderRoof::roofTag);
+    }
 };
 
 }  // namespace lh

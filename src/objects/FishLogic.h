@@ -7,7 +7,6 @@ namespace lh {
 
 class EntityTemplate;
 class Swoop;
-class TypeRegistry;
 
 /// A fish hidden under the water. A second after the frog comes into its alarm area it leaps
 /// out with a splash, turning as it flies its one swoop, and drops back with a second splash,
@@ -29,7 +28,6 @@ private:
     bool hasFishSpawned = false;
     /// A leap is on its way: a second visit within the wait makes no second leap.
     bool isAlarmed = false;
-    friend void registerObjectTypes(TypeRegistry& types);
 
 public:
     /// The frog has startled it and it has not yet dropped back: a leap is coming or under way.
@@ -44,6 +42,17 @@ public:
 
 private:
     void splashAt(Vec3 where);
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("fish", &FishLogic::fish)
+            .field("splash", &FishLogic::splash)
+            .field("code", &FishLogic::code)
+            .field("oneAndDone", &FishLogic::oneAndDone)
+            .field("hasFishSpawned", &FishLogic::hasFishSpawned);
+    }
 };
 
 }  // namespace lh

@@ -54,6 +54,24 @@ private:
     void tryCatch(Collider& other);
     void collect();
     void grantAimAssist();
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("poof", &FlyLogic::poof)
+            .field("initialPosition", &FlyLogic::initialPosition)
+            .field("moveType", &FlyLogic::moveType)
+            .field("speed", &FlyLogic::speed)
+            .field("speedFactor", &FlyLogic::speedFactor)
+            .field("scale", &FlyLogic::scale)
+            .field("factor", &FlyLogic::factor)
+            .field("verticalFactor", &FlyLogic::verticalFactor)
+            .field("xx", &FlyLogic::xx)
+            .field("yy", &FlyLogic::yy)
+            .field("type", &FlyLogic::type)
+            .field("animator", &FlyLogic::animator);
+    }
 };
 
 template <class E>

@@ -7,7 +7,6 @@ namespace lh {
 class Animator;
 class ParticleEffect;
 class EntityTemplate;
-class TypeRegistry;
 
 /// A lilypad that gives way under the frog. Standing on it plays its sinking animation and,
 /// over long stays, makes the frog sweat; 3 s after the landing the pad goes under with a
@@ -34,7 +33,6 @@ private:
     bool isFalling = false;
     /// Set by the first sinking frame; nothing reads it.
     bool doFall = false;
-    friend void registerObjectTypes(TypeRegistry& types);
 
 public:
     /// Sinking frames since the last sweat drop.
@@ -68,6 +66,23 @@ private:
 
     // Seconds the frog has stood on the pad in this stay.
     float sinkingFor_ = 0;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("sweat", &LilypadScript::sweat)
+            .field("splash", &LilypadScript::splash)
+            .field("sprite", &LilypadScript::sprite)
+            .field("bubbles", &LilypadScript::bubbles)
+            .field("rim", &LilypadScript::rim)
+            .field("isFalling", &LilypadScript::isFalling)
+            .field("doFall", &LilypadScript::doFall)
+            .field("delay", &LilypadScript::delay)
+            .field("timeAttack", &LilypadScript::timeAttack)
+            .field("player", &LilypadScript::player)
+            .field("animator", &LilypadScript::animator);
+    }
 };
 
 }  // namespace lh

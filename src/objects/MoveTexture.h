@@ -17,6 +17,12 @@ public:
     float speed = 0;
 
     void update() override;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("tex", &MoveTexture::tex).field("speed", &MoveTexture::speed);
+    }
 };
 
 }  // namespace lh

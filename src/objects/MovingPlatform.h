@@ -32,6 +32,18 @@ public:
 
 private:
     Entity& carrier() const;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("position1", &MovingPlatform::position1)
+            .field("position2", &MovingPlatform::position2)
+            .field("speed", &MovingPlatform::speed)
+            .field("platform", &MovingPlatform::platform)
+            .field("target", &MovingPlatform::target)
+            .field("noTweens", &MovingPlatform::noTweens);
+    }
 };
 
 }  // namespace lh

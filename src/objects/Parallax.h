@@ -23,6 +23,13 @@ public:
 
 private:
     float drifted_ = 0;  // kept within one width
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("depth", &Parallax::depth).field("drift", &Parallax::drift);
+    }
 };
 
 }  // namespace lh

@@ -6,7 +6,6 @@ namespace lh {
 
 class BoxCollider;
 class PlayerScript;
-class TypeRegistry;
 
 /// A rope or thin ledge: the frog passes through it from below and stands on it from above,
 /// and its picture sags a little while anything rests on it.
@@ -27,7 +26,6 @@ private:
     /// Contacts open now: the rope sags while there is one.
     int touching = 0;
     bool restTaken = false;
-    friend void registerObjectTypes(TypeRegistry& types);
 
 public:
     void onEnable() override;
@@ -35,6 +33,16 @@ public:
     void update() override;
     void onCollisionEnter(const Collision& collision) override;
     void onCollisionExit(const Collision& collision) override;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("ps", &RopeBehavior::ps)
+            .field("box", &RopeBehavior::box)
+            .field("sprite", &RopeBehavior::sprite)
+            .field("yy", &RopeBehavior::yy)
+            .field("yx", &RopeBehavior::yx);
+    }
 };
 
 }  // namespace lh

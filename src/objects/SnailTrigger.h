@@ -26,6 +26,14 @@ public:
 
     void onEnable() override;
     void onTriggerEnter(Collider& other) override;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("snailCode", &SnailTrigger::snailCode)
+            .field("snail", &SnailTrigger::snail)
+            .field("setDir", &SnailTrigger::setDir);
+    }
 };
 
 template <class E>

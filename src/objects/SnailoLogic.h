@@ -31,6 +31,13 @@ public:
 
 private:
     void turnTo(snailDirection d);
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("dir", &SnailoLogic::dir).field("snail", &SnailoLogic::snail).field("speed", &SnailoLogic::speed);
+    }
 };
 
 template <class E>

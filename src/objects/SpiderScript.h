@@ -10,7 +10,6 @@ namespace lh {
 
 class EntityTemplate;
 class Picture;
-class TypeRegistry;
 
 /// A spider on its thread, climbing up and dropping down between two points for ever, resting
 /// at each end. It kills nothing itself (the kill area placed with it does); a touch of the
@@ -36,7 +35,6 @@ private:
     const Picture* idle = nullptr;
     /// The flinch shown after a touch of the frog.
     const Picture* hitSpd = nullptr;
-    friend void registerObjectTypes(TypeRegistry& types);
 
 public:
     /// `none` keeps the spider where it hangs.
@@ -60,6 +58,22 @@ public:
 private:
     void climbTo(const EntityRef& point, climb next);
     void show(const Picture* picture);
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("start", &SpiderScript::start)
+            .field("end", &SpiderScript::end)
+            .field("pivot", &SpiderScript::pivot)
+            .field("spider", &SpiderScript::spider)
+            .field("delay", &SpiderScript::delay)
+            .field("speed", &SpiderScript::speed)
+            .field("idle", &SpiderScript::idle)
+            .field("hitSpd", &SpiderScript::hitSpd)
+            .field("direction", &SpiderScript::direction)
+            .field("poff", &SpiderScript::poff);
+    }
 };
 
 template <class E>

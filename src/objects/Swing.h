@@ -3,8 +3,6 @@
 
 namespace lh {
 
-class TypeRegistry;
-
 /// Swings its entity like a pendulum. The phase is the game's clock, so every swing with the
 /// same speed moves in step with the others.
 class Swing : public Behaviour {
@@ -18,7 +16,13 @@ private:
     float MaxAngleDeflection = 30;
     /// Angular frequency, radians per second.
     float SpeedOfPendulum = 1;
-    friend void registerObjectTypes(TypeRegistry& types);
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("MaxAngleDeflection", &Swing::MaxAngleDeflection).field("SpeedOfPendulum", &Swing::SpeedOfPendulum);
+    }
 };
 
 }  // namespace lh

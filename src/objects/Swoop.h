@@ -4,8 +4,6 @@
 
 namespace lh {
 
-class TypeRegistry;
-
 /// A dive along half an ellipse: from where it starts, the entity sweeps `distance` to the
 /// left while dipping, comes back up to its start height `2 × distance` to the left, and
 /// either stops there or swoops back and forth for ever. A negative `verticalMultiplier`
@@ -23,7 +21,6 @@ private:
     Vec3 initialPosition;
     /// Seconds since the swoop started.
     float time = 0;
-    friend void registerObjectTypes(TypeRegistry& types);
 
 public:
     /// Back and forth for ever; false: one sweep, then rest where it ended.
@@ -43,6 +40,20 @@ public:
 
     void start() override;
     void update() override;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("velocity", &Swoop::velocity)
+            .field("distance", &Swoop::distance)
+            .field("verticalMultiplier", &Swoop::verticalMultiplier)
+            .field("initialPosition", &Swoop::initialPosition)
+            .field("time", &Swoop::time)
+            .field("isContinuosSwoop", &Swoop::isContinuosSwoop)
+            .field("swoopDone", &Swoop::swoopDone)
+            // A swoop waits switched off until its creature sets off.
+            .property("enabled", [](Swoop& s, bool on) { s.setEnabled(on); });
+    }
 };
 
 }  // namespace lh

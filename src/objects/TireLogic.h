@@ -3,8 +3,6 @@
 
 namespace lh {
 
-class TypeRegistry;
-
 /// A tyre that bulges once, briefly, at the frog's first landing on it, and never again.
 class TireLogic : public Behaviour {
 public:
@@ -18,7 +16,13 @@ private:
     bool isScaled = false;
     /// Nothing reads it.
     int buffer = 0;
-    friend void registerObjectTypes(TypeRegistry& types);
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("isScaled", &TireLogic::isScaled).field("buffer", &TireLogic::buffer);
+    }
 };
 
 }  // namespace lh

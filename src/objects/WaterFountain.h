@@ -23,6 +23,15 @@ public:
 
 private:
     void moveTo(const EntityRef& height, void (WaterFountain::*next)());
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("PositionA", &WaterFountain::PositionA)
+            .field("PositionB", &WaterFountain::PositionB)
+            .field("factor", &WaterFountain::factor);
+    }
 };
 
 }  // namespace lh

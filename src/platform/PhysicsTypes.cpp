@@ -12,32 +12,11 @@
 namespace lh {
 
 void registerPhysicsTypes(TypeRegistry& types) {
-    types.add<Body>("Body")
-        .field("bodyType", &Body::bodyType)
-        .field("mass", &Body::mass)
-        .field("gravityScale", &Body::gravityScale)
-        .field("fixedRotation", &Body::fixedRotation)
-        .field("linearDamping", &Body::linearDamping);
-    types.add<BoxCollider>("BoxCollider")
-        .field("size", &BoxCollider::size)
-        .field("offset", &BoxCollider::offset)
-        .field<bool>("isTrigger", &Collider::isTrigger);
-    types.add<CircleCollider>("CircleCollider")
-        .field("radius", &CircleCollider::radius)
-        .field("offset", &CircleCollider::offset)
-        .field<bool>("isTrigger", &Collider::isTrigger);
-    types.add<PolygonCollider>("PolygonCollider")
-        .field("points", &PolygonCollider::points)
-        .field("offset", &PolygonCollider::offset)
-        .field<bool>("isTrigger", &Collider::isTrigger);
-    types.add<SpringJoint>("SpringJoint")
-        .field("connectedBody", &SpringJoint::connectedBody)
-        .property<float>("frequency", [](SpringJoint& j, float hz) { j.setFrequency(hz); })
-        .field("dampingRatio", &SpringJoint::dampingRatio)
-        .field("distance", &SpringJoint::distance)
-        .field("anchor", &SpringJoint::anchor)
-        .field("connectedAnchor", &SpringJoint::connectedAnchor)
-        .field("autoDistance", &SpringJoint::autoDistance);
+    types.add<Body>("Body");
+    types.add<BoxCollider>("BoxCollider");
+    types.add<CircleCollider>("CircleCollider");
+    types.add<PolygonCollider>("PolygonCollider");
+    types.add<SpringJoint>("SpringJoint");
 }
 
 }  // namespace lh

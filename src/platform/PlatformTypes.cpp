@@ -14,12 +14,8 @@ void registerPlatformTypes(TypeRegistry& types) {
     registerPhysicsTypes(types);
     registerRenderTypes(types);
     registerUiTypes(types);
-    types.add<AudioVoice>("AudioVoice")
-        .field("clip", &AudioVoice::clip)
-        .field("volume", &AudioVoice::volume)
-        .field("pitch", &AudioVoice::pitch)
-        .field("loop", &AudioVoice::loop);
-    types.add<Lifetime>("Lifetime").field("seconds", &Lifetime::seconds);
+    types.add<AudioVoice>("AudioVoice");
+    types.add<Lifetime>("Lifetime");
 }
 
 }  // namespace lh

@@ -23,6 +23,13 @@ public:
 
 private:
     PlayerScript* ps = nullptr;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("timer", &AimAssistUI::timer);
+    }
 };
 
 }  // namespace lh

@@ -41,6 +41,16 @@ public:
 private:
     void scaleOut(bool reward);
     void grant();
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("_txt", &AimPopUp::_txt)
+            .field("_button", &AimPopUp::_button)
+            .field("_aimAssist", &AimPopUp::_aimAssist)
+            .field("particles", &AimPopUp::particles);
+    }
 };
 
 }  // namespace lh

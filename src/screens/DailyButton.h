@@ -42,6 +42,16 @@ private:
     // The day the second line names, and the time since the clock was last read.
     DailyDate shownDay_ = 0;
     double sinceDayCheck_ = 0;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("button", &DailyButton::button)
+            .field("caption", &DailyButton::caption)
+            .field("detail", &DailyButton::detail)
+            .field("rowAbove", &DailyButton::rowAbove);
+    }
 };
 
 }  // namespace lh

@@ -47,6 +47,18 @@ public:
 
 private:
     void grant();
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("tutorial", &GivePlayerAimAssistTutorial::tutorial)
+            .field("debugMode", &GivePlayerAimAssistTutorial::debugMode)
+            .field("buffer", &GivePlayerAimAssistTutorial::buffer)
+            .field("tutotext", &GivePlayerAimAssistTutorial::tutotext)
+            .field("closeButton", &GivePlayerAimAssistTutorial::closeButton)
+            .field("particles", &GivePlayerAimAssistTutorial::particles);
+    }
 };
 
 }  // namespace lh

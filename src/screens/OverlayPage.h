@@ -24,6 +24,14 @@ public:
 
     /// Calls the close operation; false (and one debug-log line) when it cannot.
     bool close();
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("locksLaunch", &OverlayPage::locksLaunch)
+            .field("closeTarget", &OverlayPage::closeTarget)
+            .field("closeOperation", &OverlayPage::closeOperation);
+    }
 };
 
 /// Some open page forbids the launch.

@@ -39,6 +39,14 @@ public:
     /// The closing hold has been taken.
     bool clicked() const { return isClick; }
 
+    /// The fields the data sets, by their keys: each season's pop-up has these.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("popup", &SeasonalPopUp::popup)
+            .field("buffer", &SeasonalPopUp::buffer)
+            .field("hint", &SeasonalPopUp::hint);
+    }
+
 protected:
     /// `month` (1-12) is the month whose skins the pop-up wins.
     explicit SeasonalPopUp(int month) : month_(month) {}

@@ -6,7 +6,6 @@
 namespace lh {
 
 class Picture;
-class TypeRegistry;
 class UiImage;
 
 /// The settings panel on the play screen and its three switches: sound effects and music, kept
@@ -19,7 +18,6 @@ class UiImage;
 class SettingsBehaviorScript : public Behaviour {
 private:
     bool isMenuOn = false;
-    friend void registerScreensTypes(TypeRegistry& types);
 
 public:
     EntityRef settings;
@@ -56,6 +54,24 @@ private:
     /// Mirrors the camera's picture and pointer mapping left to right; twice restores both.
     void mirrorView();
     void click();
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("settings", &SettingsBehaviorScript::settings)
+            .field("sfxImg", &SettingsBehaviorScript::sfxImg)
+            .field("musicImg", &SettingsBehaviorScript::musicImg)
+            .field("sfxOn", &SettingsBehaviorScript::sfxOn)
+            .field("sfxOff", &SettingsBehaviorScript::sfxOff)
+            .field("musicOn", &SettingsBehaviorScript::musicOn)
+            .field("musicOff", &SettingsBehaviorScript::musicOff)
+            .field("statsPage", &SettingsBehaviorScript::statsPage)
+            .field("challengePage", &SettingsBehaviorScript::challengePage)
+            .field("aimAssistPage", &SettingsBehaviorScript::aimAssistPage)
+            .field("tutorialAssist", &SettingsBehaviorScript::tutorialAssist)
+            .field("halloweenPopUp", &SettingsBehaviorScript::halloweenPopUp);
+    }
 };
 
 }  // namespace lh

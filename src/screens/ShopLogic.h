@@ -94,6 +94,29 @@ private:
     // runs every frame and would otherwise fill the log.
     int reportedFrog_ = 0;
     unsigned reportedSteps_ = 0;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("previewFrogSprite", &ShopLogic::previewFrogSprite)
+            .field("selectedFrog", &ShopLogic::selectedFrog)
+            .field("_title", &ShopLogic::_title)
+            .field("_description", &ShopLogic::_description)
+            .field("_button", &ShopLogic::_button)
+            .field("defaultButton", &ShopLogic::defaultButton)
+            .field("selectImage", &ShopLogic::selectImage)
+            .field("selectPicture", &ShopLogic::selectPicture)
+            .field("wornPicture", &ShopLogic::wornPicture)
+            .field("lockedPicture", &ShopLogic::lockedPicture)
+            .field("wornMark", &ShopLogic::wornMark)
+            .field("lockedMark", &ShopLogic::lockedMark)
+            .field("entries", &ShopLogic::entries)
+            .field("entryTile", &ShopLogic::entryTile)
+            .field("entryColumns", &ShopLogic::entryColumns)
+            .field("entryStep", &ShopLogic::entryStep)
+            .field("entryTop", &ShopLogic::entryTop);
+    }
 };
 
 }  // namespace lh

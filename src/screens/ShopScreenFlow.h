@@ -25,6 +25,13 @@ private:
     Routine fadeOut();
 
     bool isClosing_ = false;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("window", &ShopScreenFlow::window).field("fadeSeconds", &ShopScreenFlow::fadeSeconds);
+    }
 };
 
 }  // namespace lh

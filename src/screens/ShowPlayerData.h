@@ -44,6 +44,17 @@ public:
 
     void onEnable() override;
     void lateUpdate() override;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("dataText", &ShowPlayerData::dataText)
+            .field("group", &ShowPlayerData::group)
+            .field("interactables", &ShowPlayerData::interactables)
+            .field("debugToggle", &ShowPlayerData::debugToggle)
+            .field("buffer", &ShowPlayerData::buffer)
+            .field("closeHint", &ShowPlayerData::closeHint);
+    }
 };
 
 }  // namespace lh

@@ -12,36 +12,13 @@
 namespace lh {
 
 void registerSkinTypes(TypeRegistry& types) {
-    auto shop = types.add<ShopLogic>("ShopLogic");
-    shop.field("previewFrogSprite", &ShopLogic::previewFrogSprite)
-        .field("selectedFrog", &ShopLogic::selectedFrog)
-        .field("_title", &ShopLogic::_title)
-        .field("_description", &ShopLogic::_description)
-        .field("_button", &ShopLogic::_button)
-        .field("defaultButton", &ShopLogic::defaultButton)
-        .field("selectImage", &ShopLogic::selectImage)
-        .field("selectPicture", &ShopLogic::selectPicture)
-        .field("wornPicture", &ShopLogic::wornPicture)
-        .field("lockedPicture", &ShopLogic::lockedPicture)
-        .field("wornMark", &ShopLogic::wornMark)
-        .field("lockedMark", &ShopLogic::lockedMark)
-        .field("entries", &ShopLogic::entries)
-        .field("entryTile", &ShopLogic::entryTile)
-        .field("entryColumns", &ShopLogic::entryColumns)
-        .field("entryStep", &ShopLogic::entryStep)
-        .field("entryTop", &ShopLogic::entryTop)
+    types.add<ShopLogic>("ShopLogic")
         .op("ChangeSelectedFrog", &ShopLogic::ChangeSelectedFrog)
         .op("NextFrog", &ShopLogic::NextFrog)
         .op("PreviousFrog", &ShopLogic::PreviousFrog)
         .op("ChangeItem", &ShopLogic::ChangeItem);
-
-    auto skins = types.add<SetPlayerSkins>("SetPlayerSkins");
-    skins.op("ChangeItem", &SetPlayerSkins::ChangeItem);
-
-    types.add<ShopScreenFlow>("ShopScreenFlow")
-        .field("window", &ShopScreenFlow::window)
-        .field("fadeSeconds", &ShopScreenFlow::fadeSeconds)
-        .op("Close", &ShopScreenFlow::Close);
+    types.add<SetPlayerSkins>("SetPlayerSkins").op("ChangeItem", &SetPlayerSkins::ChangeItem);
+    types.add<ShopScreenFlow>("ShopScreenFlow").op("Close", &ShopScreenFlow::Close);
 }
 
 }  // namespace lh

@@ -5,8 +5,6 @@
 
 namespace lh {
 
-class TypeRegistry;
-
 /// The hint that bobs above the slingshot until the player first takes hold of it. That first
 /// grip of a run is what counts the run in the lifetime play count.
 ///
@@ -22,7 +20,6 @@ public:
 private:
     Vec3 pos;
     bool explained = false;
-    friend void registerScreensTypes(TypeRegistry& types);
 
 public:
     bool isStartOfGame = false;
@@ -38,6 +35,15 @@ public:
 
 private:
     void followCamera();
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("speed", &StartGamePopUp::speed)
+            .field("height", &StartGamePopUp::height)
+            .field("isStartOfGame", &StartGamePopUp::isStartOfGame);
+    }
 };
 
 }  // namespace lh

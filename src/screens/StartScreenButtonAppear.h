@@ -47,6 +47,16 @@ private:
     // A slide-out under way is left to finish: started again every frame while the run goes
     // on, it would never end and the buttons would never be switched off.
     bool leaving_ = false;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("challenges", &StartScreenButtonAppear::challenges)
+            .field("stats", &StartScreenButtonAppear::stats)
+            .field("statPage", &StartScreenButtonAppear::statPage)
+            .field("_unlockPopUp", &StartScreenButtonAppear::_unlockPopUp);
+    }
 };
 
 }  // namespace lh

@@ -39,6 +39,13 @@ private:
 
     // Dropped with this behaviour, so a reloaded scene's manager is the only one called back.
     AdSubscription subscription_;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("aimButton", &AdsManager::aimButton);
+    }
 };
 
 }  // namespace lh

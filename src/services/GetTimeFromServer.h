@@ -47,6 +47,17 @@ public:
 
 private:
     int receivedMonth_ = 0;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.property("aquiredTime", [](GetTimeFromServer& g, std::string v) { g.aquiredTime = std::move(v); })
+            .field("halloweenPopUp", &GetTimeFromServer::halloweenPopUp)
+            .field("santaPopUp", &GetTimeFromServer::santaPopUp)
+            .field("attemptDone", &GetTimeFromServer::attemptDone)
+            .field("timeout", &GetTimeFromServer::timeout);
+    }
 };
 
 }  // namespace lh

@@ -12,16 +12,10 @@ namespace lh {
 
 void registerServicesTypes(TypeRegistry& types) {
     types.add<AdsManager>("AdsManager")
-        .field("aimButton", &AdsManager::aimButton)
         .op("PlayRewardedAd", &AdsManager::PlayRewardedAd)
         .op("PlayAimAd", &AdsManager::PlayAimAd);
 
     types.add<GetTimeFromServer>("GetTimeFromServer")
-        .property<std::string>("aquiredTime", [](GetTimeFromServer& g, std::string v) { g.aquiredTime = std::move(v); })
-        .field("halloweenPopUp", &GetTimeFromServer::halloweenPopUp)
-        .field("santaPopUp", &GetTimeFromServer::santaPopUp)
-        .field("attemptDone", &GetTimeFromServer::attemptDone)
-        .field("timeout", &GetTimeFromServer::timeout)
         .op("PopUp", &GetTimeFromServer::PopUp)
         .routine("GetServerTime", &GetTimeFromServer::GetServerTime);
     types.add<InAppReviewManager>("InAppReviewManager").routine("RequestReviews", &InAppReviewManager::RequestReviews);

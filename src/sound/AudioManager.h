@@ -26,6 +26,19 @@ struct Sound : Object {
     /// `loop` was given in the data.
     bool loopSet = false;
     AudioVoice* source = nullptr;  // made by the manager, never set in data
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("name", &Sound::name)
+            .field("clip", &Sound::clip)
+            .field("volume", &Sound::volume)
+            .field("pitch", &Sound::pitch)
+            .property("loop", [](Sound& s, bool loop) {
+                s.loop = loop;
+                s.loopSet = true;
+            });
+    }
 };
 
 /// The game's only way to make sound: plays, re-pitches or stops a sound by its name, gated by
@@ -55,6 +68,13 @@ public:
 private:
     Sound* findSound(std::string_view name);
     bool effectsOff();
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("sounds", &AudioManager::sounds);
+    }
 };
 
 }  // namespace lh

@@ -8,16 +8,8 @@
 namespace lh {
 
 void registerSoundTypes(TypeRegistry& types) {
-    types.add<Sound>("Sound")
-        .field("name", &Sound::name)
-        .field("clip", &Sound::clip)
-        .field("volume", &Sound::volume)
-        .field("pitch", &Sound::pitch)
-        .property<bool>("loop", [](Sound& s, bool loop) {
-            s.loop = loop;
-            s.loopSet = true;
-        });
-    types.add<AudioManager>("AudioManager").field("sounds", &AudioManager::sounds);
+    types.add<Sound>("Sound");
+    types.add<AudioManager>("AudioManager");
 }
 
 }  // namespace lh

@@ -16,6 +16,18 @@ public:
     const Picture* succesful = nullptr;
     const Picture* defaultIdle = nullptr;
     const Picture* idleOhno = nullptr;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("idle", &PlayerSpriteTemplate::idle)
+            .field("jump", &PlayerSpriteTemplate::jump)
+            .field("fall", &PlayerSpriteTemplate::fall)
+            .field("fallOhno", &PlayerSpriteTemplate::fallOhno)
+            .field("succesful", &PlayerSpriteTemplate::succesful)
+            .field("defaultIdle", &PlayerSpriteTemplate::defaultIdle)
+            .field("idleOhno", &PlayerSpriteTemplate::idleOhno);
+    }
 };
 
 }  // namespace lh

@@ -12,8 +12,8 @@ namespace lh {
 ///
 /// The file is the record as compact JSON, every UTF-16 unit of it XORed with the low 16 bits of
 /// a key, stored as UTF-8. The members, their keys and the file's order of them are all in
-/// forEachMember: the writer, the reader and the comparison go through it, so a member added
-/// there is saved, loaded and compared everywhere at once.
+/// describe: the writer, the reader and the comparison go through it, so a member added there
+/// is saved, loaded and compared everywhere at once.
 class SaveObject {
 public:
     std::string gameversion;
@@ -47,40 +47,49 @@ public:
     bool unlockAstronaut = false;
     bool unlockKnight = false;
 
+    /// Every saved member by its key, in the file's order. The file's writer, reader and
+    /// comparison go through it (forEachMember), and so does the scene data of the session,
+    /// which can set every saved member: a member added here is saved, loaded, compared and
+    /// settable at once.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("gameversion", &SaveObject::gameversion)
+            .field("totalJumps", &SaveObject::totalJumps)
+            .field("totalSuccesfulJumps", &SaveObject::totalSuccesfulJumps)
+            .field("totalFliesCollected", &SaveObject::totalFliesCollected)
+            .field("totalPlaytimes", &SaveObject::totalPlaytimes)
+            .field("totalCombos", &SaveObject::totalCombos)
+            .field("totalDeaths", &SaveObject::totalDeaths)
+            .field("highscore", &SaveObject::highscore)
+            .field("currentSkin", &SaveObject::currentSkin)
+            .field("totalRespawns", &SaveObject::totalRespawns)
+            .field("deathByWater", &SaveObject::deathByWater)
+            .field("deathBySpider", &SaveObject::deathBySpider)
+            .field("deathByChomp", &SaveObject::deathByChomp)
+            .field("deathByVine", &SaveObject::deathByVine)
+            .field("deathBySnail", &SaveObject::deathBySnail)
+            .field("deathByFish", &SaveObject::deathByFish)
+            .field("deathByBee", &SaveObject::deathByBee)
+            .field("isUnlockAquired", &SaveObject::isUnlockAquired)
+            .field("unlockBlue", &SaveObject::unlockBlue)
+            .field("unlockRed", &SaveObject::unlockRed)
+            .field("unlockBoot", &SaveObject::unlockBoot)
+            .field("unlockChocolate", &SaveObject::unlockChocolate)
+            .field("unlockKing", &SaveObject::unlockKing)
+            .field("unlockSkeleton", &SaveObject::unlockSkeleton)
+            .field("unlockMedal", &SaveObject::unlockMedal)
+            .field("unlockGolden", &SaveObject::unlockGolden)
+            .field("unlockHalloween", &SaveObject::unlockHalloween)
+            .field("unlockSanta", &SaveObject::unlockSanta)
+            .field("unlockAstronaut", &SaveObject::unlockAstronaut)
+            .field("unlockKnight", &SaveObject::unlockKnight);
+    }
+
     /// Calls `visit(key, &SaveObject::member)` for every saved member, in the file's order.
     template <class Visit>
     static void forEachMember(Visit&& visit) {
-        auto member = [&visit](std::string_view key, auto field) { visit(key, field); };
-        member("gameversion", &SaveObject::gameversion);
-        member("totalJumps", &SaveObject::totalJumps);
-        member("totalSuccesfulJumps", &SaveObject::totalSuccesfulJumps);
-        member("totalFliesCollected", &SaveObject::totalFliesCollected);
-        member("totalPlaytimes", &SaveObject::totalPlaytimes);
-        member("totalCombos", &SaveObject::totalCombos);
-        member("totalDeaths", &SaveObject::totalDeaths);
-        member("highscore", &SaveObject::highscore);
-        member("currentSkin", &SaveObject::currentSkin);
-        member("totalRespawns", &SaveObject::totalRespawns);
-        member("deathByWater", &SaveObject::deathByWater);
-        member("deathBySpider", &SaveObject::deathBySpider);
-        member("deathByChomp", &SaveObject::deathByChomp);
-        member("deathByVine", &SaveObject::deathByVine);
-        member("deathBySnail", &SaveObject::deathBySnail);
-        member("deathByFish", &SaveObject::deathByFish);
-        member("deathByBee", &SaveObject::deathByBee);
-        member("isUnlockAquired", &SaveObject::isUnlockAquired);
-        member("unlockBlue", &SaveObject::unlockBlue);
-        member("unlockRed", &SaveObject::unlockRed);
-        member("unlockBoot", &SaveObject::unlockBoot);
-        member("unlockChocolate", &SaveObject::unlockChocolate);
-        member("unlockKing", &SaveObject::unlockKing);
-        member("unlockSkeleton", &SaveObject::unlockSkeleton);
-        member("unlockMedal", &SaveObject::unlockMedal);
-        member("unlockGolden", &SaveObject::unlockGolden);
-        member("unlockHalloween", &SaveObject::unlockHalloween);
-        member("unlockSanta", &SaveObject::unlockSanta);
-        member("unlockAstronaut", &SaveObject::unlockAstronaut);
-        member("unlockKnight", &SaveObject::unlockKnight);
+        MemberVisitor<Visit> members{visit};
+        describe(members);
     }
 
     /// Adds to a lifetime total, which stops at the largest int instead of wrapping round to a
@@ -124,6 +133,18 @@ public:
     /// nothing with `*error` saying why; members skipped as fromJson says.
     static std::optional<SaveObject> fromSaveFile(std::string_view bytes, int key, std::string* error = nullptr,
                                                   std::vector<std::string>* skipped = nullptr);
+
+private:
+    // What forEachMember hands to describe: passes each member on to the visit.
+    template <class Visit>
+    struct MemberVisitor {
+        Visit& visit;
+        template <class M>
+        MemberVisitor& field(std::string_view key, M SaveObject::*member) {
+            visit(key, member);
+            return *this;
+        }
+    };
 };
 
 }  // namespace lh

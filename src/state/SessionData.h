@@ -100,6 +100,22 @@ private:
     bool keepAsideBeforeSave_ = false;
     bool keepFile_ = false;  // the file could not be read: never replaced this session
     std::optional<std::string> lastGood_;  // the bytes of the save file as last loaded or written whole
+
+public:
+    /// The fields the data sets, by their keys: the session's own, then every saved one.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("_score", &SessionData::_score)
+            .field("scoreUI", &SessionData::scoreUI)
+            .field("highscoreUI", &SessionData::highscoreUI)
+            .field("setComb", &SessionData::setComb)
+            .field("AnchorsSpawned", &SessionData::AnchorsSpawned)
+            .field("HighText", &SessionData::HighText)
+            .field("pTemp", &SessionData::pTemp)
+            .field("collectedFlies", &SessionData::collectedFlies)
+            .field("flipGame", &SessionData::flipGame);
+        SaveObject::describe(f);
+    }
 };
 
 /// Saves the session of the scene, if it has one: for the program ending or going to the

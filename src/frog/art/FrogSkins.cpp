@@ -27,11 +27,20 @@ struct SkinRecord : Object {
     std::string name;
     std::string body, bodyShade, bodyLight, outline, belly, bellyShade, eyeWhite, pupil, glint, mouth, tongue, cheek;
     std::vector<std::string> accessories, items;
+
+    /// The fields the file sets, by their keys; the colours' come from the table below.
+    template <class Fields>
+    static void describe(Fields& f);
 };
 
 struct SkinsRecord : DataAsset {
     SkinRecord defaults;
     std::vector<SkinRecord> skins;
+
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("defaults", &SkinsRecord::defaults).field("skins", &SkinsRecord::skins);
+    }
 };
 
 using ColourField = std::string SkinRecord::*;
@@ -55,14 +64,18 @@ const ColourName kColours[] = {
     {"cheek", &SkinRecord::cheek, &FrogSkin::cheek},
 };
 
-void registerSkinTypes(TypeRegistry& types) {
-    auto record = types.add<SkinRecord>("FrogSkin");
-    record.field("name", &SkinRecord::name)
+template <class Fields>
+void SkinRecord::describe(Fields& f) {
+    f.field("name", &SkinRecord::name)
         .field("accessories", &SkinRecord::accessories)
         .field("items", &SkinRecord::items);
     for (const ColourName& c : kColours)
-        record.field(c.name, c.record);
-    types.add<SkinsRecord>("FrogSkins").field("defaults", &SkinsRecord::defaults).field("skins", &SkinsRecord::skins);
+        f.field(c.name, c.record);
+}
+
+void registerSkinTypes(TypeRegistry& types) {
+    types.add<SkinRecord>("FrogSkin");
+    types.add<SkinsRecord>("FrogSkins");
 }
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) {

@@ -1,5 +1,7 @@
 #include "platform/assets/TypeRegistry.h"
 
+#include <stdexcept>
+
 #include "platform/core/Log.h"
 #include "platform/scene/Behaviour.h"
 
@@ -11,8 +13,20 @@ const FieldInfo* TypeInfo::field(std::string_view n) const {
     return nullptr;
 }
 
+void TypeInfo::addField(FieldInfo&& f) {
+    if (field(f.name)) throw std::logic_error(name + ": a second field \"" + f.name + "\"");
+    fields.push_back(std::move(f));
+}
+
 TypeInfo& TypeRegistry::addInfo(std::string name, std::type_index type) {
-    if (auto it = byType_.find(type); it != byType_.end()) return *it->second;  // registering twice is harmless
+    if (auto it = byType_.find(type); it != byType_.end()) {
+        // Registering again starts over, so the same registration twice gives the same type.
+        TypeInfo& again = *it->second;
+        again.fields.clear();
+        again.ops.clear();
+        again.routines.clear();
+        return again;
+    }
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->type = type;

@@ -47,15 +47,35 @@ struct TypeInfo {
     std::unordered_map<std::string, std::function<Routine(Object&)>> routines;
 
     const FieldInfo* field(std::string_view n) const;
+    /// Adds a field; throws std::logic_error if the type already has one of that key.
+    void addField(FieldInfo&& f);
 };
 
 template <class T>
 class TypeBuilder;
 
+/// A type that declares the fields data can set beside its members, as the last thing in its
+/// class:
+///
+///     template <class Fields>
+///     static void describe(Fields& f) {
+///         f.field("speed", &Swoop::speed).field("time", &Swoop::time);
+///     }
+///
+/// Adding the type to the registry registers them: the declaration is the registration. Any
+/// other reader of a type's fields (the save file, a field list) calls the same function with a
+/// visitor of its own that has `field(key, member)`. A class without its own inherits its base
+/// class's; one that has its own and a base with fields calls the base's from it.
+template <class T, class Fields>
+concept DescribesFields = requires(Fields& f) { T::describe(f); };
+
 /// Every type that data can name: behaviours, platform components, data assets and plain
 /// records. Fields carry the names the data uses; operations and routines can be called by name.
 class TypeRegistry {
 public:
+    /// Registers T under `name` with the fields it describes, if it does; the builder adds
+    /// more. Adding a type again registers it afresh. A second field of one key throws
+    /// std::logic_error: data could only ever reach the first.
     template <class T>
     TypeBuilder<T> add(std::string name);
 
@@ -76,6 +96,7 @@ public:
     const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
 
 private:
+    /// The type's record, new or emptied of what an earlier registration gave it.
     TypeInfo& addInfo(std::string name, std::type_index type);
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> byName_;
@@ -106,8 +127,7 @@ public:
                     apply = [member, value = scratch.*member](Object& dst) { static_cast<T&>(dst).*member = value; };
                 return err;
             };
-        info_->fields.push_back(std::move(f));
-        return *this;
+        return addField(std::move(f));
     }
 
     /// A field whose value goes through a setter (platform components that must react).
@@ -129,8 +149,15 @@ public:
                 if (err.empty()) apply = [set, value](Object& dst) { set(static_cast<T&>(dst), value); };
                 return err;
             };
-        info_->fields.push_back(std::move(f));
-        return *this;
+        return addField(std::move(f));
+    }
+    /// The same with the value's type taken from the setter: `property("enabled", [](Swoop& s,
+    /// bool on) { s.setEnabled(on); })`.
+    template <class Set>
+        requires requires { &Set::operator(); }
+    TypeBuilder& property(std::string name, Set set) {
+        using V = typename SetterValue<decltype(&Set::operator())>::type;
+        return property<V>(std::move(name), std::function<void(T&, V)>(std::move(set)));
     }
 
     TypeBuilder& op(std::string name, void (T::*fn)()) {
@@ -170,6 +197,18 @@ public:
     }
 
 private:
+    template <class Call>
+    struct SetterValue;
+    template <class Lambda, class Target, class V>
+    struct SetterValue<void (Lambda::*)(Target&, V) const> {
+        using type = std::decay_t<V>;
+    };
+
+    TypeBuilder& addField(FieldInfo&& f) {
+        info_->addField(std::move(f));
+        return *this;
+    }
+
     TypeInfo* info_;
 };
 
@@ -180,7 +219,9 @@ TypeBuilder<T> TypeRegistry::add(std::string name) {
     info.isDataAsset = std::derived_from<T, DataAsset>;
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
         info.create = [] { return std::unique_ptr<Object>(new T()); };
-    return TypeBuilder<T>(info);
+    TypeBuilder<T> builder(info);
+    if constexpr (DescribesFields<T, TypeBuilder<T>>) T::describe(builder);
+    return builder;
 }
 
 }  // namespace lh

@@ -40,6 +40,16 @@ private:
     VoiceHandle voice_;
     ClipHandle boundClip_;
     bool waiting_ = false;  // asked to play a clip the audio system does not have yet
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("clip", &AudioVoice::clip)
+            .field("volume", &AudioVoice::volume)
+            .field("pitch", &AudioVoice::pitch)
+            .field("loop", &AudioVoice::loop);
+    }
 };
 
 }  // namespace lh

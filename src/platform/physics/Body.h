@@ -101,6 +101,17 @@ private:
     uint64_t order_ = 0;  // when it joined the world: the lists keep this order
     // The colliders whose fixtures sit on this body.
     std::vector<Collider*> shapes_;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("bodyType", &Body::bodyType)
+            .field("mass", &Body::mass)
+            .field("gravityScale", &Body::gravityScale)
+            .field("fixedRotation", &Body::fixedRotation)
+            .field("linearDamping", &Body::linearDamping);
+    }
 };
 
 }  // namespace lh

@@ -21,6 +21,13 @@ public:
     bool hasShape(const ColliderShape& s) const override {
         return s.kind == ColliderShape::Kind::Box && s.size == size && s.offset == offset;
     }
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("size", &BoxCollider::size).field("offset", &BoxCollider::offset);
+        Collider::describe(f);
+    }
 };
 
 }  // namespace lh

@@ -20,6 +20,13 @@ public:
     bool hasShape(const ColliderShape& s) const override {
         return s.kind == ColliderShape::Kind::Circle && s.radius == radius && s.offset == offset;
     }
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("radius", &CircleCollider::radius).field("offset", &CircleCollider::offset);
+        Collider::describe(f);
+    }
 };
 
 }  // namespace lh

@@ -128,6 +128,13 @@ private:
     uint64_t listenersAt_ = 0;  // Entity::componentsAdded() when gathered
     bool listenersKnown_ = false;
     uint8_t listens_ = 0;
+
+public:
+    /// The fields every collider's data sets, by their keys (after the shape's own).
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("isTrigger", &Collider::isTrigger);
+    }
 };
 
 }  // namespace lh

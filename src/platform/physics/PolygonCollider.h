@@ -24,6 +24,13 @@ public:
     bool hasShape(const ColliderShape& s) const override {
         return s.kind == ColliderShape::Kind::Polygon && s.points == points && s.offset == offset;
     }
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("points", &PolygonCollider::points).field("offset", &PolygonCollider::offset);
+        Collider::describe(f);
+    }
 };
 
 }  // namespace lh

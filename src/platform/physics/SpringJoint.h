@@ -62,6 +62,19 @@ private:
     Vec2 madeAnchor_;
     Vec2 madeConnectedAnchor_;
     Body* ownBody_ = nullptr;  // the Body on its own entity, as last found
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("connectedBody", &SpringJoint::connectedBody)
+            .property("frequency", [](SpringJoint& j, float hz) { j.setFrequency(hz); })
+            .field("dampingRatio", &SpringJoint::dampingRatio)
+            .field("distance", &SpringJoint::distance)
+            .field("anchor", &SpringJoint::anchor)
+            .field("connectedAnchor", &SpringJoint::connectedAnchor)
+            .field("autoDistance", &SpringJoint::autoDistance);
+    }
 };
 
 }  // namespace lh

@@ -37,6 +37,12 @@ struct EnumNames<AnimatedProperty> {
 struct AnimationFrame : Object {
     const Picture* picture = nullptr;
     float time = 0;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("picture", &AnimationFrame::picture).field("time", &AnimationFrame::time);
+    }
 };
 
 /// A property over time, linear between keys and held before the first and after the last.
@@ -46,6 +52,12 @@ struct AnimationCurve : Object {
     std::vector<Vec2> keys;
 
     float evaluate(float t) const;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("property", &AnimationCurve::property).field("keys", &AnimationCurve::keys);
+    }
 };
 
 /// An operation called by name on the first behaviour of the animator's entity that has it,
@@ -54,6 +66,15 @@ struct AnimationEvent : Object {
     float time = 0;
     std::string operation;
     OpArg argument;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("time", &AnimationEvent::time)
+            .field("operation", &AnimationEvent::operation)
+            .property("intArgument", [](AnimationEvent& e, int v) { e.argument = v; })
+            .property("floatArgument", [](AnimationEvent& e, float v) { e.argument = v; });
+    }
 };
 
 /// A named state of an animator and the clip it plays.
@@ -69,6 +90,18 @@ struct AnimatorState : Object {
     std::string next;
 
     float clipLength() const;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("name", &AnimatorState::name)
+            .field("frames", &AnimatorState::frames)
+            .field("curves", &AnimatorState::curves)
+            .field("events", &AnimatorState::events)
+            .field("length", &AnimatorState::length)
+            .field("loop", &AnimatorState::loop)
+            .field("next", &AnimatorState::next);
+    }
 };
 
 }  // namespace lh

@@ -47,6 +47,15 @@ private:
     bool atStart_ = false;  // events at the very start of the clip are still due
     bool ended_ = false;
     unsigned serial_ = 0;   // counts plays, so an event that switches states is noticed
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("states", &Animator::states)
+            .field("defaultState", &Animator::defaultState)
+            .field("speed", &Animator::speed);
+    }
 };
 
 }  // namespace lh

@@ -64,6 +64,13 @@ public:
 private:
     PixelSize screen_{1080, 1920};
     std::optional<Mat4> custom_;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("orthographicSize", &Camera::orthographicSize).field("backgroundColor", &Camera::backgroundColor);
+    }
 };
 
 /// The inverse of an invertible matrix (the identity for a singular one).

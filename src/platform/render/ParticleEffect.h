@@ -84,6 +84,29 @@ private:
     bool burstPending_ = false;
     float cycleTime_ = 0;
     float emitCarry_ = 0;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("burstCount", &ParticleEffect::burstCount)
+            .field("rate", &ParticleEffect::rate)
+            .field("duration", &ParticleEffect::duration)
+            .field("loop", &ParticleEffect::loop)
+            .field("lifetime", &ParticleEffect::lifetime)
+            .field("speed", &ParticleEffect::speed)
+            .field("angle", &ParticleEffect::angle)
+            .field("gravity", &ParticleEffect::gravity)
+            .field("sizeOverLife", &ParticleEffect::sizeOverLife)
+            .field("startColor", &ParticleEffect::startColor)
+            .field("endColor", &ParticleEffect::endColor)
+            .field("picture", &ParticleEffect::picture)
+            .field("playOnAwake", &ParticleEffect::playOnAwake)
+            .field("worldSpace", &ParticleEffect::worldSpace)
+            .field("sortingLayer", &ParticleEffect::sortingLayer)
+            .field("order", &ParticleEffect::order)
+            .field("maxParticles", &ParticleEffect::maxParticles);
+    }
 };
 
 }  // namespace lh

@@ -21,6 +21,17 @@ public:
     std::string sortingLayer = "Default";
     const std::string* sortingLayerName() const override { return &sortingLayer; }
     int order = 0;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("points", &Polyline::points)
+            .field("width", &Polyline::width)
+            .field("color", &Polyline::color)
+            .field("enabled", &Polyline::enabled)
+            .field("sortingLayer", &Polyline::sortingLayer)
+            .field("order", &Polyline::order);
+    }
 };
 
 }  // namespace lh

@@ -24,78 +24,19 @@ struct EnumNames<SpriteDrawMode> {
 };
 
 void registerRenderTypes(TypeRegistry& types) {
-    types.add<Sprite>("Sprite")
-        .field("picture", &Sprite::picture)
-        .field("color", &Sprite::color)
-        .field("flipX", &Sprite::flipX)
-        .field("visible", &Sprite::visible)
-        .field("sortingLayer", &Sprite::sortingLayer)
-        .field("order", &Sprite::order)
-        .field("drawMode", &Sprite::drawMode)
-        .field("size", &Sprite::size)
-        .field("textureOffset", &Sprite::textureOffset)
-        .field("worldTiles", &Sprite::worldTiles)
-        .field("fadeColor", &Sprite::fadeColor)
-        .field("fadeSpan", &Sprite::fadeSpan)
-        .field("edgeFade", &Sprite::edgeFade)
-        .field("fillsView", &Sprite::fillsView);
+    types.add<Sprite>("Sprite");
 
-    types.add<Polyline>("Polyline")
-        .field("points", &Polyline::points)
-        .field("width", &Polyline::width)
-        .field("color", &Polyline::color)
-        .field("enabled", &Polyline::enabled)
-        .field("sortingLayer", &Polyline::sortingLayer)
-        .field("order", &Polyline::order);
+    types.add<Polyline>("Polyline");
 
-    types.add<ParticleEffect>("ParticleEffect")
-        .field("burstCount", &ParticleEffect::burstCount)
-        .field("rate", &ParticleEffect::rate)
-        .field("duration", &ParticleEffect::duration)
-        .field("loop", &ParticleEffect::loop)
-        .field("lifetime", &ParticleEffect::lifetime)
-        .field("speed", &ParticleEffect::speed)
-        .field("angle", &ParticleEffect::angle)
-        .field("gravity", &ParticleEffect::gravity)
-        .field("sizeOverLife", &ParticleEffect::sizeOverLife)
-        .field("startColor", &ParticleEffect::startColor)
-        .field("endColor", &ParticleEffect::endColor)
-        .field("picture", &ParticleEffect::picture)
-        .field("playOnAwake", &ParticleEffect::playOnAwake)
-        .field("worldSpace", &ParticleEffect::worldSpace)
-        .field("sortingLayer", &ParticleEffect::sortingLayer)
-        .field("order", &ParticleEffect::order)
-        .field("maxParticles", &ParticleEffect::maxParticles);
+    types.add<ParticleEffect>("ParticleEffect");
 
-    types.add<AnimationFrame>("AnimationFrame")
-        .field("picture", &AnimationFrame::picture)
-        .field("time", &AnimationFrame::time);
-    types.add<AnimationCurve>("AnimationCurve")
-        .field("property", &AnimationCurve::property)
-        .field("keys", &AnimationCurve::keys);
-    types.add<AnimationEvent>("AnimationEvent")
-        .field("time", &AnimationEvent::time)
-        .field("operation", &AnimationEvent::operation)
-        .property<int>("intArgument",
-                       std::function<void(AnimationEvent&, int)>([](AnimationEvent& e, int v) { e.argument = v; }))
-        .property<float>("floatArgument", std::function<void(AnimationEvent&, float)>(
-                                              [](AnimationEvent& e, float v) { e.argument = v; }));
-    types.add<AnimatorState>("AnimatorState")
-        .field("name", &AnimatorState::name)
-        .field("frames", &AnimatorState::frames)
-        .field("curves", &AnimatorState::curves)
-        .field("events", &AnimatorState::events)
-        .field("length", &AnimatorState::length)
-        .field("loop", &AnimatorState::loop)
-        .field("next", &AnimatorState::next);
-    types.add<Animator>("Animator")
-        .field("states", &Animator::states)
-        .field("defaultState", &Animator::defaultState)
-        .field("speed", &Animator::speed);
+    types.add<AnimationFrame>("AnimationFrame");
+    types.add<AnimationCurve>("AnimationCurve");
+    types.add<AnimationEvent>("AnimationEvent");
+    types.add<AnimatorState>("AnimatorState");
+    types.add<Animator>("Animator");
 
-    types.add<Camera>("Camera")
-        .field("orthographicSize", &Camera::orthographicSize)
-        .field("backgroundColor", &Camera::backgroundColor);
+    types.add<Camera>("Camera");
 }
 
 std::shared_ptr<PictureLibrary> registerRenderTypes(TypeRegistry& types, AssetLibrary& assets) {

@@ -52,6 +52,25 @@ public:
 
     /// The size drawn, before the entity's scale (world units).
     Vec2 drawnSize() const;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("picture", &Sprite::picture)
+            .field("color", &Sprite::color)
+            .field("flipX", &Sprite::flipX)
+            .field("visible", &Sprite::visible)
+            .field("sortingLayer", &Sprite::sortingLayer)
+            .field("order", &Sprite::order)
+            .field("drawMode", &Sprite::drawMode)
+            .field("size", &Sprite::size)
+            .field("textureOffset", &Sprite::textureOffset)
+            .field("worldTiles", &Sprite::worldTiles)
+            .field("fadeColor", &Sprite::fadeColor)
+            .field("fadeSpan", &Sprite::fadeSpan)
+            .field("edgeFade", &Sprite::edgeFade)
+            .field("fillsView", &Sprite::fillsView);
+    }
 };
 
 }  // namespace lh

@@ -10,6 +10,12 @@ class Lifetime : public Behaviour {
 public:
     float seconds = 1;
     void start() override;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("seconds", &Lifetime::seconds);
+    }
 };
 
 }  // namespace lh

@@ -21,6 +21,13 @@ public:
 
 private:
     float fill_ = 1;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.property("fill", [](Bar& b, float fraction) { b.setFill(fraction); }).field("color", &Bar::color);
+    }
 };
 
 }  // namespace lh

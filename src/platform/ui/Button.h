@@ -33,6 +33,17 @@ public:
 private:
     friend class Canvas;
     bool pressed_ = false;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("target", &Button::target)
+            .field("operation", &Button::operation)
+            .field("hasArgument", &Button::hasArgument)
+            .field("argument", &Button::argument)
+            .field("interactable", &Button::interactable);
+    }
 };
 
 }  // namespace lh

@@ -10,6 +10,12 @@ public:
     /// Canvases are drawn (and take the pointer) from low to high; equal values keep the order
     /// in which their roots were created.
     int sortOrder = 0;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("sortOrder", &CanvasRoot::sortOrder);
+    }
 };
 
 }  // namespace lh

@@ -52,6 +52,19 @@ private:
     float radiusPixels_ = 1;
     std::unique_ptr<Texture> disc_;
     const RenderTarget* discTarget_ = nullptr;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("radius", &FloatingJoystick::radius)
+            .field("baseSize", &FloatingJoystick::baseSize)
+            .field("knobSize", &FloatingJoystick::knobSize)
+            .field("basePicture", &FloatingJoystick::basePicture)
+            .field("knobPicture", &FloatingJoystick::knobPicture)
+            .field("baseColor", &FloatingJoystick::baseColor)
+            .field("knobColor", &FloatingJoystick::knobColor);
+    }
 };
 
 }  // namespace lh

@@ -71,6 +71,20 @@ private:
     std::unique_ptr<Rendered> key_;
     const RenderTarget* lastTarget_ = nullptr;
     uint64_t renderCount_ = 0;
+
+public:
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("text", &Label::text)
+            .field("fontSize", &Label::fontSize)
+            .field("color", &Label::color)
+            .field("bold", &Label::bold)
+            .field("alignment", &Label::alignment)
+            .field("lineSpacing", &Label::lineSpacing)
+            .field("outlineColor", &Label::outlineColor)
+            .field("outline", &Label::outline);
+    }
 };
 
 /// The font files of labels, regular and bold (DejaVu Sans of the system by default). Closes

@@ -27,6 +27,16 @@ public:
 
     void draw(const UiDrawContext& context) override;
     bool isPointerTarget() const override { return blocksPointer; }
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("picture", &UiImage::picture)
+            .field("color", &UiImage::color)
+            .field("preserveAspect", &UiImage::preserveAspect)
+            .field("blocksPointer", &UiImage::blocksPointer)
+            .field("textureOffset", &UiImage::textureOffset);
+    }
 };
 
 }  // namespace lh

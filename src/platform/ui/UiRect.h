@@ -46,6 +46,15 @@ public:
     /// Moves the element so that its pivot lands on this screen point.
     void setScreenPosition(Vec2 screen);
     ScreenRect screenRect() const;
+
+    /// The fields the data sets, by their keys.
+    template <class Fields>
+    static void describe(Fields& f) {
+        f.field("anchor", &UiRect::anchor)
+            .field("pivot", &UiRect::pivot)
+            .field("size", &UiRect::size)
+            .field("order", &UiRect::order);
+    }
 };
 
 /// The box of a canvas root: the whole play area.
