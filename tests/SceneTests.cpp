@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Must.h"
@@ -188,6 +189,36 @@ TEST_F(SceneFixture, LookupsByClassSeeComponentsAddedAfterTheyWereAsked) {
     EXPECT_EQ(e.get<Loner>(), &loner) << "an entity's own components stay found while it is off";
     e.setActive(true);
     EXPECT_EQ(scene.find<Loner>(), &loner);
+}
+
+// An interface a lower floor declares, and a class above that implements it.
+class Gate : public Behaviour {
+public:
+    virtual int opened() const = 0;
+    const std::type_info* alsoFoundAs() const override { return &typeid(Gate); }
+};
+class CastleGate : public Gate {
+public:
+    int opened() const override { return 7; }
+};
+
+TEST_F(SceneFixture, AComponentIsFoundAsTheInterfaceItImplementsWhileItIsActive) {
+    EXPECT_EQ(scene.find<Gate>(), nullptr) << "asked before any was made";
+    Entity& e = scene.createEntity("Holder");
+    CastleGate& gate = e.add<CastleGate>();
+    ASSERT_EQ(scene.find<Gate>(), &gate);
+    EXPECT_EQ(must(scene.find<Gate>()).opened(), 7);
+    EXPECT_EQ(scene.find<CastleGate>(), &gate) << "still found as its own class";
+    Entity& other = scene.createEntity("Other");
+    CastleGate& second = other.add<CastleGate>();
+    EXPECT_EQ(scene.findAll<Gate>(), (std::vector<Gate*>{&gate, &second}));
+
+    e.setActive(false);
+    EXPECT_EQ(scene.findAll<Gate>(), (std::vector<Gate*>{&second})) << "an inactive one is not found";
+    e.setActive(true);
+    scene.destroy(&other);
+    scene.endFrame();
+    EXPECT_EQ(scene.findAll<Gate>(), (std::vector<Gate*>{&gate})) << "a destroyed one is gone";
 }
 
 TEST(Rotate, ANoTurnGivesTheBitsTheTurningSumGives) {
