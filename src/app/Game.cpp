@@ -75,7 +75,8 @@ Game::Game(EngineOptions options)
         feedback_->observe(*engine_, *stats_);
     });
     // Going to the background or ending saves the session, so nothing chosen or won since the
-    // last save is lost; and the replay, so that a run cut short is still there to report.
+    // last save is lost; then what plays on top of the game keeps its files (the replay, so that
+    // a run cut short is still there to report).
     engine_->setSuspendHook([this] {
         saveSession(engine_->scene());
         saveDaily(engine_->scene());

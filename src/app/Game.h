@@ -1,9 +1,9 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <functional>
 #include "app/Report.h"
 #include "platform/Engine.h"
 
