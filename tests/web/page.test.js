@@ -562,8 +562,9 @@ async function walkThrough(kind) {
 }
 
 test('a finger works every button a mouse does, and the ball sits under it at its reach', async () => {
-  const byMouse = await walkThrough('mouse');
-  const byTouch = await walkThrough('touch');
+  // The two walks are each other's match in profiles of their own, and mostly wait on the
+  // pages' frames: they go side by side.
+  const [byMouse, byTouch] = await Promise.all([walkThrough('mouse'), walkThrough('touch')]);
   const failed = (w) => w.outcomes.filter((o) => !o.did).map((o) => o.step);
   assert.deepEqual(failed(byMouse), [], 'the mouse walk did not get through: ' + JSON.stringify(byMouse.outcomes.slice(-2)));
   assert.deepEqual(failed(byTouch), [], 'the touch walk did not get through: ' + JSON.stringify(byTouch.outcomes.slice(-2)));
@@ -614,7 +615,8 @@ test('a finger is read where it touches at every corner, at every pixel ratio', 
   }
   let worst = 0;
   const misread = [];
-  for (const view of shapes) {
+  // Each shape in a profile of its own; three at a time, as the reads mostly wait on frames.
+  const readShape = async (view) => {
     const name = `${view.width}x${view.height} at ${view.deviceScaleFactor}x`;
     const context = await browser.createBrowserContext();
     const { page } = await open('?seed=1', { context, view });
@@ -654,7 +656,8 @@ test('a finger is read where it touches at every corner, at every pixel ratio', 
     }
     await page.close();
     await context.close();
-  }
+  };
+  for (let i = 0; i < shapes.length; i += 3) await Promise.all(shapes.slice(i, i + 3).map(readShape));
   measured.touch_corner_error_px = Math.round(worst * 100) / 100;
   assert.deepEqual(misread, []);
 });
