@@ -121,7 +121,8 @@ const void* AssetLibrary::resolve(std::type_index type, std::string_view name, s
     }
     std::string key(name);
     if (auto it = impl_->data.find(key); it != impl_->data.end()) {
-        if (std::type_index(typeid(*it->second)) != type) {
+        const auto& asset = *it->second;
+        if (std::type_index(typeid(asset)) != type) {
             error = "asset \"" + key + "\" is not a " + info->name;
             return nullptr;
         }

@@ -157,7 +157,7 @@ std::string readComponentRef(std::type_index type, std::function<void(Component*
     std::string typeName = info ? info->name : "the wanted component";
     ctx.deferred.push_back({ctx.here(), j.get<std::string>(), [type, assign, typeName](Entity* e) {
                                 for (auto& c : e->components())
-                                    if (std::type_index(typeid(*c)) == type) {
+                                    if (const Component& comp = *c; std::type_index(typeid(comp)) == type) {
                                         assign(c.get());
                                         return std::string();
                                     }

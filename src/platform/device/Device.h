@@ -46,8 +46,10 @@ private:
     bool screenOn_ = false;
     Insets override_;
     bool hasOverride_ = false;
+#ifndef __EMSCRIPTEN__
     void* haptic_ = nullptr;  // SDL_Haptic, opened at the first buzz
     bool hapticTried_ = false;
+#endif
 };
 
 }  // namespace lh

@@ -438,7 +438,7 @@ EM_JS(void, lh_js_http_get, (int id, const char* urlPtr, int limit, int timeoutM
             const all = new Uint8Array(total);
             let at = 0;
             for (const p of parts) { all.set(p, at); at += p.length; }
-            end(200, all, '');
+            end(200, all, "");
         })
         .catch(function(e) {
             end(0, null, timedOut ? 'timed out' : String((e && e.message) || e));

@@ -152,7 +152,7 @@ Entity& buildEntityTree(const json& node, Scene& scene, Entity* parent, LoadCont
             if (!info) ctx.fail("unknown component type \"" + it.key() + "\"");
             Component* target = nullptr;
             for (auto& c : e->components())
-                if (std::type_index(typeid(*c)) == info->type) {
+                if (const Component& comp = *c; std::type_index(typeid(comp)) == info->type) {
                     target = c.get();
                     break;
                 }
@@ -346,7 +346,7 @@ Entity& buildFromPrototype(const EntityPrototype& p, Scene& scene, Entity* paren
     for (const EntityPrototype::Part& part : p.overrides) {
         Component* target = nullptr;
         for (auto& c : e->components())
-            if (std::type_index(typeid(*c)) == part.info->type) {
+            if (const Component& comp = *c; std::type_index(typeid(comp)) == part.info->type) {
                 target = c.get();
                 break;
             }
