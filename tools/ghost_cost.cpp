@@ -7,13 +7,13 @@
 // drawing it), unless told --no-draw. The two take turns in short blocks of frames, so a busy
 // machine slows both alike; the medians of each and their ratio are printed.
 #include <CLI/CLI.hpp>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "InTurns.h"
 #include "Median.h"
 #include "course/DailyRun.h"
 #include "pilot/PilotedGame.h"
@@ -26,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using lhtools::median;
-using Clock = std::chrono::steady_clock;
 
 constexpr lh::DailyDate kDay = 20270103;
 
@@ -91,13 +90,7 @@ int main(int argc, char** argv) {
             side.game->engine().frame();
     }
 
-    for (int r = 0; r < rounds; ++r)
-        for (Side& side : sides)
-            for (int i = 0; i < block; ++i) {
-                const auto begin = Clock::now();
-                side.game->engine().frame();
-                side.frameUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
-            }
+    lhtools::timeFramesInTurns(sides, rounds, block);
 
     double cost[2];
     for (int i = 0; i < 2; ++i) {

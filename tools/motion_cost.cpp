@@ -8,13 +8,13 @@
 // are printed.
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "InTurns.h"
 #include "Median.h"
 #include "app/Game.h"
 #include "platform/assets/AssetLibrary.h"
@@ -25,7 +25,6 @@ namespace {
 
 using lhtools::median;
 
-using Clock = std::chrono::steady_clock;
 
 // A camera over four chunks laid end to end from x = 0, each `length` units long.
 std::string stretch(const std::vector<std::string>& chunks, float length) {
@@ -79,13 +78,7 @@ int main(int argc, char** argv) {
             side.game->engine().frame();
     }
 
-    for (int r = 0; r < rounds; ++r)
-        for (Side& side : sides)
-            for (int i = 0; i < block; ++i) {
-                const auto begin = Clock::now();
-                side.game->engine().frame();
-                side.frameUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
-            }
+    lhtools::timeFramesInTurns(sides, rounds, block);
 
     double cost[2];
     for (int i = 0; i < 2; ++i) {
